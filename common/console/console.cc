@@ -1,0 +1,99 @@
+#include "common/console/console.h"
+
+#include <cstring>
+
+namespace console {
+
+char* read_line(char* buffer, int size, Stream& stream) {
+  if (size <= 0) return nullptr;
+  int stored = 0;
+  bool any = false;
+  while (stored < size - 1) {
+    int c = stream.get_text();
+    if (c == kEnd) break;
+    any = true;
+    buffer[stored++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[stored] = '\0';
+  if (!any) return nullptr;
+  char* line_end = strchr(buffer, '\n');
+  if (line_end) line_end[1] = '\0';
+  return buffer;
+}
+
+char* strip_newline(char* text) {
+  if (text && *text) {
+    size_t n = strlen(text);
+    if (text[n - 1] == '\n') text[n - 1] = '\0';
+  }
+  return text;
+}
+
+bool is_console(const Stream& stream) { return stream.is_console(); }
+
+char* copy_to_end(char* destination, const char* source) {
+  while ((*destination = *source) != '\0') {
+    ++destination;
+    ++source;
+  }
+  return destination;
+}
+
+int str_equal(const char* a, const char* b) { return strcmp(a, b) == 0 ? 1 : 0; }
+
+const char* str_find(const char* text, const char* pattern) {
+  if (!pattern) return text;
+  if (!text || !*text) return nullptr;
+  return strstr(text, pattern);
+}
+
+int str_begins(const char* text, const char* prefix) {
+  if (!prefix) return 1;
+  if (!text || !*text) return 0;
+  return strncmp(text, prefix, strlen(prefix)) == 0 ? 1 : 0;
+}
+
+void mem_clear(void* area, size_t count) {
+  if (count) memset(area, 0, count);
+}
+
+void read_answer(char* buffer, int size) {
+  Stream& in = standard_input();
+  read_line(buffer, size, in);
+  strip_newline(buffer);
+  if (!is_console(in)) message_stream().write_text(buffer);
+}
+
+void ask(const char* question, char* buffer, int size) {
+  message_stream().write_text(question);
+  read_answer(buffer, size);
+}
+
+void ask_quietly(const char* question, char* buffer, int size) {
+  message_stream().write_text(question);
+  read_line(buffer, size, standard_input());
+  strip_newline(buffer);
+}
+
+int16_t answer_number(const char* answer, bool* found) {
+  const char* p = answer;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  uint16_t value = 0;
+  bool digits = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    digits = true;
+    value = static_cast<uint16_t>(value * 10u + static_cast<uint16_t>(*p - '0'));
+  }
+  if (negative) value = static_cast<uint16_t>(0u - value);
+  if (found) *found = digits;
+  return static_cast<int16_t>(value);
+}
+
+bool answer_yes(const char* answer) { return answer[0] == 'Y' || answer[0] == 'y'; }
+
+bool answer_not_no(const char* answer) { return !(answer[0] == 'N' || answer[0] == 'n'); }
+
+}  // namespace console

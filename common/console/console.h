@@ -1,0 +1,60 @@
+// The question-and-answer dialogue on the console, and the small text
+// routines that every program uses.
+#ifndef SUITE_COMMON_CONSOLE_CONSOLE_H_
+#define SUITE_COMMON_CONSOLE_CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/console/stream.h"
+
+namespace console {
+
+// Answer buffers: 80 characters for names, numbers and texts, 4 for a
+// one-character answer.
+constexpr int kAnswerSize = 80;
+constexpr int kShortAnswerSize = 4;
+
+// Reads through the text layer until a line feed has been read, size-1
+// characters are stored or the stream ends; always terminates the text and
+// then cuts it at its first line feed.  Gives nullptr (and an empty
+// buffer) when the stream ended before any character was read.
+char* read_line(char* buffer, int size, Stream& stream);
+
+// Removes one trailing line feed from a non-empty text.  Accepts nullptr.
+char* strip_newline(char* text);
+
+// True only when the stream is the interactive console.
+bool is_console(const Stream& stream);
+
+// Small text routines.
+char* copy_to_end(char* destination, const char* source);
+int str_equal(const char* a, const char* b);
+const char* str_find(const char* text, const char* pattern);
+int str_begins(const char* text, const char* prefix);
+void mem_clear(void* area, size_t count);
+
+// The standard question: writes the question to the message stream,
+// reads the answer from the standard input into buffer (size bytes) and
+// strips its line feed; when the standard input is not the console the
+// answer is written after the question, without a line end.
+void ask(const char* question, char* buffer, int size);
+// The same without the repeat of the answer (DELCHK's own questions).
+void ask_quietly(const char* question, char* buffer, int size);
+// Reads an answer for a question already written (same echo rule as ask).
+void read_answer(char* buffer, int size);
+
+// A decimal number from the start of an answer: blanks and tabs skipped,
+// one sign, digits up to the first non-digit, in 16-bit arithmetic that
+// wraps.  Gives 0 when there are no digits; *found (when given) tells
+// whether there were any.
+int16_t answer_number(const char* answer, bool* found = nullptr);
+
+// Yes/no by the first character.  answer_yes: only Y or y is yes (a "[n]"
+// question).  answer_not_no: only N or n is no (a "[y]" question).
+bool answer_yes(const char* answer);
+bool answer_not_no(const char* answer);
+
+}  // namespace console
+
+#endif  // SUITE_COMMON_CONSOLE_CONSOLE_H_

@@ -1,0 +1,275 @@
+#include "common/console/stream.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace console {
+namespace {
+
+Stream g_streams[kMaxStreams];
+bool g_standard_ready = false;
+
+void prepare_standard_streams() {
+  if (g_standard_ready) return;
+  g_standard_ready = true;
+  g_streams[0].attach_handle(platform::kStdin, false, false);
+  g_streams[1].attach_handle(platform::kStdout, true, false);
+  g_streams[2].attach_handle(platform::kStderr, true, false);
+  // Messages are gathered and written in pieces: before every read of an
+  // answer, at the end, and at least every tenth of a second.
+  g_streams[2].set_flush_interval(100);
+}
+
+}  // namespace
+
+Stream& standard_input() {
+  prepare_standard_streams();
+  return g_streams[0];
+}
+Stream& standard_output() {
+  prepare_standard_streams();
+  return g_streams[1];
+}
+Stream& message_stream() {
+  prepare_standard_streams();
+  return g_streams[2];
+}
+
+void Stream::attach_handle(int handle, bool writing, bool owns_handle) {
+  detach();
+  open_ = true;
+  writing_ = writing;
+  owns_handle_ = owns_handle;
+  handle_ = handle;
+  console_ = platform::is_terminal(handle);
+  buffer_ = new char[kBufferSize];
+  long pos = platform::tell_handle(handle);
+  buffer_pos_ = pos < 0 ? 0 : pos;
+}
+
+void Stream::attach_memory_input(const std::string& bytes) {
+  detach();
+  open_ = true;
+  memory_ = true;
+  memory_input_ = bytes;
+  memory_pos_ = 0;
+  buffer_ = new char[kBufferSize];
+}
+
+void Stream::attach_memory_output(std::string* output) {
+  detach();
+  open_ = true;
+  writing_ = true;
+  memory_ = true;
+  memory_output_ = output;
+  buffer_ = new char[kBufferSize];
+}
+
+void Stream::detach() {
+  if (open_ && writing_) flush();
+  if (open_ && owns_handle_) platform::close_handle(handle_);
+  delete[] buffer_;
+  buffer_ = nullptr;
+  open_ = writing_ = owns_handle_ = console_ = false;
+  at_end_ = error_ = false;
+  memory_ = false;
+  memory_input_.clear();
+  memory_pos_ = 0;
+  memory_output_ = nullptr;
+  handle_ = platform::kNoHandle;
+  start_ = length_ = 0;
+  buffer_pos_ = 0;
+  has_pushback_ = false;
+  pushback_pos_ = last_pos_ = -1;
+  sink_ = nullptr;
+  flush_interval_ms_ = -1;
+}
+
+bool Stream::fill() {
+  if (!open_ || writing_ || at_end_) return false;
+  if (this == &standard_input() || console_) message_stream().flush();
+  buffer_pos_ += static_cast<long>(length_);
+  start_ = length_ = 0;
+  long n;
+  if (memory_) {
+    size_t left = memory_input_.size() - memory_pos_;
+    n = static_cast<long>(left < kBufferSize ? left : kBufferSize);
+    memcpy(buffer_, memory_input_.data() + memory_pos_, static_cast<size_t>(n));
+    memory_pos_ += static_cast<size_t>(n);
+  } else {
+    n = platform::read_handle(handle_, buffer_, kBufferSize);
+  }
+  if (n <= 0) {
+    if (n < 0) error_ = true;
+    at_end_ = true;
+    return false;
+  }
+  length_ = static_cast<size_t>(n);
+  return true;
+}
+
+int Stream::get_raw() {
+  if (has_pushback_) {
+    has_pushback_ = false;
+    last_pos_ = pushback_pos_;
+    return pushback_;
+  }
+  if (at_end_) return kEnd;
+  if (start_ >= length_ && !fill()) return kEnd;
+  last_pos_ = buffer_pos_ + static_cast<long>(start_);
+  return static_cast<unsigned char>(buffer_[start_++]);
+}
+
+int Stream::get_text() {
+  if (has_pushback_) return get_raw();
+  for (;;) {
+    int c = get_raw();
+    if (c == kEnd) return kEnd;
+    c &= 0x7f;
+    if (c == 0 || c == '\r') continue;
+    if (c == 26) {
+      at_end_ = true;
+      return kEnd;
+    }
+    return c;
+  }
+}
+
+void Stream::unget(int c) {
+  if (c == kEnd) return;
+  has_pushback_ = true;
+  pushback_ = c;
+  pushback_pos_ = last_pos_;
+}
+
+long Stream::tell() {
+  if (!open_) return -1;
+  if (has_pushback_) return pushback_pos_;
+  if (memory_) return buffer_pos_ + static_cast<long>(start_);
+  if (platform::tell_handle(handle_) < 0) return -1;
+  return buffer_pos_ + static_cast<long>(start_);
+}
+
+bool Stream::seek(long position) {
+  if (!open_ || writing_ || position < 0) return false;
+  if (memory_) {
+    if (static_cast<size_t>(position) > memory_input_.size()) return false;
+    memory_pos_ = static_cast<size_t>(position);
+  } else if (platform::seek_handle(handle_, position) != position) {
+    return false;
+  }
+  buffer_pos_ = position;
+  start_ = length_ = 0;
+  has_pushback_ = false;
+  at_end_ = false;
+  return true;
+}
+
+void Stream::write_out(const char* bytes, size_t count) {
+  if (count == 0) return;
+  if (sink_) {
+    sink_->write_bytes(bytes, count);
+    return;
+  }
+  if (memory_) {
+    if (memory_output_) memory_output_->append(bytes, count);
+    return;
+  }
+  if (platform::write_handle(handle_, bytes, count) != static_cast<long>(count)) error_ = true;
+}
+
+void Stream::flush() {
+  if (!open_ || !writing_) return;
+  size_t n = length_;
+  length_ = 0;
+  write_out(buffer_, n);
+  if (flush_interval_ms_ >= 0) last_flush_ms_ = platform::monotonic_ms();
+}
+
+void Stream::put_byte(char byte) {
+  if (!open_ || !writing_) return;
+  if (length_ >= kBufferSize) flush();
+  buffer_[length_++] = byte;
+  if (flush_interval_ms_ >= 0 && platform::monotonic_ms() - last_flush_ms_ >= flush_interval_ms_)
+    flush();
+}
+
+void Stream::put_raw(int c) { put_byte(static_cast<char>(c)); }
+
+void Stream::put_text(int c) {
+  if (c == '\n') put_byte('\r');
+  put_byte(static_cast<char>(c));
+}
+
+void Stream::write_text(const char* text) {
+  for (; *text; ++text) put_text(static_cast<unsigned char>(*text));
+}
+
+void Stream::print(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    for (int i = 0; i < n; ++i) put_text(static_cast<unsigned char>(small[i]));
+    return;
+  }
+  std::vector<char> large(static_cast<size_t>(n) + 1);
+  va_start(args, format);
+  vsnprintf(large.data(), large.size(), format, args);
+  va_end(args);
+  for (int i = 0; i < n; ++i) put_text(static_cast<unsigned char>(large[i]));
+}
+
+Stream* open_stream(const char* name, platform::OpenMode mode) {
+  prepare_standard_streams();
+  platform::NameKind kind = platform::classify_name(name);
+  if (kind == platform::NameKind::kConsole && mode != platform::OpenMode::kRead)
+    return &message_stream();
+  Stream* slot = nullptr;
+  for (int i = 3; i < kMaxStreams; ++i) {
+    if (!g_streams[i].is_open()) {
+      slot = &g_streams[i];
+      break;
+    }
+  }
+  if (!slot) return nullptr;
+  int handle = kind == platform::NameKind::kConsole ? platform::open_console()
+                                                    : platform::open_file(name, mode);
+  if (handle == platform::kNoHandle) return nullptr;
+  slot->attach_handle(handle, mode != platform::OpenMode::kRead, true);
+  return slot;
+}
+
+void close_stream(Stream* stream) {
+  if (!stream) return;
+  if (stream == &message_stream() || stream == &standard_output()) {
+    stream->flush();
+    return;
+  }
+  stream->detach();
+}
+
+bool reopen_standard_input_on_console() {
+  int handle = platform::open_console();
+  if (handle == platform::kNoHandle) return false;
+  standard_input().attach_handle(handle, false, true);
+  return true;
+}
+
+void close_all_streams() {
+  prepare_standard_streams();
+  for (int i = kMaxStreams - 1; i >= 0; --i) {
+    if (!g_streams[i].is_open()) continue;
+    if (i <= 2)
+      g_streams[i].flush();
+    else
+      g_streams[i].detach();
+  }
+}
+
+}  // namespace console

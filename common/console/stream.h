@@ -1,0 +1,127 @@
+// Buffered byte streams with the text conventions of the suite.
+//
+// Text reading masks every byte to 7 bits, drops carriage returns and NUL
+// bytes and takes Ctrl-Z as the end of the input.  Raw reading gives the
+// bytes as they are.  Text writing turns every line feed into a carriage
+// return and a line feed; raw writing writes the byte unchanged.  The end
+// and write-error indicators stay set until the stream is closed.
+#ifndef SUITE_COMMON_CONSOLE_STREAM_H_
+#define SUITE_COMMON_CONSOLE_STREAM_H_
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace console {
+
+constexpr int kEnd = -1;
+constexpr int kMaxStreams = 20;  // the three standard streams included
+
+// Where the bytes of a console stream go instead of its handle (the
+// correction programs' virtual screen).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write_bytes(const char* bytes, size_t count) = 0;
+};
+
+class Stream {
+ public:
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  int get_text();
+  int get_raw();
+  // Gives back the character just read; the next read of either kind
+  // returns it again, unchanged.
+  void unget(int c);
+
+  void put_text(int c);
+  void put_raw(int c);
+  void write_text(const char* text);
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  bool at_end() const { return at_end_; }
+  bool has_error() const { return error_; }
+  bool is_console() const { return console_; }
+  bool is_open() const { return open_; }
+
+  // Position of the next byte that a read takes; -1 when unknown.
+  long tell();
+  // Moves the reading position; clears the end indicator.  False when the
+  // stream cannot seek.
+  bool seek(long position);
+
+  void flush();
+  void set_sink(ByteSink* sink) { sink_ = sink; }
+
+  // --- used by the stream table and by tests ---
+  void attach_handle(int handle, bool writing, bool owns_handle);
+  void attach_memory_input(const std::string& bytes);
+  void attach_memory_output(std::string* output);
+  void set_console(bool console) { console_ = console; }
+  // Message stream only: flush when this many milliseconds have passed
+  // since the last flush (0 writes every byte at once).
+  void set_flush_interval(int ms) { flush_interval_ms_ = ms; }
+  void detach();
+  int handle() const { return handle_; }
+
+ private:
+  bool fill();
+  void write_out(const char* bytes, size_t count);
+  void put_byte(char byte);
+
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  bool open_ = false;
+  bool writing_ = false;
+  bool owns_handle_ = false;
+  bool console_ = false;
+  bool at_end_ = false;
+  bool error_ = false;
+  int handle_ = platform::kNoHandle;
+
+  // Memory backing (tests): input bytes, or the string that receives output.
+  bool memory_ = false;
+  std::string memory_input_;
+  size_t memory_pos_ = 0;
+  std::string* memory_output_ = nullptr;
+
+  char* buffer_ = nullptr;
+  size_t start_ = 0;     // next byte to read
+  size_t length_ = 0;    // bytes in the buffer
+  long buffer_pos_ = 0;  // file position of buffer_[0] when reading
+
+  bool has_pushback_ = false;
+  int pushback_ = 0;
+  long pushback_pos_ = -1;
+  long last_pos_ = -1;
+
+  ByteSink* sink_ = nullptr;
+  int flush_interval_ms_ = -1;  // -1: only on request or when full
+  long long last_flush_ms_ = 0;
+};
+
+// The standard streams.  The message stream is the standard error stream.
+Stream& standard_input();
+Stream& standard_output();
+Stream& message_stream();
+
+// Opens a stream by name.  "CON" in any case is the terminal for reading
+// and the message stream for writing.  Gives nullptr when it cannot open
+// (a missing file, a directory, a device this machine lacks, no free slot).
+Stream* open_stream(const char* name, platform::OpenMode mode);
+// Closes a stream from open_stream.  The message stream is only flushed.
+void close_stream(Stream* stream);
+
+// Makes the standard input read from the terminal.  False without one.
+bool reopen_standard_input_on_console();
+
+// Flushes and closes every open stream (the program's end).
+void close_all_streams();
+
+}  // namespace console
+
+#endif  // SUITE_COMMON_CONSOLE_STREAM_H_

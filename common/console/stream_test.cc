@@ -1,0 +1,101 @@
+#include "common/console/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace console {
+namespace {
+
+std::string read_all_text(const std::string& input) {
+  Stream s;
+  s.attach_memory_input(input);
+  std::string out;
+  for (int c; (c = s.get_text()) != kEnd;) out += static_cast<char>(c);
+  return out;
+}
+
+TEST(TextLayer, ReadingFiltersBytes) {
+  struct Case {
+    std::string input, expected;
+  } cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {std::string("a\0b", 3), "ab"},
+      {"ab\x1a" "cd", "ab"},
+      {"\xe9", "i"},  // 233 reads as 105
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_all_text(c.input), c.expected) << "input '" << c.input << "'";
+}
+
+TEST(TextLayer, CtrlZEndStaysSet) {
+  Stream s;
+  s.attach_memory_input("a\x1a" "b");
+  EXPECT_EQ(s.get_text(), 'a');
+  EXPECT_EQ(s.get_text(), kEnd);
+  EXPECT_TRUE(s.at_end());
+  EXPECT_EQ(s.get_raw(), kEnd);
+}
+
+TEST(RawLayer, KeepsEveryByte) {
+  std::string input("\r\n\x1a\xe9", 4);
+  Stream s;
+  s.attach_memory_input(input);
+  std::string out;
+  for (int c; (c = s.get_raw()) != kEnd;) out += static_cast<char>(c);
+  EXPECT_EQ(out, input);
+}
+
+TEST(Pushback, GivesTheFilteredCharacterAgainAndKeepsItsPosition) {
+  Stream s;
+  s.attach_memory_input("\r\r\xe9x");
+  int c = s.get_text();
+  EXPECT_EQ(c, 'i');
+  s.unget(c);
+  EXPECT_EQ(s.tell(), 2);
+  EXPECT_EQ(s.get_raw(), 'i');
+  EXPECT_EQ(s.tell(), 3);
+  EXPECT_EQ(s.get_raw(), 'x');
+  ASSERT_TRUE(s.seek(2));
+  EXPECT_EQ(s.get_raw(), 0xe9);
+}
+
+TEST(TextWriting, LineFeedBecomesCrLf) {
+  std::string out;
+  {
+    Stream s;
+    s.attach_memory_output(&out);
+    s.write_text("a\nb");
+    s.put_raw('\n');
+    s.print("%d\n", 42);
+    s.flush();
+  }
+  EXPECT_EQ(out, "a\r\nb\n42\r\n");
+}
+
+TEST(OpenStream, RefusesDirectoriesMissingDevicesAndMissingFiles) {
+  EXPECT_EQ(open_stream("/tmp", platform::OpenMode::kRead), nullptr);
+  EXPECT_EQ(open_stream("prn", platform::OpenMode::kWrite), nullptr);
+  EXPECT_EQ(open_stream("Com3", platform::OpenMode::kWrite), nullptr);
+  EXPECT_EQ(open_stream("/nonexistent/x", platform::OpenMode::kRead), nullptr);
+  Stream* null = open_stream("Nul", platform::OpenMode::kWrite);
+  ASSERT_NE(null, nullptr);
+  null->write_text("gone");
+  close_stream(null);
+  EXPECT_EQ(open_stream("CON", platform::OpenMode::kWrite), &message_stream());
+}
+
+TEST(OpenStream, AtMostTwentyAtOnce) {
+  Stream* opened[kMaxStreams];
+  int count = 0;
+  while (count < kMaxStreams) {
+    Stream* s = open_stream("nul", platform::OpenMode::kRead);
+    if (!s) break;
+    opened[count++] = s;
+  }
+  EXPECT_EQ(count, kMaxStreams - 3);
+  for (int i = 0; i < count; ++i) close_stream(opened[i]);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,152 @@
+#include "common/console/ufopen.h"
+
+#include <cstring>
+
+#include "common/console/console.h"
+
+namespace console {
+namespace {
+
+FatalEnd g_fatal_end = nullptr;
+
+bool is_exact_device_name(const char* name) {
+  static const char* const kDevices[] = {"NUL", "nul", "AUX", "aux",
+                                         "COM1", "com1", "PRN", "prn"};
+  for (const char* device : kDevices)
+    if (strcmp(name, device) == 0) return true;
+  return false;
+}
+
+// A question that only the person at the keyboard can answer.  Without a
+// terminal there is no one to ask: gives false and leaves answer empty.
+bool read_from_console(char* answer, int size) {
+  answer[0] = '\0';
+  Stream* con = open_stream("CON", platform::OpenMode::kRead);
+  if (!con) return false;
+  read_line(answer, size, *con);
+  close_stream(con);
+  return true;
+}
+
+platform::OpenMode open_mode(char letter) {
+  if (letter == 'w') return platform::OpenMode::kWrite;
+  if (letter == 'a') return platform::OpenMode::kAppend;
+  return platform::OpenMode::kRead;
+}
+
+}  // namespace
+
+int overwrite_ok(const char* name) {
+  Stream* probe = open_stream(name, platform::OpenMode::kRead);
+  if (!probe) return 1;
+  bool device = probe->is_console() || is_exact_device_name(name);
+  close_stream(probe);
+  if (device) return 1;
+  message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ", name);
+  char answer[kShortAnswerSize];
+  read_from_console(answer, sizeof answer);
+  return answer_yes(answer) ? 1 : 0;
+}
+
+Stream* ufopen(char* name, const char* mode) {
+  char letter = mode ? mode[0] : '\0';
+  if (letter != 'r' && letter != 'w' && letter != 'a') {
+    message_stream().write_text("\nUFOPEN-W-BAD MODE--opening file for reading.\n");
+    letter = 'r';
+  }
+  char local[kNameSize];
+  if (!name || !*name) {
+    message_stream().print("\n\t%s file: ", letter == 'r' ? "Input" : "Output");
+    read_line(local, kNameSize, standard_input());
+    if (!is_console(standard_input())) message_stream().print("%s\n", local);
+  } else {
+    strncpy(local, name, kNameSize - 1);
+    local[kNameSize - 1] = '\0';
+  }
+  for (;;) {
+    strip_newline(local);
+    Stream* stream = nullptr;
+    if (local[0] != '\0') {
+      if (letter != 'w' || overwrite_ok(local))
+        stream = open_stream(local, open_mode(letter));
+    }
+    if (stream) {
+      if (name) copy_to_end(name, local);
+      return stream;
+    }
+    message_stream().print("\nCan't open %s file, %s\n\t\tRetry: ",
+                           letter == 'r' ? "input" : "output", local);
+    if (!read_from_console(local, kNameSize)) {
+      message_stream().write_text(
+          "\n?UFOPEN-F-No console to type a new name at; cannot go on.\n");
+      end_program(1);
+    }
+  }
+}
+
+void check_output(Stream* stream, const char* facility, const char* name) {
+  if (!stream->has_error()) return;
+  message_stream().print("\n?%s-F-Output file error (disk may be full) -- ", facility);
+  close_stream(stream);
+  // Only a real file is deleted: an output sent to a device leaves no file,
+  // and a file that happens to be called like one must not be touched.
+  if (platform::classify_name(name) == platform::NameKind::kFile) platform::remove_file(name);
+  fatal_end("%s deleted\n", name);
+}
+
+void end_run(bool fatal) {
+  Stream& messages = message_stream();
+  messages.put_text(7);
+  messages.print("\nReinsert system %s if necessary, then press <RETURN>: ", "disk");
+  Stream& in = standard_input();
+  int c;
+  do {
+    c = in.get_raw();
+  } while (c != kEnd && c != '\n');
+  if (c == kEnd) {
+    Stream* con = open_stream("CON", platform::OpenMode::kRead);
+    if (con) {
+      do {
+        c = con->get_raw();
+      } while (c != kEnd && c != '\n');
+      close_stream(con);
+    }
+  }
+  end_program(fatal ? 1 : 0);
+}
+
+void end_pause(const char* console_name) {
+  message_stream().write_text("\nReinsert system disk, then press <RETURN>:");
+  Stream* con = open_stream(console_name, platform::OpenMode::kRead);
+  if (con) {
+    int c;
+    do {
+      c = con->get_text();
+    } while (c != kEnd && c != '\n');
+    close_stream(con);
+  }
+  message_stream().write_text("\n");
+}
+
+void fatal_exit(const char* format, const char* argument) {
+  message_stream().print(format, argument);
+  end_run(true);
+}
+
+void install_fatal_end(FatalEnd end) { g_fatal_end = end; }
+
+void fatal_end(const char* format, const char* argument) {
+  if (g_fatal_end) g_fatal_end(format, argument);
+  // An installed end that returns, or none installed: end plainly.
+  message_stream().print(format, argument);
+  end_program(1);
+}
+
+void break_guard(bool on) { platform::set_break_guard(on); }
+
+void end_program(int code) {
+  close_all_streams();
+  platform::exit_process(code);
+}
+
+}  // namespace console

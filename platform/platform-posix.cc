@@ -1,0 +1,268 @@
+// POSIX implementation of platform.h.
+#include "platform/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <initializer_list>
+
+namespace platform {
+namespace {
+
+// Signal state.  The handler only records the signal; the stream and key
+// readers look at the record (see signal_pending).
+volatile sig_atomic_t g_pending_signal = 0;
+volatile sig_atomic_t g_guard_on = 0;
+bool g_handlers_installed = false;
+
+// Terminal state saved by raw_keys_on.
+bool g_raw_saved = false;
+int g_raw_handle = kNoHandle;
+struct termios g_saved_modes;
+const char* g_restore_sequence = nullptr;
+
+void record_signal(int sig) {
+  if ((sig == SIGINT || sig == SIGQUIT) && g_guard_on) return;
+  g_pending_signal = sig;
+}
+
+void install_handlers() {
+  if (g_handlers_installed) return;
+  g_handlers_installed = true;
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = record_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and looks
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    sigaction(sig, nullptr, &old);
+    // A signal ignored by whoever started us stays ignored.
+    if (old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
+  // Writing to a vanished terminal or a closed pipe is an ordinary write
+  // error here, not a reason to die silently.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void restore_terminal() {
+  if (g_restore_sequence) {
+    const char* s = g_restore_sequence;
+    size_t n = strlen(s);
+    while (n > 0) {
+      ssize_t w = write(kStderr, s, n);
+      if (w <= 0) break;
+      s += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+  if (g_raw_saved) {
+    tcsetattr(g_raw_handle, TCSANOW, &g_saved_modes);
+    g_raw_saved = false;
+  }
+}
+
+void restore_at_exit() { restore_terminal(); }
+
+struct Starter {
+  Starter() {
+    install_handlers();
+    atexit(restore_at_exit);
+  }
+} g_starter;
+
+bool equal_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+NameKind classify_name(const char* name) {
+  if (equal_ignoring_case(name, "con")) return NameKind::kConsole;
+  if (equal_ignoring_case(name, "nul")) return NameKind::kNull;
+  static const char* const kMissing[] = {"aux",  "prn",  "com1", "com2", "com3",
+                                         "com4", "lpt1", "lpt2", "lpt3"};
+  for (const char* device : kMissing)
+    if (equal_ignoring_case(name, device)) return NameKind::kMissing;
+  return NameKind::kFile;
+}
+
+int open_file(const char* name, OpenMode mode) {
+  int flags = O_RDONLY;
+  if (mode == OpenMode::kWrite) flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (mode == OpenMode::kAppend) flags = O_WRONLY | O_CREAT | O_APPEND;
+  const char* path = name;
+  switch (classify_name(name)) {
+    case NameKind::kConsole:
+    case NameKind::kMissing:
+      return kNoHandle;
+    case NameKind::kNull:
+      path = "/dev/null";
+      break;
+    case NameKind::kFile:
+      if (*name == '\0') return kNoHandle;
+      break;
+  }
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR && !signal_pending());
+  if (fd < 0) return kNoHandle;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
+int open_console() {
+  int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+long read_handle(int handle, void* buffer, size_t size) {
+  for (;;) {
+    if (g_pending_signal) end_on_pending_signal();
+    ssize_t n = read(handle, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return -1;
+  }
+}
+
+long write_handle(int handle, const void* buffer, size_t size) {
+  const char* p = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(handle, p + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR && !g_pending_signal) continue;
+    break;
+  }
+  return static_cast<long>(done);
+}
+
+long seek_handle(int handle, long position) {
+  off_t r = lseek(handle, static_cast<off_t>(position), SEEK_SET);
+  return r < 0 ? -1 : static_cast<long>(r);
+}
+
+long tell_handle(int handle) {
+  off_t r = lseek(handle, 0, SEEK_CUR);
+  return r < 0 ? -1 : static_cast<long>(r);
+}
+
+void close_handle(int handle) {
+  if (handle > kStderr) close(handle);
+}
+
+bool remove_file(const char* name) { return unlink(name) == 0; }
+
+bool is_terminal(int handle) { return handle >= 0 && isatty(handle) == 1; }
+
+long long monotonic_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void set_break_guard(bool on) {
+  g_guard_on = on ? 1 : 0;
+  if (on && (g_pending_signal == SIGINT || g_pending_signal == SIGQUIT))
+    g_pending_signal = 0;
+}
+
+bool raw_keys_on(int handle) {
+  if (!isatty(handle)) return false;
+  struct termios modes;
+  if (tcgetattr(handle, &modes) != 0) return false;
+  if (!g_raw_saved) {
+    g_saved_modes = modes;
+    g_raw_handle = handle;
+    g_raw_saved = true;
+  }
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return tcsetattr(handle, TCSANOW, &modes) == 0;
+}
+
+void raw_keys_off() {
+  if (g_raw_saved) {
+    tcsetattr(g_raw_handle, TCSANOW, &g_saved_modes);
+    g_raw_saved = false;
+  }
+}
+
+bool terminal_size(int handle, int* columns, int* rows) {
+  struct winsize ws;
+  if (!isatty(handle) || ioctl(handle, TIOCGWINSZ, &ws) != 0) return false;
+  *columns = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+void set_exit_restore_sequence(const char* sequence) { g_restore_sequence = sequence; }
+
+int read_byte_timeout(int handle, int timeout_ms) {
+  for (;;) {
+    if (g_pending_signal) end_on_pending_signal();
+    struct pollfd p;
+    p.fd = handle;
+    p.events = POLLIN;
+    p.revents = 0;
+    int r = poll(&p, 1, timeout_ms);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) return -2;
+    unsigned char byte;
+    ssize_t n = read(handle, &byte, 1);
+    if (n == 1) return byte;
+    if (n < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+bool signal_pending() { return g_pending_signal != 0; }
+
+void end_on_pending_signal() {
+  int sig = g_pending_signal;
+  restore_terminal();
+  if (sig == 0) sig = SIGTERM;
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void exit_process(int code) {
+  restore_terminal();
+  _exit(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The services that the programs take from the machine: file handles,
+// the console device, device names, the keyboard interruption, terminal
+// modes and single key reads.  Everything above this header is plain
+// portable code; everything below it is in platform-posix.cc.
+#ifndef SUITE_PLATFORM_PLATFORM_H_
+#define SUITE_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+
+namespace platform {
+
+// A handle is a small non-negative number, or kNoHandle.
+constexpr int kNoHandle = -1;
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+constexpr int kStderr = 2;
+
+// What a file name stands for when it is opened.
+enum class NameKind {
+  kFile,     // an ordinary file name
+  kConsole,  // CON in any case: the terminal for reading, the message stream for writing
+  kNull,     // NUL in any case: the null device
+  kMissing,  // AUX, PRN, COMn, LPTn: devices this machine lacks
+};
+NameKind classify_name(const char* name);
+
+enum class OpenMode { kRead, kWrite, kAppend };
+
+// Opens a file (or the null device) by name.  A directory, a missing
+// device or anything the system refuses gives kNoHandle.  kConsole names
+// are not opened here: see open_console().
+int open_file(const char* name, OpenMode mode);
+
+// Opens the process's terminal for reading, whatever the standard input
+// is.  kNoHandle when the process has no terminal.
+int open_console();
+
+// Read and write loop over interruptions; read gives 0 at the end and -1
+// on an error.  write gives the number of bytes put on the file.
+long read_handle(int handle, void* buffer, size_t size);
+long write_handle(int handle, const void* buffer, size_t size);
+// Absolute position of the handle's file, or -1 when it cannot seek.
+long seek_handle(int handle, long position);
+long tell_handle(int handle);
+void close_handle(int handle);
+bool remove_file(const char* name);
+
+// True only for an interactive terminal.
+bool is_terminal(int handle);
+
+// Milliseconds from an arbitrary start, never going back.
+long long monotonic_ms();
+
+// Keyboard interruption.  While the guard is on, Ctrl-C (SIGINT) and
+// SIGQUIT do not end the program.  Outside it they end it at once.
+void set_break_guard(bool on);
+
+// Terminal modes.  raw_keys_on() puts the terminal behind handle into
+// single-key mode (no echo, no line editing, no signals from keys);
+// raw_keys_off() puts it back as it was.  The saved modes are also put
+// back whenever the process ends, by any path that can be caught.
+bool raw_keys_on(int handle);
+void raw_keys_off();
+
+// Size of the terminal behind handle; false when it is not a terminal.
+bool terminal_size(int handle, int* columns, int* rows);
+
+// Bytes written here whenever the process ends while they are set (to
+// leave an alternate screen, show the cursor, reset attributes).
+void set_exit_restore_sequence(const char* sequence);
+
+// One byte from the handle, waiting at most timeout_ms (negative waits
+// for ever).  Gives the byte, -1 at the end or error, -2 on timeout.
+int read_byte_timeout(int handle, int timeout_ms);
+
+// A termination signal (hang-up, SIGTERM, or Ctrl-C outside the guard)
+// that arrived while the program was busy; checked at every read and
+// write of a stream.  end_on_pending_signal() ends the process the way
+// that signal would, after the terminal is put back.
+bool signal_pending();
+[[noreturn]] void end_on_pending_signal();
+
+// Ends the process at once with the code (the caller has flushed).
+[[noreturn]] void exit_process(int code);
+
+}  // namespace platform
+
+#endif  // SUITE_PLATFORM_PLATFORM_H_
