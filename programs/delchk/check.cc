@@ -20,7 +20,7 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report)
     if (class_[c] == kOrdinary) class_[c] = kClosesOnly;
   }
   // A line feed never reaches the check.
-  class_['\n'] = kOrdinary;
+  class_[static_cast<unsigned char>('\n')] = kOrdinary;
 }
 
 void Checker::check_file(console::Stream& input) {
