@@ -21,6 +21,7 @@ std::vector<Pair> read_all(const std::string& bytes) {
   std::vector<Pair> pairs;
   char key[kPairTextSize], value[kPairTextSize];
   while (read_pair(file, key, value) == 0) pairs.push_back({key, value});
+  file.detach();
   return pairs;
 }
 
@@ -93,7 +94,9 @@ class LoadPairsTest : public ::testing::Test {
   int32_t load(const std::string& bytes, int match_type) {
     console::Stream file;
     file.attach_memory_input(bytes);
-    return load_pairs(file, root_, kDefaultTrieLevels, match_type);
+    int32_t count = load_pairs(file, root_, kDefaultTrieLevels, match_type);
+    file.detach();
+    return count;
   }
   std::string value_of(const char* key) {
     PoolAddress e = trie_find(root_, key);
