@@ -1,0 +1,81 @@
+// The pairing and nesting check of one input file.
+//
+// The input is read as raw bytes; a line feed alone ends a line.  Every
+// closing delimiter without a partner is reported where it stands, and
+// every opening delimiter still open at the end of the file is reported
+// there, the innermost first.  The open delimiters are kept in a stack of
+// levels, so nesting has no depth limit and costs no recursion.
+#ifndef SUITE_PROGRAMS_DELCHK_CHECK_H_
+#define SUITE_PROGRAMS_DELCHK_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/console/stream.h"
+#include "programs/delchk/delimiters.h"
+
+namespace delchk {
+
+// Characters kept of the current line and of an open delimiter's context.
+// Longer lines are cut to their first kKept characters; line numbers,
+// columns and carets still count every character of the line.
+constexpr int kKept = 99;
+
+class Checker {
+ public:
+  Checker(const DelimiterLists& lists, console::Stream& report);
+
+  // Checks input from where it stands to its end, then writes
+  // "%d errors. \n" to the report.  Counters start afresh for each file.
+  void check_file(console::Stream& input);
+
+  long errors() const { return errors_; }
+  long line() const { return line_; }
+  size_t open_levels() const { return levels_.size(); }
+
+ private:
+  // One open delimiter.
+  struct Level {
+    long line;
+    long column;
+    size_t context_begin;   // in contexts_
+    size_t contexts_mark;   // size of contexts_ before this level's own bytes
+    uint8_t context_length;
+    char opener;
+    char closer;
+    bool appending;
+  };
+
+  enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
+
+  int next_char();
+  void check_char(int c);
+  void open_pair(int opener, int closer);
+  bool follow_pair(int c);
+  void report_unmatched_left();
+
+  void write_text_bytes(const char* bytes, size_t count);
+  void write_caret(long column);
+
+  console::Stream& report_;
+  CharClass class_[256];
+  char closer_[256];
+
+  console::Stream* input_ = nullptr;
+  long line_ = 1;
+  long column_ = -1;
+  long errors_ = 0;
+  char line_text_[kKept];
+  int line_length_ = 0;
+
+  std::vector<Level> levels_;
+  // The contexts of the open levels, innermost last: only the innermost
+  // level reads characters, so only the last context ever grows.
+  std::string contexts_;
+};
+
+}  // namespace delchk
+
+#endif  // SUITE_PROGRAMS_DELCHK_CHECK_H_
