@@ -29,6 +29,7 @@ class ByteSink {
 class Stream {
  public:
   Stream() = default;
+  ~Stream() { detach(); }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
