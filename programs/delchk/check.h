@@ -31,10 +31,6 @@ class Checker {
   // "%d errors. \n" to the report.  Counters start afresh for each file.
   void check_file(console::Stream& input);
 
-  long errors() const { return errors_; }
-  long line() const { return line_; }
-  size_t open_levels() const { return levels_.size(); }
-
  private:
   // One open delimiter.
   struct Level {
