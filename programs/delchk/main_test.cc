@@ -99,6 +99,19 @@ TEST_F(DelchkProgram, AReportToTheConsoleShowsAmongTheMessages) {
   EXPECT_EQ(session.wait_exit(), 0);
 }
 
+TEST_F(DelchkProgram, WordsAfterTheProgramNameChangeNothing) {
+  write_file("text.txt", "(a]\n");
+  const std::string answers = "\n\ntext.txt\n\n";
+  testing_support::ProgramRun plain =
+      testing_support::run_without_terminal(kDelchk, {}, dir_, answers);
+  testing_support::ProgramRun with_words =
+      testing_support::run_without_terminal(kDelchk, {"text.txt", "-x", "report"}, dir_, answers);
+  EXPECT_EQ(plain.exit_code, 0);
+  EXPECT_EQ(with_words.exit_code, 0);
+  EXPECT_NE(plain.messages.find("2 errors. "), std::string::npos) << plain.messages;
+  EXPECT_EQ(with_words.messages, plain.messages);
+}
+
 // One million delimiters left open, one a line, and one million nested
 // on a single line and closed again, all through the real program.
 TEST_F(DelchkProgram, AMillionOpenLevelsRunToTheEnd) {
