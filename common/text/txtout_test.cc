@@ -252,10 +252,10 @@ class TextMaker {
     const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     return letters[pick(52)];
   }
-  std::string special() {
-    static const char kSpecial[] = {'\0', '\r', '\x1a', '\xe1', '\xc1', '\xdc', '\xff',
+  std::string odd_byte() {
+    static const char kOddBytes[] = {'\0', '\r', '\x1a', '\xe1', '\xc1', '\xdc', '\xff',
                                     '\x80', '\t', '\'', '~', '`', '\\', '\x8d'};
-    char c = kSpecial[pick(sizeof kSpecial)];
+    char c = kOddBytes[pick(sizeof kOddBytes)];
     // A Ctrl-Z ends the text: keep it rare.
     if ((c == '\x1a') && pick(8) != 0) c = '\0';
     return std::string(1, c);
@@ -263,7 +263,7 @@ class TextMaker {
 
   std::string standard_format() {
     std::string text;
-    if (pick(4) == 0) text += special();
+    if (pick(4) == 0) text += odd_byte();
     int fields = 1 + pick(12);
     for (int f = 0; f < fields; ++f) {
       if (pick(5) != 0) {
@@ -272,7 +272,7 @@ class TextMaker {
         text += pick(3) ? " " : (pick(2) ? "\n" : "\r\n");
       }
       for (int w = pick(8); w > 0; --w) {
-        for (int k = 1 + pick(10); k > 0; --k) text += pick(12) ? std::string(1, letter()) : special();
+        for (int k = 1 + pick(10); k > 0; --k) text += pick(12) ? std::string(1, letter()) : odd_byte();
         static const char* const kBetween[] = {" ", ", ", ".\n", " - ", "\r\n", "\t", "'", " (1) "};
         text += kBetween[pick(8)];
       }

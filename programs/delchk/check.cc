@@ -4,7 +4,8 @@
 
 namespace delchk {
 
-Checker::Checker(const DelimiterLists& lists, console::Stream& report) : report_(report) {
+Checker::Checker(const DelimiterLists& lists, console::Stream& report)
+    : report_(report), block_(kBlockSize) {
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
   // The left list is searched first and its first occurrence counts.
@@ -18,49 +19,56 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report) : report_
     unsigned char c = static_cast<unsigned char>(*p);
     if (class_[c] == kOrdinary) class_[c] = kClosesOnly;
   }
+  // A line feed never reaches the check.
+  class_[static_cast<unsigned char>('\n')] = kOrdinary;
 }
 
 void Checker::check_file(console::Stream& input) {
-  input_ = &input;
   line_ = 1;
   column_ = -1;
   line_length_ = 0;
   errors_ = 0;
   levels_.clear();
   contexts_.clear();
+  innermost_appends_ = false;
 
-  for (int c; (c = next_char()) != console::kEnd;) {
-    if (!levels_.empty() && follow_pair(c)) continue;
-    check_char(c);
-  }
+  while (size_t count = input.read_raw(block_.data(), block_.size()))
+    check_chars(reinterpret_cast<const unsigned char*>(block_.data()), count);
   // Each open level, innermost first, meets the end of the input.
   while (!levels_.empty()) report_unmatched_left();
   report_.print("%ld errors. \n", errors_);
-  input_ = nullptr;
 }
 
-// The next character other than a line feed, or the end.  Line feeds
-// move to the next line; every other character is one column.
-int Checker::next_char() {
-  int c;
-  while ((c = input_->get_raw()) == '\n') {
-    ++line_;
-    column_ = -1;
-    line_length_ = 0;
+// A line feed moves to the next line; every other character is one
+// column, and the first kKept of a line are kept.  Most characters are
+// neither delimiters nor part of an open context and cost no more.
+void Checker::check_chars(const unsigned char* bytes, size_t count) {
+  long column = column_;
+  for (const unsigned char* p = bytes; p < bytes + count; ++p) {
+    unsigned char c = *p;
+    if (c == '\n') {
+      ++line_;
+      column = -1;
+      line_length_ = 0;
+      continue;
+    }
+    ++column;
+    if (column < kKept) {
+      line_text_[column] = static_cast<char>(c);
+      line_length_ = static_cast<int>(column) + 1;
+    }
+    if (class_[c] == kOrdinary && !innermost_appends_) continue;
+    column_ = column;
+    if (!levels_.empty() && pair_reads(c)) continue;
+    check_char(c);
   }
-  if (c == console::kEnd) return c;
-  ++column_;
-  if (column_ < kKept) {
-    line_text_[column_] = static_cast<char>(c);
-    line_length_ = static_cast<int>(column_) + 1;
-  }
-  return c;
+  column_ = column;
 }
 
 void Checker::check_char(int c) {
   switch (class_[c]) {
     case kOpens:
-      open_pair(c, static_cast<unsigned char>(closer_[c]));
+      check_pair(c, static_cast<unsigned char>(closer_[c]));
       break;
     case kClosesOnly:
       report_.print("unmatched right %c on line %ld \n", c, line_);
@@ -73,7 +81,7 @@ void Checker::check_char(int c) {
   }
 }
 
-void Checker::open_pair(int opener, int closer) {
+void Checker::check_pair(int opener, int closer) {
   Level level;
   level.line = line_;
   level.column = column_;
@@ -92,21 +100,36 @@ void Checker::open_pair(int opener, int closer) {
     contexts_.append(line_text_, static_cast<size_t>(line_length_));
   }
   levels_.push_back(level);
+  note_innermost();
 }
 
 // The innermost level reads c: true when c is its partner.
-bool Checker::follow_pair(int c) {
+bool Checker::pair_reads(int c) {
   Level& level = levels_.back();
   // The first character of a later line ends the context for good.
-  if (column_ == 0) level.appending = false;
+  if (column_ == 0 && level.appending) {
+    level.appending = false;
+    note_innermost();
+  }
   if (level.appending && level.context_length < kKept) {
     contexts_.push_back(static_cast<char>(c));
     ++level.context_length;
+    if (level.context_length == kKept) note_innermost();
   }
   if (c != static_cast<unsigned char>(level.closer)) return false;
-  contexts_.resize(level.contexts_mark);
-  levels_.pop_back();
+  close_pair();
   return true;
+}
+
+void Checker::close_pair() {
+  contexts_.resize(levels_.back().contexts_mark);
+  levels_.pop_back();
+  note_innermost();
+}
+
+void Checker::note_innermost() {
+  innermost_appends_ = !levels_.empty() && levels_.back().appending &&
+                       levels_.back().context_length < kKept;
 }
 
 void Checker::report_unmatched_left() {
@@ -116,8 +139,7 @@ void Checker::report_unmatched_left() {
   write_text_bytes(contexts_.data() + level.context_begin, level.context_length);
   write_caret(level.column);
   ++errors_;
-  contexts_.resize(level.contexts_mark);
-  levels_.pop_back();
+  close_pair();
 }
 
 // A kept text and its line end.  The bytes go out as they are, NUL bytes

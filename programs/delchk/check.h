@@ -31,10 +31,6 @@ class Checker {
   // "%d errors. \n" to the report.  Counters start afresh for each file.
   void check_file(console::Stream& input);
 
-  long errors() const { return errors_; }
-  long line() const { return line_; }
-  size_t open_levels() const { return levels_.size(); }
-
  private:
   // One open delimiter.
   struct Level {
@@ -50,11 +46,19 @@ class Checker {
 
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
 
-  int next_char();
+  // The input is read a block at a time: check_chars moves through the
+  // lines and columns of a block and hands each character other than a
+  // line feed to the innermost open level (pair_reads) and, unless that
+  // level is closed by it, to check_char.
+  void check_chars(const unsigned char* bytes, size_t count);
   void check_char(int c);
-  void open_pair(int opener, int closer);
-  bool follow_pair(int c);
+  // Opens a level for opener, which closer will close.
+  void check_pair(int opener, int closer);
+  bool pair_reads(int c);
+  void close_pair();
   void report_unmatched_left();
+  // Whether the innermost level still adds what it reads to its context.
+  void note_innermost();
 
   void write_text_bytes(const char* bytes, size_t count);
   void write_caret(long column);
@@ -63,7 +67,6 @@ class Checker {
   CharClass class_[256];
   char closer_[256];
 
-  console::Stream* input_ = nullptr;
   long line_ = 1;
   long column_ = -1;
   long errors_ = 0;
@@ -74,6 +77,10 @@ class Checker {
   // The contexts of the open levels, innermost last: only the innermost
   // level reads characters, so only the last context ever grows.
   std::string contexts_;
+  bool innermost_appends_ = false;
+
+  static constexpr size_t kBlockSize = 64 * 1024;
+  std::vector<char> block_;
 };
 
 }  // namespace delchk

@@ -201,6 +201,19 @@ TEST(Check, AgreesWithTheRecursiveReading) {
   }
 }
 
+// A text of several input blocks, so that lines, columns and open
+// levels carry over from one block to the next.
+TEST(Check, AgreesWithTheRecursiveReadingAcrossBlocks) {
+  std::mt19937 random(87);
+  const std::string alphabet("({[\")}]\"\n", 9);
+  std::string input;
+  while (input.size() < 300000) {
+    input += std::string(random() % 120, 'a' + static_cast<char>(random() % 26));
+    input += alphabet[random() % alphabet.size()];
+  }
+  ASSERT_EQ(check(input), Reference(input, default_lists()).run());
+}
+
 TEST(Check, DeepNestingNeedsNoRecursion) {
   // A million openers on one line, closed again: one level each.
   const size_t depth = 1000000;
