@@ -31,7 +31,12 @@ bool g_in_break = false;
 // The next code from the keyboard, or a byte of the standard input when
 // there is none; -1 when nothing more can come.
 int next_code() {
-  if (Keyboard* keyboard = terminal_keyboard()) return keyboard->read_code();
+  if (Keyboard* keyboard = terminal_keyboard()) {
+    keyboard->prepare();
+    flush_screen();
+    return keyboard->read_code();
+  }
+  flush_screen();
   int c = console::standard_input().get_raw();
   return c == console::kEnd ? -1 : c;
 }
@@ -46,6 +51,7 @@ void erase_echoed_character() {
 void read_typed_line(Keyboard* keyboard, char* buffer, int size) {
   int stored = 0;
   for (;;) {
+    keyboard->prepare();
     flush_screen();
     int c = keyboard->read_code();
     if (c < 0) break;
@@ -105,7 +111,6 @@ char* reply_buffer() { return g_reply; }
 void set_break_handler(BreakHandler handler) { g_break_handler = handler; }
 
 int read_key() {
-  flush_screen();
   for (;;) {
     int c = next_code();
     if (c < 0 || c == '\r') return '\n';
@@ -137,11 +142,12 @@ int ask_number(int low, int high) {
   }
   char line[kReplySize];
   auto read_number = [&](bool* found) {
-    flush_screen();
-    if (keyboard)
+    if (keyboard) {
       read_typed_line(keyboard, line, sizeof line);
-    else
+    } else {
+      flush_screen();
       read_stream_line(*con, line, sizeof line);
+    }
     return console::answer_number(line, found);
   };
   bool found = false;

@@ -137,11 +137,16 @@ void KeyDecoder::decode_sequence(int introducer) {
   }
 }
 
+void TerminalKeyboard::prepare() {
+  if (!raw_ && !decoder_.has_pending()) raw_ = platform::raw_keys_on(handle_);
+}
+
 int TerminalKeyboard::read_code() {
   if (decoder_.has_pending()) return decoder_.next_code();
-  bool raw = platform::raw_keys_on(handle_);
+  prepare();
   int code = decoder_.next_code();
-  if (raw) platform::raw_keys_off();
+  if (raw_) platform::raw_keys_off();
+  raw_ = false;
   return code;
 }
 

@@ -38,6 +38,9 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Waits for the next code; -1 when no key can ever come again.
   virtual int read_code() = 0;
+  // Called before the screen is brought up to date for a read, so that
+  // keys typed as soon as the screen shows are taken as keys.
+  virtual void prepare() {}
 };
 
 // Where the decoder takes its bytes from.
@@ -83,17 +86,21 @@ class KeyDecoder {
   int held_ = -1;            // a byte read ahead that begins the next key
 };
 
-// The keyboard of the terminal behind a handle: each read puts the
-// terminal into single-key mode (no echo, no line editing, Ctrl-C as a
-// key) and back afterwards.
+// The keyboard of the terminal behind a handle: for each key the
+// terminal is put into single-key mode (no echo, no line editing, Ctrl-C
+// as a key), from prepare() or the start of the read, and back into its
+// own modes once the key is read, so that other readers of the console
+// find it as they expect.
 class TerminalKeyboard : public Keyboard, private ByteSource {
  public:
   explicit TerminalKeyboard(int handle) : handle_(handle), decoder_(this) {}
   int read_code() override;
+  void prepare() override;
 
  private:
   int next_byte(int timeout_ms) override;
   int handle_;
+  bool raw_ = false;
   KeyDecoder decoder_;
 };
 

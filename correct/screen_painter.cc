@@ -71,7 +71,7 @@ void ScreenPainter::append_glyph(std::string* out, unsigned char c) {
 }
 
 void ScreenPainter::put_cell(const Cell& cell, std::string* out) {
-  bool reverse = is_reverse(cell.attribute);
+  int reverse = is_reverse(cell.attribute) ? 1 : 0;
   if (reverse != reverse_) {
     *out += reverse ? "\x1b[0;7m" : "\x1b[0m";
     reverse_ = reverse;
@@ -106,10 +106,10 @@ std::string ScreenPainter::draw(VirtualScreen& screen) {
   // Positions and video mode are set afresh each time: something else
   // may have written on the terminal in between.
   at_row_ = at_column_ = -1;
-  reverse_ = false;
-  out += "\x1b[0m";
+  reverse_ = -1;
   if (!known_) {
-    out += "\x1b[H\x1b[2J";
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    reverse_ = 0;
     at_row_ = at_column_ = 0;
     for (auto& row : shown_)
       for (Cell& c : row) c = Cell{};
@@ -118,7 +118,7 @@ std::string ScreenPainter::draw(VirtualScreen& screen) {
   }
   for (int row = 0; row < kScreenRows; ++row)
     if (rows & (1u << row)) draw_row(screen, row, &out);
-  if (reverse_) out += "\x1b[0m";
+  if (reverse_ == 1) out += "\x1b[0m";
   cursor_row_ = screen.cursor_row();
   cursor_column_ = screen.cursor_column();
   append_position(&out, cursor_row_, cursor_column_);

@@ -39,10 +39,10 @@ class ScreenPainter {
   int cursor_row_ = -1;  // where the last drawing left the cursor
   int cursor_column_ = -1;
   // Within one drawing: where the terminal's cursor is, -1 when unknown,
-  // and whether reverse video is on.
+  // and whether reverse video is on (1), off (0) or not known (-1).
   int at_row_ = -1;
   int at_column_ = -1;
-  bool reverse_ = false;
+  int reverse_ = -1;
 };
 
 }  // namespace correct

@@ -144,7 +144,9 @@ TEST(ScreenPainter, WritesOnlyWhatChangedAndRingsEachBellOnce) {
   s.write_char_attr('k', kReverseAttribute, 1);
   s.teletype(7);
   std::string change = painter.draw(s);
-  EXPECT_EQ(change, "\x1b[0m\x1b[11;6H\x1b[0;7mk\x1b[0m\x1b[11;6H\a");
+  EXPECT_EQ(change, "\x1b[11;6H\x1b[0;7mk\x1b[0m\x1b[11;6H\a");
+  s.set_cursor(0, 0);
+  EXPECT_EQ(painter.draw(s), "\x1b[1;1H");
   EXPECT_EQ(painter.draw(s), "");
 }
 
