@@ -128,7 +128,7 @@ def main():
                     cases.append(os.path.abspath(cdir))
     failed = 0
     for case in cases:
-        program = os.path.join(args.bin, os.path.basename(os.path.dirname(case)))
+        program = os.path.join(os.path.abspath(args.bin), os.path.basename(os.path.dirname(case)))
         name = os.path.relpath(case, os.path.dirname(os.path.dirname(case)))
         if not os.path.exists(program):
             print("FAIL %s: no program %s" % (name, program))

@@ -110,7 +110,7 @@ bool Stream::fill() {
   return true;
 }
 
-int Stream::get_raw() {
+int Stream::get_raw_refill() {
   if (has_pushback_) {
     has_pushback_ = false;
     last_pos_ = pushback_pos_;
@@ -120,6 +120,25 @@ int Stream::get_raw() {
   if (start_ >= length_ && !fill()) return kEnd;
   last_pos_ = buffer_pos_ + static_cast<long>(start_);
   return static_cast<unsigned char>(buffer_[start_++]);
+}
+
+size_t Stream::read_raw(char* bytes, size_t size) {
+  if (size == 0) return 0;
+  size_t done = 0;
+  if (has_pushback_) {
+    has_pushback_ = false;
+    last_pos_ = pushback_pos_;
+    bytes[done++] = static_cast<char>(pushback_);
+  }
+  if (done < size && !at_end_ && (start_ < length_ || fill())) {
+    size_t n = length_ - start_;
+    if (n > size - done) n = size - done;
+    memcpy(bytes + done, buffer_ + start_, n);
+    start_ += n;
+    done += n;
+    last_pos_ = buffer_pos_ + static_cast<long>(start_) - 1;
+  }
+  return done;
 }
 
 int Stream::get_text() {

@@ -29,11 +29,23 @@ class ByteSink {
 class Stream {
  public:
   Stream() = default;
+  ~Stream() { detach(); }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
   int get_text();
-  int get_raw();
+  // The common case (a byte waiting in the buffer) is taken here, so
+  // readers that go byte by byte pay no call for it.
+  int get_raw() {
+    if (!has_pushback_ && !at_end_ && start_ < length_) {
+      last_pos_ = buffer_pos_ + static_cast<long>(start_);
+      return static_cast<unsigned char>(buffer_[start_++]);
+    }
+    return get_raw_refill();
+  }
+  // Raw reading in bulk: copies up to size bytes (a pushed-back character
+  // first) into bytes and gives their number; 0 only at the end.
+  size_t read_raw(char* bytes, size_t size);
   // Gives back the character just read; the next read of either kind
   // returns it again, unchanged.
   void unget(int c);
@@ -70,6 +82,7 @@ class Stream {
 
  private:
   bool fill();
+  int get_raw_refill();
   void write_out(const char* bytes, size_t count);
   void put_byte(char byte);
 

@@ -60,6 +60,29 @@ TEST(Pushback, GivesTheFilteredCharacterAgainAndKeepsItsPosition) {
   EXPECT_EQ(s.get_raw(), 0xe9);
 }
 
+TEST(RawLayer, ReadsInBulkAfterThePushedBackCharacter) {
+  Stream s;
+  s.attach_memory_input("abcdef");
+  EXPECT_EQ(s.get_raw(), 'a');
+  s.unget('a');
+  char bytes[4];
+  ASSERT_EQ(s.read_raw(bytes, sizeof bytes), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "abcd");
+  EXPECT_EQ(s.tell(), 4);
+  EXPECT_EQ(s.get_raw(), 'e');
+  ASSERT_EQ(s.read_raw(bytes, sizeof bytes), 1u);
+  EXPECT_EQ(bytes[0], 'f');
+  EXPECT_EQ(s.read_raw(bytes, sizeof bytes), 0u);
+  EXPECT_TRUE(s.at_end());
+
+  // Ctrl-Z read through the text layer ends raw reading as well.
+  s.attach_memory_input("a\x1a" "bc");
+  EXPECT_EQ(s.get_text(), 'a');
+  EXPECT_EQ(s.get_text(), kEnd);
+  EXPECT_EQ(s.read_raw(bytes, sizeof bytes), 0u);
+  EXPECT_EQ(s.get_raw(), kEnd);
+}
+
 TEST(TextWriting, LineFeedBecomesCrLf) {
   std::string out;
   {

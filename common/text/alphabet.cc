@@ -1,0 +1,115 @@
+#include "common/text/alphabet.h"
+
+#include <cstring>
+
+#include "common/console/console.h"
+
+namespace text {
+
+char alphabetics[alphabet_capacity];
+char non_alphabetics[alphabet_capacity];
+char token_starts[token_starts_capacity];
+
+namespace {
+
+bool is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Appends every code 1-127 not yet among the alphabetics: letters to the
+// alphabetics, the rest to the non-alphabetics, in code order.  Stops
+// with the message once the alphabetics hold capacity - 1 characters; the
+// codes not reached then belong to neither set.
+void complete_sets(char* alpha, char* non_alpha, int capacity, const char* limit_message) {
+  const size_t full = static_cast<size_t>(capacity - 1);
+  size_t alpha_length = strnlen(alpha, full);
+  alpha[alpha_length] = '\0';
+  size_t non_length = 0;
+  for (int k = 1; k <= 127; ++k) {
+    if (memchr(alpha, k, alpha_length)) continue;
+    if (is_ascii_letter(k)) {
+      // Only an answer that filled the set before any code was appended
+      // gets here full; it is at the limit all the same.
+      if (alpha_length >= full) {
+        console::message_stream().write_text(limit_message);
+        break;
+      }
+      alpha[alpha_length++] = static_cast<char>(k);
+    } else {
+      if (non_length >= full) break;
+      non_alpha[non_length++] = static_cast<char>(k);
+    }
+    if (alpha_length >= full) {
+      console::message_stream().write_text(limit_message);
+      break;
+    }
+  }
+  alpha[alpha_length] = '\0';
+  non_alpha[non_length] = '\0';
+}
+
+void show_result(const char* alpha) {
+  console::message_stream().write_text("\n\tUsing the following as alphabetics:\n\t");
+  show_alphabetics(alpha);
+}
+
+// Reads the rest of a line that did not fit the answer buffer.
+void drop_rest_of_line(console::Stream& in) {
+  for (;;) {
+    int c = in.get_text();
+    if (c == console::kEnd || c == '\n') return;
+  }
+}
+
+}  // namespace
+
+bool in_set(const char* set, int c) {
+  return c > 0 && c <= 127 && strchr(set, c) != nullptr;
+}
+
+void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
+  console::mem_clear(alpha, static_cast<size_t>(capacity));
+  console::mem_clear(non_alpha, static_cast<size_t>(capacity));
+  console::Stream& messages = console::message_stream();
+  messages.print("\n%s %s\n%s ", "Press <RETURN> to include these as alphabetic characters:", "~'",
+                 "Otherwise type the characters desired:");
+
+  console::Stream& in = console::standard_input();
+  console::read_line(alpha, capacity, in);
+  size_t length = strlen(alpha);
+  if (length == static_cast<size_t>(capacity - 1) && alpha[length - 1] != '\n')
+    drop_rest_of_line(in);
+  console::strip_newline(alpha);
+  if (!console::is_console(in)) messages.print("%s\n", alpha);
+
+  if (alpha[0] == '\0') strcpy(alpha, "~'");
+  complete_sets(alpha, non_alpha, capacity, "?Too many alphabetic characters wanted.");
+  show_result(alpha);
+}
+
+void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capacity) {
+  console::mem_clear(alpha, static_cast<size_t>(capacity));
+  console::mem_clear(non_alpha, static_cast<size_t>(capacity));
+  const char* answer = line[0] == '\0' ? "~`" : line;
+  strncpy(alpha, answer, static_cast<size_t>(capacity - 1));
+  complete_sets(alpha, non_alpha, capacity, "\n?Too many alphabetic characters wanted.\n");
+  show_result(alpha);
+}
+
+void build_token_starts() {
+  token_starts[0] = '\\';
+  strncpy(token_starts + 1, alphabetics, alphabet_capacity - 1);
+  token_starts[token_starts_capacity - 1] = '\0';
+}
+
+void show_alphabetics(const char* set) {
+  console::Stream& messages = console::message_stream();
+  for (const char* p = set; *p; ++p) {
+    switch (*p) {
+      case 8: messages.write_text("<backspace>"); break;
+      case 9: messages.write_text("<tab>"); break;
+      case 32: messages.write_text("<space>"); break;
+      default: messages.print("%c", *p); break;
+    }
+  }
+}
+
+}  // namespace text

@@ -1,0 +1,40 @@
+// Field selection: the markers of a marker field file, and whether the
+// word of the current record lies in one of those fields.
+#ifndef SUITE_COMMON_TEXT_FIELDS_H_
+#define SUITE_COMMON_TEXT_FIELDS_H_
+
+#include "common/text/pool.h"
+#include "common/text/wordstream.h"
+
+namespace text {
+
+// A list of markers in the pool: each node is a record of two 16-bit
+// words, the address of the marker's pool text and the address of the
+// next node.  The list is the address of its first node; 0 is the empty
+// list, which selects every field.
+using MarkerList = PoolAddress;
+constexpr unsigned marker_node_size = 4;
+// A marker keeps at most 99 characters, its backslash included.
+constexpr int marker_capacity = 100;
+
+inline const char* marker_text(PoolAddress node) { return pool_text(pool_get16(node)); }
+inline PoolAddress next_marker(PoolAddress node) { return pool_get16(node + 2); }
+
+// Loads the markers of the file called name.  With no name it asks for
+// one ("<RETURN> for all fields") and repeats a redirected answer after
+// the file has opened.  An empty name gives the empty list.
+MarkerList load_marker_fields(const char* name);
+
+// The same for a name taken from a setup file: an empty line prints that
+// every field will be checked, any other that its markers are loaded.
+MarkerList load_marker_fields_from_setup(const char* line);
+
+// 1 when the word of record is to be worked on.  A record that carries
+// markers sets the selection by the last of them; one without keeps the
+// selection of the field in force, which starts at 0 when the program
+// starts and carries over from one input file to the next.
+int field_selected(MarkerList markers, const WordRecord& record);
+
+}  // namespace text
+
+#endif  // SUITE_COMMON_TEXT_FIELDS_H_

@@ -1,0 +1,194 @@
+#include "common/text/fields.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/text/alphabet.h"
+#include "common/text/test_streams.h"
+
+namespace text {
+namespace {
+
+class FieldSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DialogueCapture quiet("");
+    setup_alloc(60000, 7);
+    setup_alphabetics("~'", alphabetics, non_alphabetics, alphabet_capacity);
+    build_token_starts();
+    char pattern[] = "/tmp/fields_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& path : files_) unlink(path.c_str());
+    rmdir(folder_.c_str());
+  }
+
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    files_.push_back(path);
+    return path;
+  }
+
+  MarkerList load(const std::string& bytes) {
+    DialogueCapture quiet("");
+    return load_marker_fields(file("fields.lst", bytes).c_str());
+  }
+
+  static std::vector<std::string> markers_of(MarkerList list) {
+    std::vector<std::string> markers;
+    for (PoolAddress node = list; node != 0; node = next_marker(node))
+      markers.push_back(marker_text(node));
+    return markers;
+  }
+
+  // "word:selection" for every record of text.
+  static std::string selections(MarkerList list, const std::string& text) {
+    DialogueCapture quiet("");
+    TestStream in;
+    in.attach_memory_input(text);
+    std::string result;
+    while (next_word(in)) {
+      if (!result.empty()) result += ' ';
+      result += std::string(word_record.word) + ":" +
+                std::to_string(field_selected(list, word_record));
+    }
+    return result;
+  }
+
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
+using FieldSelectionDeathTest = FieldSelection;
+
+TEST_F(FieldSelectionDeathTest, TextBeforeTheFirstMarkerIsNotSelected) {
+  // Run in a fresh process, where the selection is as the program starts.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  MarkerList list = load("\\hw\n\\gl\n");
+  EXPECT_EXIT(_exit(selections(list, "before any \\hw apple") == "before:0 any:0 apple:1" ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FieldSelection, SelectsTheFieldsOfTheList) {
+  MarkerList list = load("\\hw\n\\gl\n");
+  EXPECT_EQ(markers_of(list), (std::vector<std::string>{"\\gl", "\\hw"}));
+  struct Case {
+    std::string text, selections;
+  } cases[] = {
+      {"\\hw apple\n\\pt n\n\\gl fruit\n", "apple:1 n:0 fruit:1"},
+      {"\\pt n\nmore words\n", "n:0 more:0 words:0"},
+      {"\\hw big red\n", "big:1 red:1"},
+      // Several markers before a word: the last one counts.
+      {"\\hw a\n\\dat\n\\gl b\n", "a:1 b:1"},
+      {"\\gl a\n\\dat\n\\pt b\n", "a:1 b:0"},
+      {"\\HW x\n\\hwx y\n\\hw\tz", "x:0 y:0 z:1"},
+      // A marker ending the file sets the field in force.
+      {"\\hw x\n\\pt 12\n", "x:1 :0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(selections(list, c.text), c.selections) << "text '" << c.text << "'";
+}
+
+TEST_F(FieldSelection, SelectionCarriesOverToTheNextFile) {
+  MarkerList list = load("\\hw\n");
+  EXPECT_EQ(selections(list, "\\hw x"), "x:1");
+  EXPECT_EQ(selections(list, "(y) z \\pt w"), ":1 y:1 z:1 w:0");
+  EXPECT_EQ(selections(list, "v"), "v:0");
+}
+
+TEST_F(FieldSelection, EmptyListSelectsEverything) {
+  EXPECT_EQ(load("none at all\n"), 0);
+  EXPECT_EQ(selections(0, "first \\pt n \\hw x"), "first:1 n:1 x:1");
+  DialogueCapture quiet("");
+  EXPECT_EQ(load_marker_fields(""), 0);
+}
+
+TEST_F(FieldSelection, ReadsTheListFileByteByByte) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> markers;  // in file order
+  } cases[] = {
+      {"\\hw\\gl", {"\\hw", "\\gl"}},
+      {"\\hw \\gl\r\n\\pt\t\\ge", {"\\hw", "\\gl", "\\pt", "\\ge"}},
+      {"text \\hw, more (\\gl)\n", {"\\hw,", "\\gl)"}},
+      {"\\hw\\hw", {"\\hw", "\\hw"}},
+      {"\\", {"\\"}},
+      {"\\ \\\n", {"\\", "\\"}},
+      // Inside a marker bytes go through the text layer.
+      {"\\h\xf7\r\\g\0l"s, {"\\hw", "\\gl"}},
+      {"\\a\xdc" "b", {"\\a", "\\b"}},
+      // Outside a marker only the byte 92 begins one.
+      {"\xdc" "hw \x1a\r\\gl", {"\\gl"}},
+      // A Ctrl-Z in a marker ends it, and the file with it.
+      {"\\hw\x1a\\gl", {"\\hw"}},
+      {"\\" + std::string(150, 'x') + " \\gl", {"\\" + std::string(98, 'x'), "\\gl"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> reversed(c.markers.rbegin(), c.markers.rend());
+    EXPECT_EQ(markers_of(load(c.bytes)), reversed) << "file '" << c.bytes << "'";
+  }
+}
+
+TEST_F(FieldSelection, NodesAndTextsLieInThePool) {
+  PoolFigures before = pool_figures();
+  MarkerList list = load("\\hw\n\\gl\n");
+  PoolFigures after = pool_figures();
+  // Two nodes of 4 bytes and two texts of 3 + 1.
+  EXPECT_EQ(before.left - after.left, 16u);
+  EXPECT_EQ(list % 2, 0);
+  EXPECT_EQ(next_marker(next_marker(list)), 0);
+
+  // The marker in force is copied into the pool and given back: the
+  // figures stay, the text cursor has moved past the copy.
+  PoolAddress first = pool_copy_text("a");
+  EXPECT_EQ(selections(list, "\\gl x"), "x:1");
+  PoolAddress second = pool_copy_text("b");
+  EXPECT_EQ(second, first + 2 + 4);
+  pool_free(first, 2);
+  pool_free(second, 2);
+  EXPECT_EQ(pool_figures().left, after.left);
+}
+
+TEST_F(FieldSelection, AsksForTheFileAndRepeatsARedirectedName) {
+  std::string path = file("markers.lst", "\\hw\n");
+  {
+    DialogueCapture dialogue(path + "\n");
+    MarkerList list = load_marker_fields(nullptr);
+    EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\hw"});
+    EXPECT_EQ(dialogue.message_text(),
+              "\nStandard format marker field file: (<RETURN> for all fields) " + path);
+  }
+  {
+    DialogueCapture dialogue("\n");
+    EXPECT_EQ(load_marker_fields(nullptr), 0);
+    EXPECT_EQ(dialogue.message_text(),
+              "\nStandard format marker field file: (<RETURN> for all fields) ");
+  }
+}
+
+TEST_F(FieldSelection, SetupLineNamesTheFileOrEveryField) {
+  std::string path = file("markers.lst", "\\gl\n");
+  {
+    DialogueCapture dialogue("");
+    EXPECT_EQ(load_marker_fields_from_setup(""), 0);
+    EXPECT_EQ(dialogue.message_text(), "\nEvery field will be checked for spelling errors.");
+  }
+  {
+    DialogueCapture dialogue("");
+    MarkerList list = load_marker_fields_from_setup(path.c_str());
+    EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\gl"});
+    EXPECT_EQ(dialogue.message_text(), "\nLoading standard format field markers from " + path);
+  }
+}
+
+}  // namespace
+}  // namespace text

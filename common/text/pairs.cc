@@ -1,0 +1,100 @@
+#include "common/text/pairs.h"
+
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/trie.h"
+
+namespace text {
+namespace {
+
+[[noreturn]] void missing_delimiter() {
+  console::message_stream().write_text("\n?Missing delimiter in changes");
+  console::end_program(1);
+}
+
+// Copies the text from `from` up to `to` (not included) into a pair text
+// buffer, keeping at most its first 99 characters.
+void take_text(char* buffer, const char* from, const char* to) {
+  size_t length = static_cast<size_t>(to - from);
+  if (length > kPairTextSize - 1) length = kPairTextSize - 1;
+  memcpy(buffer, from, length);
+  buffer[length] = '\0';
+}
+
+// Cuts the two texts out of a line that starts (after blanks) with a
+// quote at `open`.
+void cut_pair(const char* open, char* key, char* value) {
+  const char* key_end = strchr(open + 1, '"');
+  if (!key_end) missing_delimiter();
+  const char* value_open = strchr(key_end + 1, '"');
+  if (!value_open) missing_delimiter();
+  // The value holds at least one character: a quote right after its
+  // opening quote belongs to it.
+  const char* value_start = value_open + 1;
+  if (*value_start == '\0') missing_delimiter();
+  const char* value_end = strchr(value_start + 1, '"');
+  if (!value_end) missing_delimiter();
+  take_text(key, open + 1, key_end);
+  take_text(value, value_start, value_end);
+}
+
+// The value of a change: the match character, then the replacement.
+PoolAddress change_value(int match_type, int flags, const char* replacement) {
+  size_t length = strlen(replacement);
+  PoolAddress value = pool_alloc(static_cast<unsigned>(length + 2), 0);
+  uint8_t* bytes = pool_bytes(value);
+  bytes[0] = static_cast<uint8_t>(" abc"[(match_type | flags) & 3]);
+  memcpy(bytes + 1, replacement, length + 1);
+  return value;
+}
+
+}  // namespace
+
+int read_pair(console::Stream& file, char* key, char* value) {
+  char line[kPairLineSize];
+  for (;;) {
+    if (!console::read_line(line, sizeof line, file)) return -1;
+    if (line[0] == '%') return -1;
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p != '"') continue;
+    cut_pair(p, key, value);
+    return 0;
+  }
+}
+
+int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels, int match_type) {
+  char first[kPairTextSize];
+  char second[kPairTextSize];
+  int32_t count = 0;
+  while (read_pair(file, first, second) == 0) {
+    if (match_type != kNoMatchType && strlen(second) > kMaxReplacement) {
+      console::message_stream().print(
+          "\nHYPHEN-W-Replacement over %d characters, change \"%s\" left out", kMaxReplacement,
+          first);
+      continue;
+    }
+    PoolAddress entry = trie_make_entry();
+    ++count;
+    const char* key = first;
+    if (match_type == kNoMatchType) {
+      set_entry_value(entry, pool_copy_text(second));
+    } else {
+      // Blanks at the ends of the key anchor it: 2 at the beginning of
+      // the word, 1 at its end.  A single blank does both.
+      size_t length = strlen(first);
+      int flags = 0;
+      if (length > 0 && first[0] == ' ') flags |= 2;
+      if (length > 0 && first[length - 1] == ' ') flags |= 1;
+      if (flags & 1) first[length - 1] = '\0';
+      if (flags & 2) key = first + 1;
+      set_entry_value(entry, change_value(match_type, flags, second));
+    }
+    trie_insert(key, entry, root, trie_levels);
+  }
+  return count;
+}
+
+}  // namespace text

@@ -1,0 +1,111 @@
+#include "common/text/trie.h"
+
+#include <cstring>
+
+namespace text {
+namespace {
+
+// The stored text, or none for an empty one.
+PoolAddress copy_or_none(const char* text) { return *text ? pool_copy_text(text) : 0; }
+
+void push_entry(PoolAddress node, PoolAddress entry, PoolAddress rest) {
+  set_entry_rest(entry, rest);
+  set_entry_next(entry, node_entries(node));
+  set_node_entries(node, entry);
+}
+
+// The first entry of node whose rest begins with c, taken out of the list.
+PoolAddress take_entry_beginning_with(PoolAddress node, char c) {
+  PoolAddress previous = 0;
+  for (PoolAddress e = node_entries(node); e != 0; e = entry_next(e)) {
+    if (pool_text(entry_rest(e))[0] == c) {
+      if (previous)
+        set_entry_next(previous, entry_next(e));
+      else
+        set_node_entries(node, entry_next(e));
+      set_entry_next(e, 0);
+      return e;
+    }
+    previous = e;
+  }
+  return 0;
+}
+
+// Adds c to the branch characters of node and gives it a new last child.
+PoolAddress add_child(PoolAddress node, char c) {
+  PoolAddress old_chars = node_branch_chars(node);
+  size_t length = strlen(pool_text(old_chars));
+  PoolAddress chars = pool_alloc(static_cast<unsigned>(length + 2), 0);
+  memcpy(pool_bytes(chars), pool_text(old_chars), length);
+  pool_bytes(chars)[length] = static_cast<uint8_t>(c);
+  if (old_chars) pool_free(old_chars, static_cast<unsigned>(length + 1));
+  set_node_branch_chars(node, chars);
+
+  PoolAddress child = trie_make_node();
+  PoolAddress last = node_first_child(node);
+  if (!last) {
+    set_node_first_child(node, child);
+  } else {
+    while (node_next_sibling(last)) last = node_next_sibling(last);
+    set_node_next_sibling(last, child);
+  }
+  return child;
+}
+
+}  // namespace
+
+void trie_insert(const char* key, PoolAddress entry, PoolAddress node, int trie_levels) {
+  for (;;) {
+    if (*key == '\0' || trie_levels <= 0) {
+      push_entry(node, entry, copy_or_none(key));
+      return;
+    }
+    const char c = *key;
+    PoolAddress child = trie_child(node, c);
+    if (child) {
+      node = child;
+      ++key;
+      --trie_levels;
+      continue;
+    }
+    PoolAddress e = take_entry_beginning_with(node, c);
+    if (!e) {
+      push_entry(node, entry, pool_copy_text(key));
+      return;
+    }
+    child = add_child(node, c);
+    // Only the first byte of e's rest goes back; the remainder stays
+    // where it is and is the key e is filed under.  Pool bytes in use are
+    // never handed out again, so the text stays intact meanwhile.
+    PoolAddress old_rest = entry_rest(e);
+    pool_free(old_rest, 1);
+    trie_insert(pool_text(old_rest) + 1, e, child, trie_levels - 1);
+    node = child;
+    ++key;
+    --trie_levels;
+  }
+}
+
+PoolAddress trie_child(PoolAddress node, char c) {
+  if (c == '\0') return 0;
+  const char* chars = pool_text(node_branch_chars(node));
+  const char* at = strchr(chars, c);
+  if (!at) return 0;
+  PoolAddress child = node_first_child(node);
+  for (long i = at - chars; i > 0 && child; --i) child = node_next_sibling(child);
+  return child;
+}
+
+PoolAddress trie_find(PoolAddress node, const char* word) {
+  for (;;) {
+    PoolAddress child = trie_child(node, *word);
+    if (!child) break;
+    node = child;
+    ++word;
+  }
+  for (PoolAddress e = node_entries(node); e != 0; e = entry_next(e))
+    if (strcmp(pool_text(entry_rest(e)), word) == 0) return e;
+  return 0;
+}
+
+}  // namespace text

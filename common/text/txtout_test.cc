@@ -1,0 +1,336 @@
+#include "common/text/txtout.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "common/console/ufopen.h"
+#include "common/text/alphabet.h"
+#include "common/text/test_streams.h"
+
+namespace text {
+namespace {
+
+void use_alphabet(const std::string& extra) {
+  DialogueCapture quiet("");
+  setup_alphabetics(extra.c_str(), alphabetics, non_alphabetics, alphabet_capacity);
+  build_token_starts();
+}
+
+std::string show(const std::string& bytes) {
+  std::string shown;
+  for (char ch : bytes) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n') shown += "\\n";
+    else if (c == '\r') shown += "\\r";
+    else if (c < 32 || c > 126) shown += "<" + std::to_string(c) + ">";
+    else shown += ch;
+  }
+  return shown;
+}
+
+// Reads input record by record and writes every record back.  change,
+// when given, replaces the word of each record whose word it names.
+std::string copy_text(const std::string& input, const char* from = nullptr, const char* to = nullptr) {
+  DialogueCapture quiet("");
+  TestStream in, out;
+  std::string written;
+  in.attach_memory_input(input);
+  out.attach_memory_output(&written);
+  char own[record_capacity];
+  while (next_word(in)) {
+    if (from && strcmp(word_record.word, from) == 0) {
+      snprintf(own, sizeof own, "%s", to);
+      word_record.word = own;
+    }
+    TXTOUT(out, "out.txt");
+  }
+  out.flush();
+  return written;
+}
+
+TEST(TXTOUT, WritesRecordsBackWithTheirCapitals) {
+  use_alphabet("~'");
+  struct Case {
+    std::string input, output;
+  } cases[] = {
+      {"McDonald iPod USA I Dog\n", "Mcdonald ipod USA I Dog\r\n"},
+      {"'Tis 'TIS\n", "'Tis 'TIS\r\n"},
+      {"\\hw apple\r\n\\pt n\n\\gl Fruit\n", "\\hw apple\r\n\\pt n\r\n\\gl Fruit\r\n"},
+      {"(a) 12/03/87\n\\dat\n", "(a) 12/03/87\r\n\\dat\r\n"},
+      {"ab\x1a" "cd", "ab"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(show(copy_text(c.input)), show(c.output)) << "input '" << show(c.input) << "'";
+}
+
+TEST(TXTOUT, ReplacedWordsTakeTheCapitalsOfTheWordRead) {
+  use_alphabet("~'");
+  EXPECT_EQ(copy_text("Teh, TEH teh.", "teh", "the"), "The, THE the.");
+  EXPECT_EQ(copy_text("'Tis", "'tis", "'twas"), "'Twas");
+  EXPECT_EQ(copy_text("Colour", "colour", "-1x"), "-1X");
+  EXPECT_EQ(copy_text("Ab", "ab", "12"), "12");
+}
+
+TEST(TXTOUT, KeepsANulThatBeginsTheFile) {
+  use_alphabet("~'");
+  using namespace std::string_literals;
+  EXPECT_EQ(show(copy_text("\0abc\n"s)), show("\0abc\r\n"s));
+  EXPECT_EQ(show(copy_text("\0 (x) y\0z"s)), show("\0 (x) yz"s));
+}
+
+TEST(RestoreCapitals, ChangesOnlyAsciiLetters) {
+  struct Case {
+    const char* word;
+    CaseCode code;
+    const char* restored;
+  } cases[] = {
+      {"dog", CaseCode::lower, "dog"},         {"dog", CaseCode::capitalised, "Dog"},
+      {"dog", CaseCode::all_capitals, "DOG"},  {"'tis", CaseCode::capitalised, "'Tis"},
+      {"~-~", CaseCode::capitalised, "~-~"},   {"a-b", CaseCode::all_capitals, "A-B"},
+      {"Xy", CaseCode::capitalised, "Xy"},     {"", CaseCode::all_capitals, ""},
+  };
+  for (const Case& c : cases) {
+    char word[16];
+    snprintf(word, sizeof word, "%s", c.word);
+    restore_capitals(word, c.code);
+    EXPECT_STREQ(word, c.restored) << "word '" << c.word << "' code " << static_cast<int>(c.code);
+  }
+}
+
+[[noreturn]] void throwing_end(const char* format, const char* argument) {
+  char text[200];
+  snprintf(text, sizeof text, format, argument);
+  throw std::runtime_error(text);
+}
+
+TEST(TXTOUT, WriteErrorDeletesTheOutputAndEnds) {
+  use_alphabet("~'");
+  char name[] = "/tmp/txtout_test_XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  // A handle opened for reading cannot be written: every write fails.
+  TestStream out;
+  out.attach_handle(platform::open_file(name, platform::OpenMode::kRead), true, true);
+  TestStream in;
+  in.attach_memory_input("one two");
+  console::install_fatal_end(throwing_end);
+  DialogueCapture capture("");
+  ASSERT_EQ(next_word(in), 1);
+  TXTOUT(out, name);  // nothing has reached the file yet
+  ASSERT_EQ(next_word(in), 1);
+  out.flush();
+  std::string ending;
+  try {
+    TXTOUT(out, name);
+  } catch (const std::runtime_error& e) {
+    ending = e.what();
+  }
+  console::install_fatal_end(nullptr);
+  EXPECT_EQ(ending, std::string(name) + " deleted\n");
+  EXPECT_EQ(capture.message_text(), "\n?TXTOUT-F-Output file error (disk may be full) -- ");
+  EXPECT_FALSE(out.is_open());
+  EXPECT_NE(access(name, F_OK), 0) << "the output file was not deleted";
+}
+
+// ---- Round trip: every record written back gives the text again. ----
+
+bool is_alpha(int c) { return in_set(alphabetics, c); }
+bool is_token_start(int c) { return in_set(token_starts, c); }
+bool is_non_alpha(int c) { return in_set(non_alphabetics, c); }
+
+// The input as the word stream sees it: its first byte as it is unless
+// it begins a word or a marker, then everything through the text layer.
+std::string as_read(const std::string& input) {
+  std::string text;
+  size_t from = 0;
+  if (!input.empty() && !is_token_start(static_cast<unsigned char>(input[0]))) {
+    text += input[0];
+    from = 1;
+  }
+  for (size_t i = from; i < input.size(); ++i) {
+    int c = static_cast<unsigned char>(input[i]) & 0x7f;
+    if (c == 0 || c == '\r') continue;
+    if (c == 26) break;
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
+// What copying should write: the words with their capitals as the output
+// restores them, line feeds as CR LF.  Sets *exact to false when some
+// marker or word is too long for one record, so the reader would cut it
+// and the capitals of the pieces could differ.
+std::string expected_copy(const std::string& text, bool* exact) {
+  std::string out;
+  *exact = true;
+  size_t i = 0, n = text.size();
+  size_t marker_length = 0;
+  bool marker = false;
+  while (i < n) {
+    int c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      size_t start = i++;
+      while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') ++i;
+      while (i < n && !is_token_start(static_cast<unsigned char>(text[i]))) ++i;
+      out += text.substr(start, i - start);
+      marker_length += i - start;
+      marker = true;
+      if (i == n && marker_length > 97) *exact = false;
+      continue;
+    }
+    if (is_alpha(c)) {
+      size_t start = i++;
+      while (i < n && !is_non_alpha(static_cast<unsigned char>(text[i]))) ++i;
+      std::string word = text.substr(start, i - start);
+      if (marker ? marker_length + word.size() > 97 : word.size() > 98) *exact = false;
+      CaseCode code = case_of(word.c_str());
+      for (char& ch : word)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      restore_capitals(word.data(), code);
+      out += word;
+    } else {
+      out += text[i++];
+    }
+    marker = false;
+    marker_length = 0;
+  }
+  std::string crlf;
+  for (char ch : out) {
+    if (ch == '\n') crlf += '\r';
+    crlf += ch;
+  }
+  return crlf;
+}
+
+std::string fold(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+class TextMaker {
+ public:
+  explicit TextMaker(unsigned seed) : random_(seed) {}
+
+  std::string alphabet() {
+    switch (pick(6)) {
+      case 0: return "~'";
+      case 1: return "-";
+      case 2: return "\\'";
+      case 3: return " ";
+      case 4: return "";
+      default: {
+        // Up to 80 characters of codes the dialogue can carry.
+        std::string extra;
+        int length = pick(81);
+        while (static_cast<int>(extra.size()) < length) {
+          int c = 1 + pick(127);
+          if (c != '\n' && c != '\r' && c != 26) extra += static_cast<char>(c);
+        }
+        return extra;
+      }
+    }
+  }
+
+  std::string text() {
+    switch (pick(3)) {
+      case 0: return standard_format();
+      case 1: return random_bytes(pick(400));
+      default: return runs();
+    }
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  char letter() {
+    const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return letters[pick(52)];
+  }
+  std::string odd_byte() {
+    static const char kOddBytes[] = {'\0', '\r', '\x1a', '\xe1', '\xc1', '\xdc', '\xff',
+                                    '\x80', '\t', '\'', '~', '`', '\\', '\x8d'};
+    char c = kOddBytes[pick(sizeof kOddBytes)];
+    // A Ctrl-Z ends the text: keep it rare.
+    if ((c == '\x1a') && pick(8) != 0) c = '\0';
+    return std::string(1, c);
+  }
+
+  std::string standard_format() {
+    std::string text;
+    if (pick(4) == 0) text += odd_byte();
+    int fields = 1 + pick(12);
+    for (int f = 0; f < fields; ++f) {
+      if (pick(5) != 0) {
+        text += '\\';
+        for (int k = 1 + pick(6); k > 0; --k) text += pick(4) ? letter() : static_cast<char>('0' + pick(10));
+        text += pick(3) ? " " : (pick(2) ? "\n" : "\r\n");
+      }
+      for (int w = pick(8); w > 0; --w) {
+        for (int k = 1 + pick(10); k > 0; --k) text += pick(12) ? std::string(1, letter()) : odd_byte();
+        static const char* const kBetween[] = {" ", ", ", ".\n", " - ", "\r\n", "\t", "'", " (1) "};
+        text += kBetween[pick(8)];
+      }
+      if (pick(2)) text += "\n";
+    }
+    return text;
+  }
+
+  std::string random_bytes(int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+      char c = static_cast<char>(pick(256));
+      if ((c == '\x1a' || c == '\x9a') && pick(8) != 0) c = 'x';
+      text += c;
+    }
+    return text;
+  }
+
+  // Long runs of letters, blanks and markers, to reach the record's limits.
+  std::string runs() {
+    std::string text;
+    for (int r = 1 + pick(8); r > 0; --r) {
+      int length = pick(5) == 0 ? 90 + pick(130) : pick(20);
+      switch (pick(5)) {
+        case 0: text += '\\'; [[fallthrough]];
+        case 1: for (int k = 0; k < length; ++k) text += letter(); break;
+        case 2: text += std::string(static_cast<size_t>(length), ' '); break;
+        case 3: text += random_bytes(length); break;
+        default: text += "\\m" + std::to_string(length) + "\n"; break;
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(TXTOUT, CopyingEveryRecordGivesTheTextAsRead) {
+  TextMaker maker(2024);
+  int exact_checks = 0;
+  for (int round = 0; round < 6000; ++round) {
+    use_alphabet(maker.alphabet());
+    std::string input = maker.text();
+    std::string written = copy_text(input);
+    bool exact = false;
+    std::string expected = expected_copy(as_read(input), &exact);
+    SCOPED_TRACE("round " + std::to_string(round) + ", alphabetics '" + show(alphabetics) +
+                 "', input '" + show(input) + "'");
+    if (exact) {
+      ++exact_checks;
+      ASSERT_EQ(show(written), show(expected));
+    } else {
+      ASSERT_EQ(show(fold(written)), show(fold(expected)));
+    }
+  }
+  // Most texts fit the record and are compared capitals and all.
+  EXPECT_GT(exact_checks, 4000);
+}
+
+}  // namespace
+}  // namespace text

@@ -1,0 +1,168 @@
+#include "common/text/wordstream.h"
+
+#include <cstring>
+
+#include "common/text/alphabet.h"
+
+namespace text {
+
+WordRecord word_record;
+int32_t words_read = 0;
+
+namespace {
+
+using console::kEnd;
+using console::Stream;
+
+// Terminators still to be written while a piece is being filled: its own
+// and those of the pieces that follow it in the record.
+constexpr int kMarkerTerminators = 3;
+constexpr int kWordTerminators = 2;
+constexpr int kAfterTerminators = 1;
+
+bool is_capital(int c) { return c >= 'A' && c <= 'Z'; }
+bool is_small(int c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(int c) { return is_capital(c) || is_small(c); }
+
+bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool starts_token(int c) { return in_set(token_starts, c); }
+bool ends_word(int c) { return in_set(non_alphabetics, c); }
+
+// Fills the pieces of one record into its buffer in order.  A character
+// is stored only while room remains for it and for the terminators still
+// to come, so the buffer never overflows and every piece can be closed.
+class RecordFill {
+ public:
+  explicit RecordFill(WordRecord& record) : record_(record) {}
+
+  char* here() { return record_.buffer + length_; }
+  bool store(int c, int terminators) {
+    if (length_ + 1 + terminators > record_capacity) return false;
+    record_.buffer[length_++] = static_cast<char>(c);
+    return true;
+  }
+  // Ends the piece that began at start; gives its length.
+  int close(const char* start) {
+    int length = static_cast<int>(here() - start);
+    record_.buffer[length_++] = '\0';
+    return length;
+  }
+
+ private:
+  WordRecord& record_;
+  int length_ = 0;
+};
+
+enum class RunEnd { stopped, ended, cut };
+
+// Stores characters of the text layer until one satisfies stop, the input
+// ends or the piece is full.  The character that stops the run, or that
+// did not fit, goes back to the input.
+template <typename Stop>
+RunEnd read_run(Stream& in, RecordFill& fill, int terminators, Stop stop) {
+  for (;;) {
+    int c = in.get_text();
+    if (c == kEnd) return RunEnd::ended;
+    if (stop(c)) {
+      in.unget(c);
+      return RunEnd::stopped;
+    }
+    if (!fill.store(c, terminators)) {
+      in.unget(c);
+      return RunEnd::cut;
+    }
+  }
+}
+
+// One or more markers, each with the text after it up to the next token
+// start.  c is the backslash that begins the record; on return c holds
+// the character taken after the last marker.  False when the marker text
+// was cut by the capacity.
+bool read_markers(Stream& in, RecordFill& fill, int& c) {
+  while (c == '\\') {
+    if (!fill.store(c, kMarkerTerminators)) {
+      in.unget(c);
+      return false;
+    }
+    if (read_run(in, fill, kMarkerTerminators, ends_marker_name) == RunEnd::cut) return false;
+    if (read_run(in, fill, kMarkerTerminators, starts_token) == RunEnd::cut) return false;
+    c = in.get_raw();
+  }
+  return true;
+}
+
+void lower_word(char* word) {
+  for (char* p = word; *p; ++p)
+    if (is_capital(*p)) *p = static_cast<char>(*p - 'A' + 'a');
+}
+
+// Fills record from in; false when the input held no further record.
+bool read_record(Stream& in, WordRecord& record) {
+  memset(record.buffer, 0, sizeof record.buffer);
+  record.marker = nullptr;
+  record.after = nullptr;
+  record.after_length = 0;
+  record.case_code = CaseCode::lower;
+  RecordFill fill(record);
+
+  // The first character of a record, and the one after the markers, are
+  // taken as they are; every run below goes through the text layer.
+  int c = in.get_raw();
+  if (c == kEnd) return false;
+  bool whole = true;
+  if (c == '\\') {
+    record.marker = fill.here();
+    whole = read_markers(in, fill, c);
+    fill.close(record.marker);
+  }
+
+  record.word = fill.here();
+  bool word_whole = whole;
+  if (whole && c != kEnd && starts_token(c)) {
+    if (fill.store(c, kWordTerminators))
+      word_whole = read_run(in, fill, kWordTerminators, ends_word) != RunEnd::cut;
+    else {
+      in.unget(c);
+      word_whole = false;
+    }
+    fill.close(record.word);
+    record.after = fill.here();
+  } else {
+    fill.close(record.word);
+    if (whole && c == kEnd && !record.marker) return false;
+    record.after = fill.here();
+    if (whole && c != kEnd) {
+      // Room for one character and its terminator always remains here.
+      fill.store(c, kAfterTerminators);
+    }
+  }
+  if (word_whole && c != kEnd) read_run(in, fill, kAfterTerminators, starts_token);
+  record.after_length = fill.close(record.after);
+
+  record.case_code = case_of(record.word);
+  lower_word(record.word);
+  return true;
+}
+
+}  // namespace
+
+CaseCode case_of(const char* word) {
+  const char* first = word;
+  while (*first && !is_letter(*first)) ++first;
+  if (!*first || is_small(*first)) return CaseCode::lower;
+  if (strlen(word) == 1) return CaseCode::all_capitals;
+  const char* next = first + 1;
+  while (*next && !is_letter(*next)) ++next;
+  return is_capital(*next) ? CaseCode::all_capitals : CaseCode::capitalised;
+}
+
+int next_word(Stream& in) {
+  if (!in.at_end() && read_record(in, word_record)) {
+    if (words_read < INT32_MAX) ++words_read;
+    return 1;
+  }
+  console::message_stream().print("\nINPUT: %d words.\n", static_cast<int>(words_read));
+  return 0;
+}
+
+}  // namespace text

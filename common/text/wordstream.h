@@ -1,0 +1,49 @@
+// The word stream: cuts a standard format text into records of one word
+// each, with the marker text before the word and the text after it.
+// Writing the pieces of every record back in order gives the text again.
+#ifndef SUITE_COMMON_TEXT_WORDSTREAM_H_
+#define SUITE_COMMON_TEXT_WORDSTREAM_H_
+
+#include <cstdint>
+
+#include "common/console/stream.h"
+
+namespace text {
+
+constexpr int record_capacity = 100;
+
+enum class CaseCode { lower = 0, capitalised = 1, all_capitals = 2 };
+
+struct WordRecord {
+  // The three pieces lie one after another in buffer, each with its
+  // terminator.  marker is nullptr when the record did not begin with a
+  // backslash.  word is lower-cased; a program may point it at a text of
+  // its own (which the output changes in place to restore the capitals).
+  char* marker = nullptr;
+  char* word = nullptr;
+  char* after = nullptr;
+  // after may begin with a NUL byte (the first byte of a file is taken as
+  // it is), so its length is kept; marker and word never hold a NUL.
+  int after_length = 0;
+  CaseCode case_code = CaseCode::lower;
+  char buffer[record_capacity] = {};
+};
+
+// The program's one record, overwritten by every read.
+extern WordRecord word_record;
+
+// Records delivered so far.  It stops at its largest value rather than
+// wrap; a program that counts per file sets it to 0 before each file.
+extern int32_t words_read;
+
+// Reads the next record of in into word_record and gives 1, or prints
+// "\nINPUT: %d words.\n" and gives 0 at the end of the input.  The
+// alphabet's sets must have been built.
+int next_word(console::Stream& in);
+
+// The capitalisation of a word as read.
+CaseCode case_of(const char* word);
+
+}  // namespace text
+
+#endif  // SUITE_COMMON_TEXT_WORDSTREAM_H_

@@ -1,0 +1,218 @@
+#include "common/text/wordstream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text/alphabet.h"
+#include "common/text/test_streams.h"
+
+namespace text {
+namespace {
+
+constexpr CaseCode kLower = CaseCode::lower;
+constexpr CaseCode kCap = CaseCode::capitalised;
+constexpr CaseCode kAll = CaseCode::all_capitals;
+
+struct Rec {
+  const char* marker;  // nullptr: absent
+  std::string word;
+  std::string after;
+  CaseCode code;
+};
+
+void use_alphabet(const char* extra) {
+  DialogueCapture quiet("");
+  setup_alphabetics(extra, alphabetics, non_alphabetics, alphabet_capacity);
+  build_token_starts();
+}
+
+std::string show(const std::string& bytes) {
+  std::string shown;
+  for (char ch : bytes) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n') shown += "\\n";
+    else if (c < 32 || c > 126) shown += "<" + std::to_string(c) + ">";
+    else shown += ch;
+  }
+  return shown;
+}
+
+struct Got {
+  bool has_marker;
+  std::string marker, word, after;
+  CaseCode code;
+};
+
+std::vector<Got> read_all(const std::string& input, std::string* messages = nullptr) {
+  DialogueCapture capture("");
+  TestStream in;
+  in.attach_memory_input(input);
+  std::vector<Got> records;
+  while (next_word(in)) {
+    const WordRecord& r = word_record;
+    records.push_back({r.marker != nullptr, r.marker ? r.marker : "", r.word,
+                       std::string(r.after, static_cast<size_t>(r.after_length)), r.case_code});
+    // The pieces lie in the record's own buffer and are terminated.
+    EXPECT_EQ(r.after[r.after_length], '\0');
+  }
+  if (messages) *messages = capture.message_text();
+  return records;
+}
+
+void expect_records(const std::string& input, const std::vector<Rec>& expected) {
+  std::vector<Got> got = read_all(input);
+  SCOPED_TRACE("input '" + show(input) + "'");
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    EXPECT_EQ(got[i].has_marker, expected[i].marker != nullptr);
+    if (expected[i].marker) {
+      EXPECT_EQ(show(got[i].marker), show(expected[i].marker));
+    }
+    EXPECT_EQ(show(got[i].word), show(expected[i].word));
+    EXPECT_EQ(show(got[i].after), show(expected[i].after));
+    EXPECT_EQ(static_cast<int>(got[i].code), static_cast<int>(expected[i].code));
+  }
+}
+
+TEST(NextWord, CutsTextsIntoRecords) {
+  use_alphabet("~'");
+  struct Case {
+    std::string input;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"Dog, cat.\n", {{nullptr, "dog", ", ", kCap}, {nullptr, "cat", ".\n", kLower}}},
+      {"USA I McDonald", {{nullptr, "usa", " ", kAll}, {nullptr, "i", " ", kAll},
+                          {nullptr, "mcdonald", "", kCap}}},
+      {"'Tis iPod", {{nullptr, "'tis", " ", kCap}, {nullptr, "ipod", "", kLower}}},
+      {"A. Ab AB A'b", {{nullptr, "a", ". ", kAll}, {nullptr, "ab", " ", kCap},
+                        {nullptr, "ab", " ", kAll}, {nullptr, "a'b", "", kCap}}},
+      {"\\hw apple\n\\gl fruit\n",
+       {{"\\hw ", "apple", "\n", kLower}, {"\\gl ", "fruit", "\n", kLower}}},
+      {"\\hw\n\\pt n\n", {{"\\hw\n\\pt ", "n", "\n", kLower}}},
+      {"word\n\\dat 12/03/87\n", {{nullptr, "word", "\n", kLower}, {"\\dat 12/03/87\n", "", "", kLower}}},
+      {"(a)", {{nullptr, "", "(", kLower}, {nullptr, "a", ")", kLower}}},
+      {"word\\em x", {{nullptr, "word", "", kLower}, {"\\em ", "x", "", kLower}}},
+      {"don't", {{nullptr, "don't", "", kLower}}},
+      {"\\a\\b\tc", {{"\\a\\b\t", "c", "", kLower}}},
+      {"a\r\nb\r\n", {{nullptr, "a", "\n", kLower}, {nullptr, "b", "\n", kLower}}},
+      {"ab\x1a cd", {{nullptr, "ab", "", kLower}}},
+      {"x \xa1 y", {{nullptr, "x", " ! ", kLower}, {nullptr, "y", "", kLower}}},
+      {"\\", {{"\\", "", "", kLower}}},
+      {"42 ", {{nullptr, "", "42 ", kLower}}},
+  };
+  for (const Case& c : cases) expect_records(c.input, c.records);
+}
+
+TEST(NextWord, FirstByteOfTheInputIsTakenAsItIs) {
+  use_alphabet("~'");
+  using namespace std::string_literals;
+  struct Case {
+    std::string input;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"\0abc"s, {{nullptr, "", "\0"s, kLower}, {nullptr, "abc", "", kLower}}},
+      {"\0\0 x\0y"s, {{nullptr, "", "\0 "s, kLower}, {nullptr, "xy", "", kLower}}},
+      {"\r\nx", {{nullptr, "", "\r\n", kLower}, {nullptr, "x", "", kLower}}},
+      {"\x1a" "ab\x1a" "cd", {{nullptr, "", "\x1a", kLower}, {nullptr, "ab", "", kLower}}},
+      {"\xe1" "b", {{nullptr, "", "\xe1", kLower}, {nullptr, "b", "", kLower}}},
+      {"\xdc" "hw x", {{nullptr, "", "\xdc", kLower}, {nullptr, "hw", " ", kLower},
+                       {nullptr, "x", "", kLower}}},
+      // Only the very first byte: later ones go through the text layer.
+      {"a\0\xe2"s, {{nullptr, "ab", "", kLower}}},
+  };
+  for (const Case& c : cases) expect_records(c.input, c.records);
+}
+
+TEST(NextWord, AlphabetDecidesWhatAWordIs) {
+  use_alphabet("-");
+  expect_records("don't", {{nullptr, "don", "'", kLower}, {nullptr, "t", "", kLower}});
+  expect_records("re-Do", {{nullptr, "re-do", "", kLower}});
+  use_alphabet("\\");
+  // A backslash still begins a marker, and now also continues a word.
+  expect_records("x\\y z \\hw q", {{nullptr, "x\\y", " ", kLower}, {nullptr, "z", " ", kLower},
+                                    {"\\hw ", "q", "", kLower}});
+  use_alphabet(" ");
+  // A blank declared alphabetic begins and continues words.
+  expect_records("ab cd, e", {{nullptr, "ab cd", ",", kLower}, {nullptr, " e", "", kLower}});
+}
+
+TEST(NextWord, LongPiecesResumeInTheNextRecord) {
+  use_alphabet("~'");
+  std::string a(98, 'a'), b(22, 'b');
+  // A word after no marker holds 98 characters.
+  expect_records(a + b + " x", {{nullptr, a, "", kLower}, {nullptr, b, " ", kLower},
+                                {nullptr, "x", "", kLower}});
+  // A word of exactly 98 leaves no room for its after-text.
+  expect_records(a + ", x", {{nullptr, a, "", kLower}, {nullptr, "", ", ", kLower},
+                             {nullptr, "x", "", kLower}});
+  // The cut is made on the word as read: the piece after it gets its own
+  // case code.
+  expect_records(std::string(97, 'a') + "Bc", {{nullptr, std::string(97, 'a') + "b", "", kLower},
+                                               {nullptr, "c", "", kLower}});
+  // After a marker: 4 characters of marker, 93 of word.
+  expect_records("\\hw " + std::string(100, 'w'),
+                 {{"\\hw ", std::string(93, 'w'), "", kLower},
+                  {nullptr, std::string(7, 'w'), "", kLower}});
+  // A marker holds 97 characters; the rest begins the next record.
+  expect_records("\\" + std::string(120, 'm') + " word",
+                 {{("\\" + std::string(96, 'm')).c_str(), "", "", kLower},
+                  {nullptr, std::string(24, 'm'), " ", kLower},
+                  {nullptr, "word", "", kLower}});
+  // A marker that fills the record leaves the word for the next one.
+  expect_records("\\" + std::string(94, 'm') + "  Word",
+                 {{("\\" + std::string(94, 'm') + "  ").c_str(), "", "", kLower},
+                  {nullptr, "word", "", kCap}});
+  // After-texts hold 97 characters after a one-letter word.
+  expect_records("a" + std::string(120, ' ') + "z",
+                 {{nullptr, "a", std::string(97, ' '), kLower},
+                  {nullptr, "", std::string(23, ' '), kLower},
+                  {nullptr, "z", "", kLower}});
+}
+
+TEST(NextWord, CountsWordsAndReportsAtTheEnd) {
+  use_alphabet("~'");
+  words_read = 0;
+  std::string messages;
+  EXPECT_TRUE(read_all("", &messages).empty());
+  EXPECT_EQ(messages, "\nINPUT: 0 words.\n");
+
+  words_read = 5;
+  EXPECT_EQ(read_all("(one) two", &messages).size(), 3u);
+  EXPECT_EQ(messages, "\nINPUT: 8 words.\n");
+
+  // The count never wraps.
+  words_read = INT32_MAX - 1;
+  EXPECT_EQ(read_all("a b c", &messages).size(), 3u);
+  EXPECT_EQ(words_read, INT32_MAX);
+  EXPECT_EQ(messages, "\nINPUT: 2147483647 words.\n");
+
+  // A stream already at its end is not read again.
+  words_read = 0;
+  DialogueCapture capture("");
+  TestStream in;
+  in.attach_memory_input("x");
+  EXPECT_EQ(next_word(in), 1);
+  EXPECT_EQ(next_word(in), 0);
+  EXPECT_EQ(next_word(in), 0);
+  EXPECT_EQ(capture.message_text(), "\nINPUT: 1 words.\n\nINPUT: 1 words.\n");
+}
+
+TEST(CaseOf, FollowsTheFirstTwoLetters) {
+  struct Case {
+    const char* word;
+    CaseCode code;
+  } cases[] = {
+      {"", kLower},      {"-", kLower},      {"dog", kLower},   {"dOG", kLower},
+      {"Dog", kCap},     {"DOG", kAll},      {"I", kAll},       {"I'", kCap},
+      {"'Tis", kCap},    {"'TIS", kAll},     {"D-O", kAll},     {"D-o", kCap},
+      {"McD", kCap},     {"A1", kCap},       {"~", kLower},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<int>(case_of(c.word)), static_cast<int>(c.code)) << "word '" << c.word << "'";
+}
+
+}  // namespace
+}  // namespace text

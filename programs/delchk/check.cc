@@ -1,0 +1,158 @@
+#include "programs/delchk/check.h"
+
+#include <cstring>
+
+namespace delchk {
+
+Checker::Checker(const DelimiterLists& lists, console::Stream& report)
+    : report_(report), block_(kBlockSize) {
+  memset(class_, kOrdinary, sizeof class_);
+  memset(closer_, 0, sizeof closer_);
+  // The left list is searched first and its first occurrence counts.
+  size_t pairs = strlen(lists.left);
+  for (size_t i = pairs; i-- > 0;) {
+    unsigned char c = static_cast<unsigned char>(lists.left[i]);
+    class_[c] = kOpens;
+    closer_[c] = lists.right[i];
+  }
+  for (const char* p = lists.right; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (class_[c] == kOrdinary) class_[c] = kClosesOnly;
+  }
+  // A line feed never reaches the check.
+  class_[static_cast<unsigned char>('\n')] = kOrdinary;
+}
+
+void Checker::check_file(console::Stream& input) {
+  line_ = 1;
+  column_ = -1;
+  line_length_ = 0;
+  errors_ = 0;
+  levels_.clear();
+  contexts_.clear();
+  innermost_appends_ = false;
+
+  while (size_t count = input.read_raw(block_.data(), block_.size()))
+    check_chars(reinterpret_cast<const unsigned char*>(block_.data()), count);
+  // Each open level, innermost first, meets the end of the input.
+  while (!levels_.empty()) report_unmatched_left();
+  report_.print("%ld errors. \n", errors_);
+}
+
+// A line feed moves to the next line; every other character is one
+// column, and the first kKept of a line are kept.  Most characters are
+// neither delimiters nor part of an open context and cost no more.
+void Checker::check_chars(const unsigned char* bytes, size_t count) {
+  long column = column_;
+  for (const unsigned char* p = bytes; p < bytes + count; ++p) {
+    unsigned char c = *p;
+    if (c == '\n') {
+      ++line_;
+      column = -1;
+      line_length_ = 0;
+      continue;
+    }
+    ++column;
+    if (column < kKept) {
+      line_text_[column] = static_cast<char>(c);
+      line_length_ = static_cast<int>(column) + 1;
+    }
+    if (class_[c] == kOrdinary && !innermost_appends_) continue;
+    column_ = column;
+    if (!levels_.empty() && pair_reads(c)) continue;
+    check_char(c);
+  }
+  column_ = column;
+}
+
+void Checker::check_char(int c) {
+  switch (class_[c]) {
+    case kOpens:
+      check_pair(c, static_cast<unsigned char>(closer_[c]));
+      break;
+    case kClosesOnly:
+      report_.print("unmatched right %c on line %ld \n", c, line_);
+      write_text_bytes(line_text_, static_cast<size_t>(line_length_));
+      write_caret(column_);
+      ++errors_;
+      break;
+    case kOrdinary:
+      break;
+  }
+}
+
+void Checker::check_pair(int opener, int closer) {
+  Level level;
+  level.line = line_;
+  level.column = column_;
+  level.opener = static_cast<char>(opener);
+  level.closer = static_cast<char>(closer);
+  level.appending = true;
+  level.contexts_mark = contexts_.size();
+  level.context_length = static_cast<uint8_t>(line_length_);
+  // Levels opened far into the same line all show that line's first
+  // characters, which can no longer grow: they share one copy.
+  if (line_length_ == kKept && !levels_.empty() && levels_.back().line == line_ &&
+      levels_.back().context_length == kKept && levels_.back().column >= kKept) {
+    level.context_begin = levels_.back().context_begin;
+  } else {
+    level.context_begin = contexts_.size();
+    contexts_.append(line_text_, static_cast<size_t>(line_length_));
+  }
+  levels_.push_back(level);
+  note_innermost();
+}
+
+// The innermost level reads c: true when c is its partner.
+bool Checker::pair_reads(int c) {
+  Level& level = levels_.back();
+  // The first character of a later line ends the context for good.
+  if (column_ == 0 && level.appending) {
+    level.appending = false;
+    note_innermost();
+  }
+  if (level.appending && level.context_length < kKept) {
+    contexts_.push_back(static_cast<char>(c));
+    ++level.context_length;
+    if (level.context_length == kKept) note_innermost();
+  }
+  if (c != static_cast<unsigned char>(level.closer)) return false;
+  close_pair();
+  return true;
+}
+
+void Checker::close_pair() {
+  contexts_.resize(levels_.back().contexts_mark);
+  levels_.pop_back();
+  note_innermost();
+}
+
+void Checker::note_innermost() {
+  innermost_appends_ = !levels_.empty() && levels_.back().appending &&
+                       levels_.back().context_length < kKept;
+}
+
+void Checker::report_unmatched_left() {
+  const Level& level = levels_.back();
+  char opener[2] = {level.opener, '\0'};
+  report_.print("unmatched left %s on line %ld;\n", opener, level.line);
+  write_text_bytes(contexts_.data() + level.context_begin, level.context_length);
+  write_caret(level.column);
+  ++errors_;
+  close_pair();
+}
+
+// A kept text and its line end.  The bytes go out as they are, NUL bytes
+// too, so the text is never cut short of the delimiter it shows.
+void Checker::write_text_bytes(const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) report_.put_text(static_cast<unsigned char>(bytes[i]));
+  report_.put_text('\n');
+}
+
+void Checker::write_caret(long column) {
+  for (long i = 0; i < column; ++i) report_.put_raw(' ');
+  report_.put_raw('^');
+  report_.put_text('\n');
+}
+
+}  // namespace delchk

@@ -1,0 +1,235 @@
+#include "programs/delchk/check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace delchk {
+namespace {
+
+std::string check(const std::string& input, const DelimiterLists& lists = default_lists()) {
+  std::string report;
+  console::Stream out;
+  out.attach_memory_output(&report);
+  console::Stream in;
+  in.attach_memory_input(input);
+  Checker checker(lists, out);
+  checker.check_file(in);
+  out.flush();
+  return report;
+}
+
+// The check as a plain recursive reading, one call per open delimiter,
+// with whole texts kept and cut only when written.
+class Reference {
+ public:
+  Reference(const std::string& input, const DelimiterLists& lists)
+      : input_(input), left_(lists.left), right_(lists.right) {}
+
+  std::string run() {
+    for (int c; (c = next_char()) != -1;) check_char(c);
+    out_ += std::to_string(errors_) + " errors. \r\n";
+    return out_;
+  }
+
+ private:
+  int next_char() {
+    while (pos_ < input_.size()) {
+      unsigned char c = static_cast<unsigned char>(input_[pos_++]);
+      if (c == '\n') {
+        ++line_;
+        line_text_.clear();
+        continue;
+      }
+      line_text_ += static_cast<char>(c);
+      return c;
+    }
+    return -1;
+  }
+  void write(const std::string& text) {
+    std::string kept = text.substr(0, 99);
+    out_ += kept + "\r\n";
+  }
+  void caret(size_t column) { out_ += std::string(column, ' ') + "^\r\n"; }
+  void check_char(int c) {
+    size_t at = c == 0 ? std::string::npos : left_.find(static_cast<char>(c));
+    if (at != std::string::npos) {
+      check_pair(c, static_cast<unsigned char>(right_[at]));
+    } else if (c != 0 && right_.find(static_cast<char>(c)) != std::string::npos) {
+      out_ += "unmatched right " + std::string(1, static_cast<char>(c)) + " on line " +
+              std::to_string(line_) + " \r\n";
+      write(line_text_);
+      caret(line_text_.size() - 1);
+      ++errors_;
+    }
+  }
+  void check_pair(int opener, int closer) {
+    long line = line_;
+    size_t column = line_text_.size() - 1;
+    std::string context = line_text_;
+    bool appending = true;
+    for (;;) {
+      int c = next_char();
+      if (c == -1) {
+        out_ += "unmatched left " + std::string(1, static_cast<char>(opener)) + " on line " +
+                std::to_string(line) + ";\r\n";
+        write(context);
+        caret(column);
+        ++errors_;
+        return;
+      }
+      if (line_text_.size() == 1) appending = false;
+      if (appending) context += static_cast<char>(c);
+      if (c == closer) return;
+      check_char(c);
+    }
+  }
+
+  std::string input_;
+  std::string left_, right_;
+  size_t pos_ = 0;
+  long line_ = 1;
+  std::string line_text_;
+  std::string out_;
+  long errors_ = 0;
+};
+
+TEST(Check, ReportsAsTheExamplesShow) {
+  struct Case {
+    std::string input, report;
+  } cases[] = {
+      {"(a[b]c)\n", "0 errors. \r\n"},
+      {"x\ny\na)\n", "unmatched right ) on line 3 \r\na)\r\n ^\r\n1 errors. \r\n"},
+      {"([)",
+       "unmatched right ) on line 1 \r\n([)\r\n  ^\r\n"
+       "unmatched left [ on line 1;\r\n([)\r\n ^\r\n"
+       "unmatched left ( on line 1;\r\n([\r\n^\r\n3 errors. \r\n"},
+      // The second quote opens inside the parenthesis, the third closes it.
+      {"\"a(b\"c\"",
+       "unmatched left ( on line 1;\r\n\"a(b\"\r\n  ^\r\n"
+       "unmatched left \" on line 1;\r\n\"a(\r\n^\r\n2 errors. \r\n"},
+      // b and ] are read inside the nested pair; x begins a later line.
+      {"(a[b]c\nx\n", "unmatched left ( on line 1;\r\n(a[c\r\n^\r\n1 errors. \r\n"},
+      {"a\n(b\nc\nd\ne\nf\ng\nh)\n", "0 errors. \r\n"},
+      // A carriage return is an ordinary character.
+      {"(a\r\nb\r\n", "unmatched left ( on line 1;\r\n(a\r\r\n^\r\n1 errors. \r\n"},
+      {"", "0 errors. \r\n"},
+      {"\"\"\"\"", "0 errors. \r\n"},
+      // Ctrl-Z is an ordinary character; the text goes on after it.
+      {"(\x1a)]", "unmatched right ] on line 1 \r\n(\x1a)]\r\n   ^\r\n1 errors. \r\n"},
+      // NUL bytes are ordinary characters and are written as they are.
+      {std::string("a\0]", 3), std::string("unmatched right ] on line 1 \r\na\0]\r\n  ^\r\n1 errors. \r\n", 52)},
+      // A nested pair that reads the first character of a later line does
+      // not stop the outer level's context.
+      {"(a[\nb]c\nd", "unmatched left ( on line 1;\r\n(a[c\r\n^\r\n1 errors. \r\n"},
+      // Only the innermost pair's partner closes.
+      {"{(})", "unmatched right } on line 1 \r\n{(}\r\n  ^\r\n"
+               "unmatched left { on line 1;\r\n{(\r\n^\r\n2 errors. \r\n"},
+      // Bytes with the top bit set are characters of their own.
+      {"\xa8\xa9)", "unmatched right ) on line 1 \r\n\xa8\xa9)\r\n  ^\r\n1 errors. \r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(c.input), c.report) << "input '" << c.input << "'";
+}
+
+TEST(Check, ADoubleQuoteIsNeverAnUnmatchedRight) {
+  std::string report = check("\"\n(\"\n]\"\"\n\"");
+  EXPECT_EQ(report.find("unmatched right \""), std::string::npos) << report;
+}
+
+TEST(Check, LongLinesKeepTheirFirstCharactersAndTrueColumns) {
+  std::string line = std::string(150, 'a') + ")" + std::string(30, 'b') + "(" + "cd";
+  std::string report = check("x\n" + line + "\n");
+  std::string kept = std::string(99, 'a');
+  EXPECT_EQ(report, "unmatched right ) on line 2 \r\n" + kept + "\r\n" + std::string(150, ' ') +
+                        "^\r\nunmatched left ( on line 2;\r\n" + kept + "\r\n" +
+                        std::string(181, ' ') + "^\r\n2 errors. \r\n");
+  // A context that grows past the kept length keeps its first characters.
+  std::string grows = "(" + std::string(200, 'z');
+  EXPECT_EQ(check(grows), "unmatched left ( on line 1;\r\n(" + std::string(98, 'z') +
+                              "\r\n^\r\n1 errors. \r\n");
+}
+
+TEST(Check, OwnListsFromADelimiterFile) {
+  DelimiterLists lists;
+  strcpy(lists.left, "<ab\n");
+  strcpy(lists.right, ">ba\n");
+  // a opens a pair that b closes, and b one that a closes; the last a
+  // stays open.
+  EXPECT_EQ(check("<a b> a\n", lists), "unmatched left a on line 1;\r\n<a b> a\r\n      ^\r\n"
+                                         "1 errors. \r\n");
+  // A right list whose last character is not a line end: that character
+  // has no partner, and the left list's line end opens nothing.
+  strcpy(lists.left, "<\n");
+  strcpy(lists.right, ">z");
+  EXPECT_EQ(check("<z>\n", lists), "unmatched right z on line 1 \r\n<z\r\n ^\r\n1 errors. \r\n");
+}
+
+TEST(Check, CountsStartAfreshForEachFile) {
+  std::string report;
+  console::Stream out;
+  out.attach_memory_output(&report);
+  Checker checker(default_lists(), out);
+  console::Stream first, second;
+  first.attach_memory_input("(\n\n)]\n");
+  checker.check_file(first);
+  second.attach_memory_input("]");
+  checker.check_file(second);
+  out.flush();
+  EXPECT_EQ(report, "unmatched right ] on line 3 \r\n)]\r\n ^\r\n1 errors. \r\n"
+                    "unmatched right ] on line 1 \r\n]\r\n^\r\n1 errors. \r\n");
+}
+
+// Random texts of delimiters, letters, line ends, carriage returns and
+// long lines, checked against the recursive reading.
+TEST(Check, AgreesWithTheRecursiveReading) {
+  std::mt19937 random(20261222);
+  const std::string alphabet("({[\")}]\"ab\n\r<>\0\xe9\x1a", 17);
+  DelimiterLists own;
+  strcpy(own.left, "<(\"\n");
+  strcpy(own.right, ">]\"\n");
+  for (int round = 0; round < 3000; ++round) {
+    std::string input;
+    size_t length = random() % (round % 10 == 0 ? 400 : 40);
+    for (size_t i = 0; i < length; ++i) {
+      if (round % 7 == 0 && random() % 50 == 0) input += std::string(random() % 150, 'x');
+      input += alphabet[random() % alphabet.size()];
+    }
+    const DelimiterLists& lists = round % 2 ? own : default_lists();
+    ASSERT_EQ(check(input, lists), Reference(input, lists).run()) << "input '" << input << "'";
+  }
+}
+
+// A text of several input blocks, so that lines, columns and open
+// levels carry over from one block to the next.
+TEST(Check, AgreesWithTheRecursiveReadingAcrossBlocks) {
+  std::mt19937 random(87);
+  const std::string alphabet("({[\")}]\"\n", 9);
+  std::string input;
+  while (input.size() < 300000) {
+    input += std::string(random() % 120, 'a' + static_cast<char>(random() % 26));
+    input += alphabet[random() % alphabet.size()];
+  }
+  ASSERT_EQ(check(input), Reference(input, default_lists()).run());
+}
+
+TEST(Check, DeepNestingNeedsNoRecursion) {
+  // A million openers on one line, closed again: one level each.
+  const size_t depth = 1000000;
+  std::string input = std::string(depth, '(') + std::string(depth, ')');
+  EXPECT_EQ(check(input), "0 errors. \r\n");
+
+  // A million openers left open, one a line: each reports, innermost first.
+  std::string open_lines;
+  for (size_t i = 0; i < depth; ++i) open_lines += "(\n";
+  std::string report = check(open_lines);
+  std::string last = "unmatched left ( on line 1;\r\n(\r\n^\r\n1000000 errors. \r\n";
+  ASSERT_GE(report.size(), last.size());
+  EXPECT_EQ(report.substr(report.size() - last.size()), last);
+  std::string first = "unmatched left ( on line 1000000;\r\n(\r\n^\r\n";
+  EXPECT_EQ(report.substr(0, first.size()), first);
+}
+
+}  // namespace
+}  // namespace delchk

@@ -1,0 +1,63 @@
+#include "programs/delchk/delimiters.h"
+
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+
+namespace delchk {
+namespace {
+
+constexpr const char kDefaultLeft[] = "({[\"";
+constexpr const char kDefaultRight[] = ")}]\"";
+
+}  // namespace
+
+DelimiterLists default_lists() {
+  DelimiterLists lists;
+  console::copy_to_end(lists.left, kDefaultLeft);
+  console::copy_to_end(lists.right, kDefaultRight);
+  return lists;
+}
+
+ListsRead read_delimiter_file(console::Stream& file, DelimiterLists* lists) {
+  char lines[3][kListSize];
+  int count = 0;
+  while (count < 3 && console::read_line(lines[count], kListSize, file)) ++count;
+  if (count < 2) return ListsRead::kInvalid;
+  const char* left = count == 2 ? lines[0] : lines[1];
+  const char* right = count == 2 ? lines[1] : lines[2];
+  if (strlen(left) != strlen(right)) return ListsRead::kUnequal;
+  console::copy_to_end(lists->left, left);
+  console::copy_to_end(lists->right, right);
+  return ListsRead::kValid;
+}
+
+DelimiterLists ask_delimiters() {
+  console::Stream& messages = console::message_stream();
+  for (;;) {
+    messages.print("\n\n%s\n%s\n%s\n%s", "Press <RETURN> to use these delimiters:", kDefaultLeft,
+                   kDefaultRight, "Otherwise type delimiter file name: ");
+    char name[console::kAnswerSize];
+    console::read_line(name, sizeof name, console::standard_input());
+    console::strip_newline(name);
+    if (name[0] == '\0') return default_lists();
+
+    console::Stream* file = console::ufopen(name, "r");
+    DelimiterLists lists;
+    ListsRead result = read_delimiter_file(*file, &lists);
+    console::close_stream(file);
+    switch (result) {
+      case ListsRead::kValid:
+        return lists;
+      case ListsRead::kInvalid:
+        messages.write_text("\nInvalid delimiter file.");
+        break;
+      case ListsRead::kUnequal:
+        messages.write_text("\nDelimiter lists are not the same length.");
+        break;
+    }
+  }
+}
+
+}  // namespace delchk

@@ -1,0 +1,41 @@
+// The pairs of delimiters that DELCHK checks: the default lists, or two
+// lists read from a delimiter file.
+#ifndef SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
+#define SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
+
+#include "common/console/stream.h"
+
+namespace delchk {
+
+// Room for 99 characters of a list, its line end included, and the NUL.
+constexpr int kListSize = 100;
+
+// left[i] opens a pair that right[i] closes.  Both lists have the same
+// length.  A character may stand in both at the same place (the double
+// quote by default).
+struct DelimiterLists {
+  char left[kListSize];
+  char right[kListSize];
+};
+
+// "({[\"" and ")}]\"".
+DelimiterLists default_lists();
+
+enum class ListsRead {
+  kValid,
+  kInvalid,  // fewer than two lines
+  kUnequal,  // lists of different lengths
+};
+
+// Reads a delimiter file through the text layer.  Two lines are the left
+// and the right list; with three or more the first line is a title and the
+// next two are the lists.  Each line is taken whole, line end included.
+// *lists is changed only when the file is valid.
+ListsRead read_delimiter_file(console::Stream& file, DelimiterLists* lists);
+
+// The delimiter question, asked until the answer gives valid lists.
+DelimiterLists ask_delimiters();
+
+}  // namespace delchk
+
+#endif  // SUITE_PROGRAMS_DELCHK_DELIMITERS_H_

@@ -1,0 +1,55 @@
+#include "programs/delchk/delimiters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace delchk {
+namespace {
+
+TEST(DelimiterFile, FormsTheListsFromTwoOrThreeLines) {
+  struct Case {
+    std::string file;
+    ListsRead result;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"<[\n>]\n", ListsRead::kValid, "<[\n", ">]\n"},
+      {"Title\n<[\n>]\n", ListsRead::kValid, "<[\n", ">]\n"},
+      {"Title\n<[\n>]\nmore\nlines\n", ListsRead::kValid, "<[\n", ">]\n"},
+      {"Title\n<\n>]]", ListsRead::kUnequal, nullptr, nullptr},
+      {"<[\n>]", ListsRead::kUnequal, nullptr, nullptr},  // no line end on the last
+      {"<[\n", ListsRead::kInvalid, nullptr, nullptr},
+      {"", ListsRead::kInvalid, nullptr, nullptr},
+      {"\n\n", ListsRead::kValid, "\n", "\n"},
+      // Read through the text layer: CR dropped, top bit cleared, Ctrl-Z ends.
+      {"t\r\n<\xab\r\n>\xbb\r\n\x1a" "x\ny\n", ListsRead::kValid, "<+\n", ">;\n"},
+      {"<\n\x1a>\n", ListsRead::kInvalid, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    console::Stream file;
+    file.attach_memory_input(c.file);
+    DelimiterLists lists = default_lists();
+    EXPECT_EQ(read_delimiter_file(file, &lists), c.result) << "file '" << c.file << "'";
+    const char* left = c.left ? c.left : "({[\"";
+    const char* right = c.right ? c.right : ")}]\"";
+    EXPECT_STREQ(lists.left, left) << "file '" << c.file << "'";
+    EXPECT_STREQ(lists.right, right) << "file '" << c.file << "'";
+  }
+}
+
+TEST(DelimiterFile, LinesLongerThanTheBufferArriveInPieces) {
+  // A line of 197 characters and its line end reads as a piece of 99 and
+  // a piece of 98 with the line end: two lists of 99.
+  std::string file = std::string(99, '<') + std::string(98, '>') + "\n";
+  console::Stream stream;
+  stream.attach_memory_input(file);
+  DelimiterLists lists;
+  ASSERT_EQ(read_delimiter_file(stream, &lists), ListsRead::kValid);
+  EXPECT_EQ(strlen(lists.left), 99u);
+  EXPECT_EQ(std::string(lists.right), std::string(98, '>') + "\n");
+}
+
+}  // namespace
+}  // namespace delchk

@@ -1,0 +1,134 @@
+// HYPHEN: applies a table of string changes to every word of standard
+// format texts and writes the changed texts.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/alphabet.h"
+#include "common/text/fields.h"
+#include "common/text/pairs.h"
+#include "common/text/pool.h"
+#include "common/text/trie.h"
+#include "common/text/txtout.h"
+#include "common/text/wordstream.h"
+#include "programs/hyphen/change_word.h"
+#include "programs/hyphen/output_name.h"
+
+namespace {
+
+using console::kNameSize;
+
+bool answers_redirected() { return !console::is_console(console::standard_input()); }
+
+// Repeats an answer that came from a file, as the question's own echo.
+void echo(const char* answer) {
+  if (answers_redirected()) console::message_stream().print("%s", answer);
+}
+
+// Writes the question and reads the answer without repeating it.
+void read_after(const char* question, char* answer, int size) {
+  console::message_stream().write_text(question);
+  console::read_line(answer, size, console::standard_input());
+  console::strip_newline(answer);
+}
+
+int ask_trie_levels() {
+  char answer[console::kAnswerSize];
+  console::ask("\nMaximum number of levels in the trie: [99] ", answer, sizeof answer);
+  if (answer[0] == '\0') return text::kDefaultTrieLevels;
+  int levels = console::answer_number(answer);
+  return levels < 1 ? 1 : levels;
+}
+
+int ask_match_type() {
+  char answer[console::kShortAnswerSize];
+  int type;
+  do {
+    console::message_stream().print("\n%s\n%s\n%s\n%s\n%s\n%s", "Changes should be made:",
+                                    "    0) anywhere within a word",
+                                    "    1) only at the end of a word",
+                                    "    2) only at the beginning of a word",
+                                    "    3) only when the entire word is matched",
+                                    "Type 0, 1, 2, or 3: [0] ");
+    console::read_line(answer, sizeof answer, console::standard_input());
+    console::strip_newline(answer);
+    type = answer[0] == '\0' ? 0 : console::answer_number(answer);
+  } while (type < 0 || type > 3);
+  echo(answer);
+  return type;
+}
+
+void load_change_table(text::PoolAddress root, int trie_levels, int match_type) {
+  char name[kNameSize];
+  read_after("\nChange table file: ", name, kNameSize);
+  console::Stream* table = console::ufopen(name, "r");
+  echo(name);
+  int32_t count = text::load_pairs(*table, root, trie_levels, match_type);
+  console::message_stream().print("\n%d changes loaded.", static_cast<int>(count));
+  text::pool_report();
+  console::close_stream(table);
+}
+
+// Changes the words of one input file into the output file.
+void change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
+                 text::PoolAddress root) {
+  char output_name[kNameSize];
+  hyphen::default_output_name(input_name, output_name);
+  char question[kNameSize + 32];
+  snprintf(question, sizeof question, "\nOutput file: [%s] ", output_name);
+  char answer[kNameSize];
+  read_after(question, answer, kNameSize);
+  if (answer[0] != '\0') console::copy_to_end(output_name, answer);
+  console::Stream* output = console::ufopen(output_name, "w");
+  echo(output_name);
+
+  text::words_read = 0;
+  int32_t altered = 0;
+  char changed[hyphen::kChangedWordSize];
+  while (text::next_word(*input)) {
+    text::WordRecord& record = text::word_record;
+    if (text::field_selected(markers, record)) {
+      const char* result = hyphen::change_word(record.word, changed, root);
+      if (result != record.word) {
+        if (altered < INT32_MAX) ++altered;
+        record.word = changed;
+      }
+    }
+    text::TXTOUT(*output, output_name);
+  }
+  console::close_stream(input);
+  output->flush();
+  console::check_output(output, "HYPHEN", output_name);
+  console::close_stream(output);
+  console::message_stream().print("\n%d words read, %d altered.",
+                                  static_cast<int>(text::words_read), static_cast<int>(altered));
+}
+
+}  // namespace
+
+int main() {
+  console::install_fatal_end(console::fatal_exit);
+  console::message_stream().write_text("\nWORD CHANGE  Version 2.3 (16-Jan-87)\n");
+  text::setup_alloc(60000, 7);
+  text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
+  text::build_token_starts();
+  const int trie_levels = ask_trie_levels();
+  const text::PoolAddress root = text::trie_make_node();
+  const int match_type = ask_match_type();
+  load_change_table(root, trie_levels, match_type);
+  const text::MarkerList markers = text::load_marker_fields(nullptr);
+
+  char input_name[kNameSize];
+  read_after("\nInput file: ", input_name, kNameSize);
+  for (;;) {
+    console::Stream* input = console::ufopen(input_name, "r");
+    echo(input_name);
+    change_file(input, input_name, markers, root);
+    console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
+    if (input_name[0] == '\0') break;
+  }
+  console::end_pause("CON");
+  console::end_program(0);
+}

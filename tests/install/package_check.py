@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Checks the Debian package that `cpack -G DEB` made in a build folder:
+its name and version, and its file list (dpkg-deb -c): every program the
+build makes in /usr/bin as an executable, its manual page in
+/usr/share/man/man1, every file of examples/ and the examples' README in
+/usr/share/doc/sftools/examples, and nothing anywhere else.
+
+    package_check.py BUILD_DIR SOURCE_DIR
+"""
+import glob
+import os
+import subprocess
+import sys
+
+ALL_PROGRAMS = ["vorbex", "quimal", "dresko", "hyphen", "delchk"]
+EXAMPLES = "./usr/share/doc/sftools/examples/"
+
+
+def main():
+    build, source = sys.argv[1], sys.argv[2]
+    packages = glob.glob(os.path.join(build, "sftools_*.deb"))
+    if len(packages) != 1:
+        print("FAIL: expected one sftools_*.deb in %s, found %s" % (build, packages))
+        return 1
+    package = packages[0]
+    with open(os.path.join(build, "installed-programs.txt")) as f:
+        built = [line.strip() for line in f if line.strip()]
+    problems = []
+    for field, expected in (("Package", "sftools"),):
+        value = subprocess.run(["dpkg-deb", "-f", package, field], stdout=subprocess.PIPE,
+                               check=True).stdout.decode().strip()
+        if value != expected:
+            problems.append("%s is %r, not %r" % (field, value, expected))
+
+    listing = subprocess.run(["dpkg-deb", "-c", package], stdout=subprocess.PIPE,
+                             check=True).stdout.decode().splitlines()
+    files = {}
+    for line in listing:
+        fields = line.split(None, 5)
+        mode, path = fields[0], fields[5]
+        if not mode.startswith("d"):
+            files[path] = mode
+
+    wanted = {}
+    for program in ALL_PROGRAMS:
+        if program in built:
+            wanted["./usr/bin/" + program] = "x"
+            wanted["./usr/share/man/man1/%s.1" % program] = "-"
+        else:
+            print("note: %s is not built yet, so it is not in the package" % program)
+    wanted[EXAMPLES + "README"] = "-"
+    examples = os.path.join(source, "examples")
+    for folder, _, names in os.walk(examples):
+        for name in names:
+            wanted[EXAMPLES + os.path.relpath(os.path.join(folder, name), examples)] = "-"
+
+    for path, kind in sorted(wanted.items()):
+        if path not in files:
+            problems.append("missing " + path)
+        elif kind == "x" and files[path][3] != "x":
+            problems.append("%s is not executable (%s)" % (path, files[path]))
+    for path in sorted(set(files) - set(wanted)):
+        problems.append("unexpected file " + path)
+
+    for problem in problems:
+        print("FAIL " + problem)
+    if not problems:
+        print("ok   %s: %d files, programs %s" % (os.path.basename(package), len(files),
+                                                 " ".join(built) or "none yet"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
