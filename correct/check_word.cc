@@ -164,6 +164,15 @@ char* query_suspect(Stream& in) {
   const char* word = text::word_record.word;
   raise_count(status_counters().error_count, kErrorColumn);
   show_context(in);
+  if (strlen(word) > kEditSize - 1) {
+    // The editor holds 79 characters; a longer word would lose its end.
+    clear_work_area();
+    move_cursor(0, status_row() + 2);
+    screen_puts("A word longer than 79 characters is left as it stands; press <RETURN> ");
+    read_reply(reply_buffer(), kReplySize);
+    end_query_screen();
+    return text::word_record.word;
+  }
   snprintf(g_correction, sizeof g_correction, "%s", word);
   edit_word(g_correction);
   end_query_screen();

@@ -50,6 +50,23 @@ void open_setup_file() {
   } while (c != console::kEnd && c != '\n');
 }
 
+// A line of the setup file without its line feed; false at the end.  The
+// rest of a line longer than the buffer is read and dropped, so that it
+// cannot become the next line.
+bool read_setup_line(char* buffer, int size, Stream& file) {
+  if (!console::read_line(buffer, size, file)) return false;
+  size_t length = strlen(buffer);
+  if (length > 0 && buffer[length - 1] == '\n') {
+    buffer[length - 1] = '\0';
+  } else {
+    int c;
+    do {
+      c = file.get_text();
+    } while (c != console::kEnd && c != '\n');
+  }
+  return true;
+}
+
 // A number line: empty means the default.
 int number_or(const char* line, int empty_value) {
   return line[0] == '\0' ? empty_value : console::answer_number(line);
@@ -136,7 +153,7 @@ void setup_corrections() {
 // a report.
 bool next_exceptions_name(int i, char* name) {
   if (g_setup.stream) {
-    if (!console::read_line(name, console::kNameSize, *g_setup.stream) || name[0] == '\0') {
+    if (!read_setup_line(name, console::kNameSize, *g_setup.stream) || name[0] == '\0') {
       name[0] = '\0';
       return false;
     }
@@ -210,7 +227,7 @@ void setup_fields() {
 int setup_answer(char* buffer) {
   buffer[0] = '\0';
   if (!g_setup.stream) return 0;
-  if (console::read_line(buffer, kSetupLineSize, *g_setup.stream)) return 1;
+  if (read_setup_line(buffer, kSetupLineSize, *g_setup.stream)) return 1;
   messages().write_text("\nRead error on set-up");
   close_setup_file();
   return 0;

@@ -221,6 +221,17 @@ TEST_F(Setup, RedirectedAnswersAreEchoedAndALongQueryAnswerIsDropped) {
   EXPECT_EQ(word_lists().exception_file_count, 1);
 }
 
+TEST_F(Setup, TheRestOfAnOverlongSetupLineIsDropped) {
+  file("long.setup", "title\n\n7" + std::string(100, ' ') + "\n3\n\n\n\n");
+  std::string messages = run(Program::quimal, path("long.setup") + "\n");
+  EXPECT_NE(messages.find("\nAllowing 7" + std::string(78, ' ') +
+                          " levels in the trie\nChecking words 3 letters long or longer"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(word_lists().trie_levels, 7);
+  EXPECT_EQ(settings().min_length, 3);
+}
+
 TEST_F(Setup, SetupAnswerReportsTheEndOnce) {
   file("s.setup", "title\nline two\n");
   DialogueCapture capture(path("s.setup") + "\n");
