@@ -8,6 +8,7 @@ namespace console {
 namespace {
 
 FatalEnd g_fatal_end = nullptr;
+ProgramEnd g_program_end = nullptr;
 
 bool is_exact_device_name(const char* name) {
   static const char* const kDevices[] = {"NUL", "nul", "AUX", "aux",
@@ -144,7 +145,10 @@ void fatal_end(const char* format, const char* argument) {
 
 void break_guard(bool on) { platform::set_break_guard(on); }
 
+void install_program_end(ProgramEnd end) { g_program_end = end; }
+
 void end_program(int code) {
+  if (g_program_end) g_program_end(code);
   close_all_streams();
   platform::exit_process(code);
 }

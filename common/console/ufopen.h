@@ -46,6 +46,12 @@ void break_guard(bool on);
 // Flushes and closes every stream, then ends the process with the code.
 [[noreturn]] void end_program(int code);
 
+// Called first by end_program when installed.  Tests and fuzz targets
+// install one that throws, so that an end reached by library code (a
+// malformed pair file, no console to ask at) comes back to them.
+using ProgramEnd = void (*)(int code);
+void install_program_end(ProgramEnd end);
+
 }  // namespace console
 
 #endif  // SUITE_COMMON_CONSOLE_UFOPEN_H_

@@ -1,0 +1,90 @@
+// The word stream with field selection and text output.  The input holds
+// the alphabetics answer, a marker field file and the text.  Every text
+// must come back from the records written out again: the bytes the text
+// layer lets through, line feeds as CR LF, letters perhaps in another case.
+#include <cstring>
+
+#include "common/text/alphabet.h"
+#include "common/text/fields.h"
+#include "common/text/pool.h"
+#include "common/text/txtout.h"
+#include "common/text/wordstream.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+// The text as the reader takes it: the first byte as it is, every later
+// one through the text layer, up to a Ctrl-Z.  Then as the writer puts it.
+std::string expected_output(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    int c = static_cast<unsigned char>(in[i]);
+    if (i > 0) {
+      c &= 0x7f;
+      if (c == 0 || c == '\r') continue;
+      if (c == 26) break;
+    }
+    if (c == '\n') out += '\r';
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+void check_record_bounds(const text::WordRecord& r) {
+  const char* begin = r.buffer;
+  const char* end = r.buffer + text::record_capacity;
+  auto inside = [&](const char* p) { return p >= begin && p < end; };
+  if (r.marker && !inside(r.marker)) fuzz::finding("marker outside the record");
+  if (!inside(r.word) || !inside(r.after)) fuzz::finding("piece outside the record");
+  if (r.after + r.after_length >= end) fuzz::finding("after-text runs past the record");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Harness& h = fuzz::harness();
+  h.reset();
+  fuzz::Parts parts(data, size);
+  std::string alphabet_answer = parts.next();
+  std::string marker_file = parts.next();
+  std::string input = parts.rest();
+
+  try {
+    text::setup_alloc(60000, 7);
+    console::standard_input().attach_memory_input(alphabet_answer);
+    text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
+    text::build_token_starts();
+    text::MarkerList markers = 0;
+    if (!marker_file.empty()) {
+      std::string name = h.write_file("markers", marker_file);
+      markers = text::load_marker_fields(name.c_str());
+    }
+
+    fuzz::MemoryInput in(input);
+    fuzz::MemoryOutput out;
+    text::words_read = 0;
+    size_t records = 0;
+    while (text::next_word(in)) {
+      if (++records > input.size()) fuzz::finding("more records than bytes of input");
+      check_record_bounds(text::word_record);
+      int selected = text::field_selected(markers, text::word_record);
+      if (selected != 0 && selected != 1) fuzz::finding("selection neither 0 nor 1");
+      if (markers == 0 && selected != 1) fuzz::finding("no marker list, yet not selected");
+      text::TXTOUT(out, "out");
+    }
+    if (text::words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
+    std::string want = expected_output(input);
+    if (folded(out.written()) != folded(want))
+      fuzz::finding("text lost or changed on its way through the records",
+                    "written: " + out.written() + "\nwanted:  " + want);
+  } catch (const fuzz::Ended&) {
+    // A fatal end (the pool exhausted by a huge marker file) is a result.
+  }
+  return 0;
+}
