@@ -22,6 +22,8 @@ class LiveScreen {
   // (the echo of a line read in the terminal's line mode): the next
   // drawing starts afresh.
   void distrust_terminal() { distrusted_ = true; }
+  // Nothing has been read in that line mode since the last drawing.
+  void trust_terminal() { distrusted_ = false; }
 
  private:
   int handle_;

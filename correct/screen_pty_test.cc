@@ -294,6 +294,24 @@ TEST(ScreenOnATerminal, TabsAndMessagesLandWhereTheyWouldOnTheOldScreen) {
   }
 }
 
+TEST(ScreenOnATerminal, WhatTheTerminalEchoesOfANameReadInItsLineModeDoesNotStay) {
+  for (const Size& size : {kSmall, kLarge}) {
+    Probe probe(size.columns, size.rows, {"retry"});
+    int row = size.status_row + 4;
+    ASSERT_TRUE(probe.wait_row(row, "                Retry:")) << probe.screen().dump();
+    probe.type("kinela.txt\r");
+    ASSERT_TRUE(probe.wait_row(size.status_row + 1, "Next input file:")) << probe.screen().dump();
+    VtScreen vt = probe.screen();
+    for (int r = size.status_row + 2; r < vt.rows(); ++r) {
+      EXPECT_EQ(vt.row_text(r), "") << size.kind << " row " << r << "\n" << vt.dump();
+    }
+    EXPECT_EQ(vt.row_text(size.status_row), kStatusLine) << size.kind;
+    probe.type("q");
+    EXPECT_EQ(probe.session().wait_exit(), 0);
+    EXPECT_EQ(probe.result(), std::string(size.kind) + " [kinela.txt]");
+  }
+}
+
 bool same_modes(const struct termios& a, const struct termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];

@@ -1,5 +1,9 @@
 #include "correct/terminal.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
 #include "common/console/console.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
@@ -60,8 +64,10 @@ class MessageSink : public console::ByteSink {
       // A line may now be read in the terminal's own line mode, which
       // echoes what is typed behind the grid's back.
       g.live->distrust_terminal();
+      drew = true;
     }
   }
+  bool drew = false;  // set by every drawing of message bytes
 };
 
 MessageSink g_message_sink;
@@ -116,8 +122,12 @@ void identify_terminal() {
 }
 
 void flush_screen() {
+  g_message_sink.drew = false;
   sync();
-  if (g.live) g.live->draw();
+  if (!g.live) return;
+  // Message bytes drawn just now were not followed by any read.
+  if (g_message_sink.drew) g.live->trust_terminal();
+  g.live->draw();
 }
 
 void move_cursor(int column, int row) {
@@ -264,6 +274,24 @@ void screen_putc(int c) {
 
 void screen_puts(const char* text) {
   for (; *text; ++text) screen_putc(static_cast<unsigned char>(*text));
+}
+
+void screen_print(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  int n = vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    screen_puts(small);
+    return;
+  }
+  std::vector<char> large(static_cast<size_t>(n) + 1);
+  va_start(args, format);
+  vsnprintf(large.data(), large.size(), format, args);
+  va_end(args);
+  screen_puts(large.data());
 }
 
 }  // namespace correct

@@ -101,6 +101,8 @@ void clear_context_area();
 // else through attr_putc().
 void screen_putc(int c);
 void screen_puts(const char* text);
+// printf-style formatting, then screen_puts.
+void screen_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // `bios` only: a byte of 0x20 or more is first written at the cursor
 // with the current attribute; then every byte goes to the teletype
 // service.

@@ -46,6 +46,8 @@ TEST_F(AnsiTerminal, EveryOperationSendsItsSequence) {
       {"clear_context_area", [] { clear_context_area(); },
        "\x1b[1;1f\x1b[K\x1b[2;1f\x1b[K\x1b[3;1f\x1b[K\x1b[4;1f\x1b[K\x1b[1;1f"},
       {"screen_puts", [] { screen_puts("a\tb\n"); }, "a\tb\r\n"},
+      {"screen_print", [] { screen_print("\"%s\" > \"%s\" ? [y] ", "teh", "the"); }, "\"teh\" > \"the\" ? [y] "},
+      {"screen_print long", [] { screen_print("%s|", std::string(600, 'w').c_str()); }, std::string(600, 'w') + "|"},
   };
   for (const Case& c : cases) {
     c.op();

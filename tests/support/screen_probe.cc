@@ -11,6 +11,8 @@
 //   screen_probe RESULT keys N        N codes from read_key
 //   screen_probe RESULT message       a message through the message stream
 //   screen_probe RESULT ops           screen operations, then a key
+//   screen_probe RESULT retry         a name read in the terminal's line
+//                                     mode, as the file opening asks it
 //
 // A Ctrl-C writes "break" as the result.
 #include <cstdio>
@@ -89,6 +91,20 @@ int run(int argc, char** argv) {
     console::message_stream().print("\n\tCan't open %s file, %s\n", "input", "x.txt");
     read_key();
     result += "done";
+  } else if (command == "retry") {
+    move_cursor(0, screen_layout().status_row + 2);
+    console::message_stream().print("\nCan't open input file, %s\n\t\tRetry: ", "x.txt");
+    console::Stream* con = console::open_stream("CON", platform::OpenMode::kRead);
+    char name[console::kAnswerSize] = "";
+    if (con) {
+      console::read_line(name, sizeof name, *con);
+      console::strip_newline(name);
+      console::close_stream(con);
+    }
+    clear_work_area();
+    screen_puts("Next input file: ");
+    read_key();
+    result += std::string("[") + name + "]";
   } else if (command == "ops") {
     move_cursor(0, screen_layout().status_row + 2);
     screen_puts("12345\tTab\n12345678\tTab");
