@@ -12,7 +12,6 @@
 #include "correct/editor.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
-#include "correct/screen_text.h"
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"

@@ -10,7 +10,6 @@
 #include "correct/check_word.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
-#include "correct/screen_text.h"
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"

@@ -7,7 +7,6 @@
 #include "common/text/alphabet.h"
 #include "common/text/trie.h"
 #include "correct/keyboard_input.h"
-#include "correct/screen_text.h"
 #include "correct/terminal.h"
 #include "platform/platform.h"
 
