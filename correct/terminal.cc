@@ -33,7 +33,10 @@ console::Stream& messages() { return console::message_stream(); }
 
 // Bytes already written to the message stream reach the screen before
 // anything written directly to the video.
-void sync() { messages().flush(); }
+void sync() {
+  messages().flush();
+  if (g.live && console::standard_output().is_console()) console::standard_output().flush();
+}
 void after() {
   if (g.live) g.live->draw_if_due();
 }
@@ -114,6 +117,9 @@ void identify_terminal() {
     platform::set_exit_restore_sequence("\x1b[0m");
     live.draw();
     messages().set_sink(&g_message_sink);
+    // The standard output on the same terminal would write behind the
+    // screen's back too.
+    if (console::standard_output().is_console()) console::standard_output().set_sink(&g_message_sink);
   } else {
     use_terminal(TermKind::ansi, nullptr, &keyboard);
     platform::set_exit_restore_sequence("\x1b[0m");

@@ -7,7 +7,8 @@
 //  - `bios`: every operation calls the video services of a Video device
 //    (virtual_screen.h).  On a real terminal that device is an 80 x 25
 //    grid in memory, and everything that reaches the screen goes through
-//    it, messages written with console::message_stream() included; the
+//    it, messages written with console::message_stream() (and the
+//    standard output, when it is the terminal) included; the
 //    grid is drawn on the terminal by difference (screen_painter.h).
 // The kind also fixes the layout of the screen (ScreenLayout).
 //
