@@ -99,7 +99,8 @@ PoolAddress pool_alloc(unsigned n, int aligned) {
       cursor = found + n;
       return static_cast<PoolAddress>(found);
     }
-    if (p == stop) no_space();
+    // (A scan that stopped on the stop position got there by a step,
+    // which ended the search above.)
     if (count == 0 && p < g_end) {
       while (p < g_end && !is_free(p)) {
         if (++p == stop) no_space();

@@ -175,8 +175,9 @@ TEST_F(PoolTest, WordsAndTexts) {
 // pool, and the report's figures are those of the model.
 TEST_F(PoolTest, RandomUseAgreesWithAModel) {
   std::mt19937 random(7);
-  for (int round = 0; round < 40; ++round) {
-    const unsigned size = 600 + random() % 3000;
+  for (int round = 0; round < 80; ++round) {
+    // Small pools too, below the text floor and down to nothing at all.
+    const unsigned size = round % 4 == 0 ? random() % 600 : 600 + random() % 3000;
     fresh_pool(size);
     std::map<unsigned, unsigned> live;  // address -> length
     for (int step = 0; step < 400; ++step) {

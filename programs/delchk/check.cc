@@ -59,7 +59,7 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
     }
     if (class_[c] == kOrdinary && !innermost_appends_) continue;
     column_ = column;
-    if (!levels_.empty() && follow_pair(c)) continue;
+    if (!levels_.empty() && pair_reads(c)) continue;
     check_char(c);
   }
   column_ = column;
@@ -68,7 +68,7 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
 void Checker::check_char(int c) {
   switch (class_[c]) {
     case kOpens:
-      open_pair(c, static_cast<unsigned char>(closer_[c]));
+      check_pair(c, static_cast<unsigned char>(closer_[c]));
       break;
     case kClosesOnly:
       report_.print("unmatched right %c on line %ld \n", c, line_);
@@ -81,7 +81,7 @@ void Checker::check_char(int c) {
   }
 }
 
-void Checker::open_pair(int opener, int closer) {
+void Checker::check_pair(int opener, int closer) {
   Level level;
   level.line = line_;
   level.column = column_;
@@ -104,7 +104,7 @@ void Checker::open_pair(int opener, int closer) {
 }
 
 // The innermost level reads c: true when c is its partner.
-bool Checker::follow_pair(int c) {
+bool Checker::pair_reads(int c) {
   Level& level = levels_.back();
   // The first character of a later line ends the context for good.
   if (column_ == 0 && level.appending) {

@@ -31,10 +31,6 @@ class Checker {
   // "%d errors. \n" to the report.  Counters start afresh for each file.
   void check_file(console::Stream& input);
 
-  long errors() const { return errors_; }
-  long line() const { return line_; }
-  size_t open_levels() const { return levels_.size(); }
-
  private:
   // One open delimiter.
   struct Level {
@@ -50,13 +46,15 @@ class Checker {
 
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
 
-  // Reads the input a block at a time; check_chars moves through the
-  // lines and columns of a block and hands each character to
-  // check_char, or first to the innermost open level (follow_pair).
+  // The input is read a block at a time: check_chars moves through the
+  // lines and columns of a block and hands each character other than a
+  // line feed to the innermost open level (pair_reads) and, unless that
+  // level is closed by it, to check_char.
   void check_chars(const unsigned char* bytes, size_t count);
   void check_char(int c);
-  void open_pair(int opener, int closer);
-  bool follow_pair(int c);
+  // Opens a level for opener, which closer will close.
+  void check_pair(int opener, int closer);
+  bool pair_reads(int c);
   void close_pair();
   void report_unmatched_left();
   // Whether the innermost level still adds what it reads to its context.

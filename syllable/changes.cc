@@ -1,0 +1,192 @@
+#include "syllable/changes.h"
+
+#include <cstring>
+
+#include "common/console/console.h"
+
+namespace syllable {
+namespace {
+
+constexpr int kControlZ = 26;
+
+// Writes the bytes of one change into the text space; notes when they do
+// not fit with one byte to spare.
+class ChangeWriter {
+ public:
+  ChangeWriter(char* space, int size, int used) : space_(space), size_(size), at_(used) {}
+  void put(char c) {
+    if (at_ < size_ - 1) space_[at_] = c;
+    ++at_;
+  }
+  bool fits() const { return at_ < size_; }
+  int end() const { return at_; }
+
+ private:
+  char* space_;
+  int size_;
+  int at_;
+};
+
+// Reads text up to the next double quote (consumed) into writer, or
+// discards it when writer is null.  False at the end of the file.
+bool read_quoted(console::Stream& in, ChangeWriter* writer) {
+  for (;;) {
+    int c = in.get_text();
+    if (c == console::kEnd) return false;
+    if (c == '"') return true;
+    if (writer) writer->put(static_cast<char>(c));
+  }
+}
+
+void skip_line(console::Stream& in) {
+  int c;
+  do {
+    c = in.get_text();
+  } while (c != console::kEnd && c != '\n');
+}
+
+// Reads one change after its opening quote.  False when it did not fit.
+bool read_change(change_table& table, int size, console::Stream& in) {
+  ChangeWriter writer(table.text, size, table.used);
+  bool more = read_quoted(in, &writer);
+  writer.put('\0');
+  if (more) more = read_quoted(in, nullptr);
+  if (more) more = read_quoted(in, &writer);
+  writer.put('\0');
+  if (more) skip_line(in);
+  if (!writer.fits()) return false;
+  table.used = static_cast<uint16_t>(writer.end());
+  ++table.count;
+  return true;
+}
+
+}  // namespace
+
+void load_changes(change_table& table, int size, console::Stream& in) {
+  table.count = 0;
+  table.used = 0;
+  for (;;) {
+    int c = in.get_raw();
+    if (c == console::kEnd || c == '%' || c == kControlZ) break;
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (c != '"') {
+      skip_line(in);
+      continue;
+    }
+    if (!read_change(table, size, in)) {
+      console::message_stream().write_text("\nWARNING: Change table overflow.");
+      table.used = static_cast<uint16_t>(size);
+      break;
+    }
+  }
+  console::message_stream().print("\n\t%d changes loaded.", table.count);
+}
+
+namespace {
+
+struct Change {
+  const char* from;  // without anchor blanks
+  int from_length;
+  const char* to;
+  bool at_start, at_end;
+};
+
+Change change_at(const char* text) {
+  Change change;
+  int length = static_cast<int>(strlen(text));
+  change.to = text + length + 1;
+  change.at_start = length > 0 && text[0] == ' ';
+  int begin = change.at_start ? 1 : 0;
+  change.at_end = length > begin && text[length - 1] == ' ';
+  change.from = text + begin;
+  change.from_length = length - begin - (change.at_end ? 1 : 0);
+  return change;
+}
+
+// Builds a form into a buffer of kWordSize bytes; notes when it would
+// exceed 99 characters.
+class Form {
+ public:
+  explicit Form(char* buffer) : buffer_(buffer) {}
+  void add(const char* text, size_t count) {
+    if (length_ + count > kWordSize - 1) {
+      too_long_ = true;
+      return;
+    }
+    memcpy(buffer_ + length_, text, count);
+    length_ += count;
+  }
+  bool finish() {
+    buffer_[length_] = '\0';
+    return !too_long_;
+  }
+
+ private:
+  char* buffer_;
+  size_t length_ = 0;
+  bool too_long_ = false;
+};
+
+// Applies one change to word, building the new form into out.  False when
+// the change does not apply (or its result would be too long).
+bool apply_one(const Change& c, const char* word, char* out) {
+  if (c.from_length == 0) return false;  // an empty text is never looked for
+  size_t n = static_cast<size_t>(c.from_length);
+  size_t word_length = strlen(word);
+  Form form(out);
+  if (c.at_start && c.at_end) {
+    if (word_length != n || memcmp(word, c.from, n) != 0) return false;
+    form.add(c.to, strlen(c.to));
+    return form.finish();
+  }
+  if (c.at_start) {
+    if (word_length < n || memcmp(word, c.from, n) != 0) return false;
+    form.add(c.to, strlen(c.to));
+    form.add(word + n, word_length - n);
+    return form.finish();
+  }
+  size_t at = 0;
+  size_t copied = 0;
+  bool applied = false;
+  while (at + n <= word_length) {
+    if (memcmp(word + at, c.from, n) != 0) {
+      ++at;
+      continue;
+    }
+    if (c.at_end) {
+      if (at + n == word_length) {
+        form.add(word, at);
+        form.add(c.to, strlen(c.to));
+        return form.finish();
+      }
+    } else {
+      form.add(word + copied, at - copied);
+      form.add(c.to, strlen(c.to));
+      copied = at + n;
+      applied = true;
+    }
+    at += n;
+  }
+  if (!applied) return false;
+  form.add(word + copied, word_length - copied);
+  return form.finish();
+}
+
+}  // namespace
+
+const char* apply_changes(const char* word, char* result, const change_table& table) {
+  const char* current = word;
+  char scratch[kWordSize];
+  const char* text = table.text;
+  for (int i = 0; i < table.count; ++i) {
+    Change change = change_at(text);
+    if (apply_one(change, current, scratch)) {
+      memcpy(result, scratch, strlen(scratch) + 1);
+      current = result;
+    }
+    text = change.to + strlen(change.to) + 1;
+  }
+  return current;
+}
+
+}  // namespace syllable

@@ -1,0 +1,33 @@
+// The orthography change table: respells a copy of each word before its
+// syllable check.
+#ifndef SUITE_SYLLABLE_CHANGES_H_
+#define SUITE_SYLLABLE_CHANGES_H_
+
+#include <cstdint>
+
+#include "common/console/stream.h"
+
+namespace syllable {
+
+constexpr int kDreskoChangeSpace = 5000;
+constexpr int kVorbexChangeSpace = 500;
+constexpr int kWordSize = 100;  // result buffers; 99 characters usable
+
+struct change_table {
+  // Changes in file order: from-text, terminator, to-text, terminator.
+  char* text = nullptr;
+  uint16_t count = 0;
+  uint16_t used = 0;
+};
+
+// Reads the changes from in into table.text (size bytes), sets count and
+// used and reports "\n\t%d changes loaded." on the message stream.
+void load_changes(change_table& table, int size, console::Stream& in);
+
+// Applies the changes in file order to word.  Gives result (kWordSize
+// bytes) when a change applied, else word itself.  word is not changed.
+const char* apply_changes(const char* word, char* result, const change_table& table);
+
+}  // namespace syllable
+
+#endif  // SUITE_SYLLABLE_CHANGES_H_

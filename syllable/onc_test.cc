@@ -1,0 +1,252 @@
+#include "syllable/onc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syllable/test_support.h"
+
+namespace syllable {
+namespace {
+
+std::vector<std::string> class_texts(const onc_description& onc, int class_number) {
+  std::vector<std::string> texts;
+  const int_array& list = onc.classes[class_number - 1];
+  for (int i = 0; i < list.count; ++i) texts.push_back(onc.tokens.text(list.numbers[i]));
+  return texts;
+}
+
+std::vector<int> class_numbers(const onc_description& onc, int class_number) {
+  const int_array& list = onc.classes[class_number - 1];
+  return std::vector<int>(list.numbers, list.numbers + list.count);
+}
+
+TEST(LoadOnc, SampleLanguage) {
+  Capture capture;
+  Description<> d;
+  ASSERT_EQ(read_onc_text(d.onc, kSampleOnc), "");
+  EXPECT_EQ(d.onc.tokens.count(), 23);
+  EXPECT_EQ(class_numbers(d.onc, 1), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"bl", "br", "pl", "pr", "tr"}));
+  EXPECT_EQ(class_numbers(d.onc, 2), (std::vector<int>{5}));
+  EXPECT_EQ(class_texts(d.onc, 3),
+            (std::vector<std::string>{"p", "t", "k", "b", "d", "g", "m", "n", "l", "r", "s"}));
+  EXPECT_EQ(class_numbers(d.onc, 3).front(), 6);
+  EXPECT_EQ(class_numbers(d.onc, 3).back(), 16);
+  EXPECT_EQ(class_numbers(d.onc, 4), (std::vector<int>{17}));
+  EXPECT_EQ(class_numbers(d.onc, 5), (std::vector<int>{18, 19, 20, 21, 22}));
+  EXPECT_EQ(d.onc.patterns[kFirstPattern], kOnsetOptional | kCodaOptional);
+  EXPECT_EQ(d.onc.patterns[kMedialPattern], kOnsetRequired | kCodaOptional);
+  EXPECT_EQ(d.onc.patterns[kFinalPattern], kOnsetRequired | kCodaOptional);
+  EXPECT_EQ(capture.text(), "");
+}
+
+TEST(LoadOnc, NinePatternFormsInEitherCase) {
+  struct Case {
+    const char* pattern;
+    uint16_t flags;
+  } cases[] = {
+      {"(ONC)", kOnsetRequired | kCodaRequired},   {"(ON[C])", kOnsetRequired | kCodaOptional},
+      {"(ON)", kOnsetRequired | kNoCoda},          {"([O]NC)", kOnsetOptional | kCodaRequired},
+      {"([O]N[C])", kOnsetOptional | kCodaOptional}, {"([O]N)", kOnsetOptional | kNoCoda},
+      {"(NC)", kNoOnset | kCodaRequired},          {"(N[C])", kNoOnset | kCodaOptional},
+      {"(N)", kNoOnset | kNoCoda},                 {"(onc)", kOnsetRequired | kCodaRequired},
+      {"([o]n)", kOnsetOptional | kNoCoda},        {"(n[c])", kNoOnset | kCodaOptional},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    Description<> d;
+    std::string file = std::string("\\a\\ \\\\ \\\\ \\\\ \\e\\ first ") + c.pattern +
+                       " medial (ON) final label " + c.pattern + " trailing text";
+    ASSERT_EQ(read_onc_text(d.onc, file), "") << file;
+    EXPECT_EQ(d.onc.patterns[kFirstPattern], c.flags) << file;
+    EXPECT_EQ(d.onc.patterns[kMedialPattern], kOnsetRequired | kNoCoda) << file;
+    EXPECT_EQ(d.onc.patterns[kFinalPattern], c.flags) << file;
+  }
+}
+
+TEST(LoadOnc, Failures) {
+  struct Case {
+    std::string file;
+    std::string failure;
+    std::string console;
+  } cases[] = {
+      {"", kEndOfFile, ""},
+      {"title only, no separator", kEndOfFile, ""},
+      {"\\ a b \\ \\ \\ \\ \\ \\ \\ \\ e \\", kEndOfFile, ""},  // classes, no patterns
+      {"\\ a \\ \\ \\ \\ \\ \\ \\ \\ e \\ (ON) (ON)", kEndOfFile, ""},
+      {"\\ a \\ \\ \\ \\ \\ \\ \\ \\ e \\ (ON) (ON) ([O", kEndOfFile, ""},
+      {"\\ a b", kEndOfFile, ""},   // end of file after a blank, where a token would begin
+      {"\\ a \\ \\ \\ \\ \\ \\ \\ \\ e \\ (o n c) (ON) (ON)", kInvalidFile,
+       "\r\nExpected a character from \"Nn\", found ' '"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (X) (ON) (ON)", kInvalidFile,
+       "\r\nExpected a character from \"Oo[Nn\", found 'X'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) ([X]N) (ON)", kInvalidFile,
+       "\r\nExpected a character from \"Oo\", found 'X'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) ([O)N) (ON)", kInvalidFile,
+       "\r\nExpected a character from \"]\", found ')'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) (ON) (ONX)", kInvalidFile,
+       "\r\nExpected a character from \"Cc[)\", found 'X'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) (ON) (ONC]", kInvalidFile,
+       "\r\nExpected a character from \")\", found ']'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) (ON) (ON[c)", kInvalidFile,
+       "\r\nExpected a character from \"]\", found ')'"},
+      {"\\a\\\\\\\\\\\\\\\\e\\ (ON) (ON) (ON[x])", kInvalidFile,
+       "\r\nExpected a character from \"Cc\", found 'x'"},
+      {"\\ abcdefghijk \\", kTokenTooLong, ""},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    Description<> d;
+    EXPECT_EQ(read_onc_text(d.onc, c.file), c.failure) << c.file;
+    EXPECT_EQ(capture.text(), c.console) << c.file;
+  }
+}
+
+// A file whose five lists are given, with the sample's patterns.
+std::string file_with_lists(const std::string& c1, const std::string& c2, const std::string& c3,
+                            const std::string& c4, const std::string& c5) {
+  return "title\n\\" + c1 + "\\\n\\" + c2 + "\\\n\\" + c3 + "\\\n\\" + c4 + "\\\n\\" + c5 +
+         "\\\n([O]N[C]) (ON[C]) (ON[C])\n";
+}
+
+std::string numbered_tokens(int count, const char* prefix) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += " " + std::string(prefix) + std::to_string(i);
+  return list + " ";
+}
+
+TEST(LoadOnc, ClassesAndTokens) {
+  Capture capture;
+  {
+    Description<> d;  // n in class 3 and class 4 keeps one number
+    ASSERT_EQ(read_onc_text(d.onc, file_with_lists(" b ", "", " m n ", " n h ", " a ")), "");
+    EXPECT_EQ(d.onc.tokens.count(), 5);
+    EXPECT_EQ(class_numbers(d.onc, 3), (std::vector<int>{1, 2}));
+    EXPECT_EQ(class_numbers(d.onc, 4), (std::vector<int>{2, 3}));
+    EXPECT_EQ(d.onc.classes[1].count, 0);  // empty list, nothing but a separator pair
+    EXPECT_EQ(d.onc.tokens.classes(2), kOnsetOrCoda | kCodaOrOnset);
+  }
+  {
+    Description<> d;  // 99 tokens in a class load
+    EXPECT_EQ(read_onc_text(d.onc, file_with_lists(numbered_tokens(99, "t"), "", "", "", " a ")),
+              "");
+    EXPECT_EQ(d.onc.classes[0].count, 99);
+  }
+  {
+    Description<> d;  // the 100th fails, even at the end of its list
+    EXPECT_EQ(read_onc_text(d.onc, file_with_lists(numbered_tokens(100, "t"), "", "", "", " a ")),
+              kClassOverflow);
+  }
+  {
+    Description<> d;  // ten characters make a token
+    EXPECT_EQ(read_onc_text(d.onc, file_with_lists(" abcdefghij ", "", "", "", " a ")), "");
+    EXPECT_STREQ(d.onc.tokens.text(0), "abcdefghij");
+  }
+}
+
+TEST(LoadOnc, TokenTextSpaceMustKeepAByteFree) {
+  Capture capture;
+  // Tokens t0..t98 and u0..u98 take 3 bytes each up to t9/u9 and 4 after.
+  // With a 1000-byte space the load fails exactly when 1000 bytes are used.
+  auto bytes_of = [](int count) {
+    int bytes = 0;
+    for (int i = 0; i < count; ++i) bytes += (i < 10 ? 3 : 4);
+    return bytes;
+  };
+  // 99 + 99 + 78 tokens: bytes_of(99) * 2 + bytes_of(78) = 2 * 386 + 302 = 1074 > 1000.
+  std::string lists = file_with_lists(numbered_tokens(99, "t"), numbered_tokens(99, "u"),
+                                      numbered_tokens(99, "v"), "", " a ");
+  ASSERT_GT(bytes_of(99) * 3, 1000);
+  Description<kVorbexTextSpace, kVorbexTokenSlots> small;
+  EXPECT_EQ(read_onc_text(small.onc, lists), kTokenOverflow);
+  Description<> large;
+  EXPECT_EQ(read_onc_text(large.onc, lists), "");
+
+  // Exactly 999 bytes of tokens load; one more byte fails.
+  int used = 0;
+  int n = 0;
+  std::vector<std::string> lists5(5);
+  while (used + 8 <= 999 - 2) {  // 7-character tokens take 8 bytes
+    std::string token = "x" + std::to_string(100000 + n);
+    lists5[n / 99] += " " + token;
+    used += 8;
+    ++n;
+  }
+  // Fill the rest with one token of the right length.
+  int last = 999 - used - 1;
+  ASSERT_GE(last, 1);
+  ASSERT_LE(last, 10);
+  lists5[n / 99] += " " + std::string(static_cast<size_t>(last), 'z');
+  ASSERT_LT(n / 99, 4);
+  std::string fits = file_with_lists(lists5[0], lists5[1], lists5[2], lists5[3], lists5[4] + " ");
+  Description<kVorbexTextSpace, kVorbexTokenSlots> exact_space;
+  EXPECT_EQ(read_onc_text(exact_space.onc, fits), "");
+  lists5[n / 99] += "z";
+  std::string over = file_with_lists(lists5[0], lists5[1], lists5[2], lists5[3], lists5[4] + " ");
+  Description<kVorbexTextSpace, kVorbexTokenSlots> over_space;
+  EXPECT_EQ(read_onc_text(over_space.onc, over), kTokenOverflow);
+}
+
+TEST(LoadOnc, BytesAsTheyStand) {
+  Capture capture;
+  {
+    // Carriage returns load like bare line feeds.
+    std::string crlf;
+    for (const char* p = kSampleOnc; *p; ++p) {
+      if (*p == '\n') crlf += '\r';
+      crlf += *p;
+    }
+    Description<> a, b;
+    ASSERT_EQ(read_onc_text(a.onc, kSampleOnc), "");
+    ASSERT_EQ(read_onc_text(b.onc, crlf), "");
+    ASSERT_EQ(a.onc.tokens.count(), b.onc.tokens.count());
+    for (int i = 0; i < a.onc.tokens.count(); ++i)
+      EXPECT_STREQ(a.onc.tokens.text(i), b.onc.tokens.text(i));
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(a.onc.patterns[p], b.onc.patterns[p]);
+  }
+  {
+    // Tokens keep their high bit and a Ctrl-Z; a skipped label loses nothing.
+    Description<> d;
+    ASSERT_EQ(read_onc_text(d.onc, "t\xe9tle \\ \xe9 a\x1a \\ \\ \\ \\ \\ \\ \\ \\ \\ (N) (N) (N)"),
+              "");
+    EXPECT_STREQ(d.onc.tokens.text(0), "\xe9");
+    EXPECT_STREQ(d.onc.tokens.text(1), "a\x1a");
+  }
+  {
+    // A Ctrl-Z in skipped text is the end of the file.
+    Description<> d;
+    EXPECT_EQ(read_onc_text(d.onc, "title \x1a \\ a \\ \\ \\ \\ \\ \\ \\ \\ \\ (N) (N) (N)"),
+              kEndOfFile);
+  }
+  {
+    // A Ctrl-Z as a pattern character is an ordinary wrong character.
+    Description<> d;
+    EXPECT_EQ(read_onc_text(d.onc, "\\ a \\ \\ \\ \\ \\ \\ \\ \\ \\ (\x1a) (N) (N)"), kInvalidFile);
+    EXPECT_EQ(capture.text(), "\r\nExpected a character from \"Oo[Nn\", found '\x1a'");
+  }
+}
+
+TEST(LoadOnc, OtherSeparator) {
+  Capture capture;
+  Description<> d;
+  ASSERT_EQ(read_onc_text(d.onc, "a\\b title / \\x y\\ / c2 / / c3 / / / / / a / (N) (N) (N)", '/'),
+            "");
+  EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"\\x", "y\\"}));
+  EXPECT_EQ(d.onc.classes[1].count, 0);
+  EXPECT_EQ(class_texts(d.onc, 3), (std::vector<std::string>{}));
+  EXPECT_EQ(class_texts(d.onc, 5), (std::vector<std::string>{"a"}));
+  // A token ends at the separator, which then closes the list.
+  Description<> e;
+  ASSERT_EQ(read_onc_text(e.onc, "/ab/ /c/d/ / / / / / e/ (N) (N) (N)", '/'), "");
+  EXPECT_EQ(class_texts(e.onc, 1), (std::vector<std::string>{"ab"}));
+  EXPECT_EQ(class_texts(e.onc, 2), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(class_texts(e.onc, 3), (std::vector<std::string>{}));
+  // A blank separator never closes a list.
+  Description<> f;
+  EXPECT_EQ(read_onc_text(f.onc, kSampleOnc, ' '), kEndOfFile);
+}
+
+}  // namespace
+}  // namespace syllable

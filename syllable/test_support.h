@@ -1,0 +1,85 @@
+// Helpers shared by the syllable engine's tests.
+#ifndef SUITE_SYLLABLE_TEST_SUPPORT_H_
+#define SUITE_SYLLABLE_TEST_SUPPORT_H_
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/console/stream.h"
+#include "common/console/ufopen.h"
+#include "syllable/onc.h"
+
+namespace syllable {
+
+// What a fatal end was called with, thrown by the tests' fatal end.
+struct Failure {
+  std::string message;
+};
+
+inline void throw_failure(const char* format, const char* argument) {
+  char text[512];
+  snprintf(text, sizeof text, format, argument);
+  throw Failure{text};
+}
+
+// Collects the message stream while alive; fatal ends throw Failure.
+class Capture {
+ public:
+  Capture() {
+    console::message_stream().flush();
+    console::message_stream().attach_memory_output(&text_);
+    console::install_fatal_end(throw_failure);
+  }
+  ~Capture() {
+    console::install_fatal_end(nullptr);
+    console::Stream& out = console::message_stream();
+    out.attach_handle(platform::kStderr, true, false);
+    out.set_flush_interval(100);
+  }
+  std::string text() {
+    console::message_stream().flush();
+    return text_;
+  }
+
+ private:
+  std::string text_;
+};
+
+// A description with its own storage of the given sizes.
+template <int kText = kDreskoTextSpace, int kSlots = kDreskoTokenSlots>
+struct Description {
+  Description() { onc.tokens.attach(storage.get()); }
+  std::unique_ptr<TokenStorage<kText, kSlots>> storage =
+      std::make_unique<TokenStorage<kText, kSlots>>();
+  onc_description onc;
+};
+
+// Reads an ONC file's bytes; gives the failure text, empty when it loaded.
+inline std::string read_onc_text(onc_description& onc, const std::string& bytes,
+                                 char separator = '\\') {
+  console::Stream in;
+  in.attach_memory_input(bytes);
+  try {
+    read_onc(onc, in, separator);
+  } catch (const Failure& failure) {
+    return failure.message;
+  }
+  return "";
+}
+
+// The sample language's ONC file.
+inline const char kSampleOnc[] =
+    "Sample language\n"
+    "onset only: \\ bl br pl pr tr \\\n"
+    "coda only: \\ ng \\\n"
+    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
+    "coda, or onset if no nucleus precedes: \\ h \\\n"
+    "nuclei: \\ a e i o u \\\n"
+    "first syllable ([O]N[C])\n"
+    "medial syllables (ON[C])\n"
+    "final syllable (ON[C])\n";
+
+}  // namespace syllable
+
+#endif  // SUITE_SYLLABLE_TEST_SUPPORT_H_
