@@ -30,6 +30,7 @@ bool g_raw_saved = false;
 int g_raw_handle = kNoHandle;
 struct termios g_saved_modes;
 const char* g_restore_sequence = nullptr;
+void (*g_signal_end_hook)() = nullptr;
 
 void record_signal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && g_guard_on) return;
@@ -179,10 +180,33 @@ bool remove_file(const char* name) { return unlink(name) == 0; }
 
 bool is_terminal(int handle) { return handle >= 0 && isatty(handle) == 1; }
 
-long long monotonic_ms() {
+namespace {
+
+long long clock_ms(clockid_t clock) {
   struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The coarse clock is read without asking the hardware, at a few
+// nanoseconds a call; it is used only where it ticks at least every 10 ms.
+clockid_t choose_coarse_clock() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  struct timespec resolution;
+  if (clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0 && resolution.tv_sec == 0 &&
+      resolution.tv_nsec <= 10000000)
+    return CLOCK_MONOTONIC_COARSE;
+#endif
+  return CLOCK_MONOTONIC;
+}
+
+}  // namespace
+
+long long monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
+
+long long coarse_ms() {
+  static const clockid_t clock = choose_coarse_clock();
+  return clock_ms(clock);
 }
 
 void set_break_guard(bool on) {
@@ -247,8 +271,14 @@ int read_byte_timeout(int handle, int timeout_ms) {
 
 bool signal_pending() { return g_pending_signal != 0; }
 
+void set_signal_end_hook(void (*hook)()) { g_signal_end_hook = hook; }
+
 void end_on_pending_signal() {
   int sig = g_pending_signal;
+  if (void (*hook)() = g_signal_end_hook) {
+    g_signal_end_hook = nullptr;  // once, even if the hook itself ends here
+    hook();
+  }
   restore_terminal();
   if (sig == 0) sig = SIGTERM;
   signal(sig, SIG_DFL);

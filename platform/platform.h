@@ -50,6 +50,9 @@ bool is_terminal(int handle);
 
 // Milliseconds from an arbitrary start, never going back.
 long long monotonic_ms();
+// The same clock read more cheaply, a few milliseconds coarse (at most
+// 10): for checks made at every byte written.
+long long coarse_ms();
 
 // Keyboard interruption.  While the guard is on, Ctrl-C (SIGINT) and
 // SIGQUIT do not end the program.  Outside it they end it at once.
@@ -79,6 +82,9 @@ int read_byte_timeout(int handle, int timeout_ms);
 // that signal would, after the terminal is put back.
 bool signal_pending();
 [[noreturn]] void end_on_pending_signal();
+// Called by end_on_pending_signal before anything else, so that what the
+// user was already meant to see (the gathered messages) is written out.
+void set_signal_end_hook(void (*hook)());
 
 // Ends the process at once with the code (the caller has flushed).
 [[noreturn]] void exit_process(int code);

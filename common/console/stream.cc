@@ -20,6 +20,9 @@ void prepare_standard_streams() {
   // Messages are gathered and written in pieces: before every read of an
   // answer, at the end, and at least every tenth of a second.
   g_streams[2].set_flush_interval(100);
+  // A signal that ends the program leaves the files as they are, but the
+  // messages written so far were meant to be seen already.
+  platform::set_signal_end_hook([] { g_streams[2].flush(); });
 }
 
 }  // namespace
@@ -47,6 +50,7 @@ void Stream::attach_handle(int handle, bool writing, bool owns_handle) {
   buffer_ = new char[kBufferSize];
   long pos = platform::tell_handle(handle);
   buffer_pos_ = pos < 0 ? 0 : pos;
+  update_direct_limit();
 }
 
 void Stream::attach_memory_input(const std::string& bytes) {
@@ -65,6 +69,16 @@ void Stream::attach_memory_output(std::string* output) {
   memory_ = true;
   memory_output_ = output;
   buffer_ = new char[kBufferSize];
+  update_direct_limit();
+}
+
+void Stream::set_flush_interval(int ms) {
+  flush_interval_ms_ = ms;
+  update_direct_limit();
+}
+
+void Stream::update_direct_limit() {
+  direct_limit_ = open_ && writing_ && flush_interval_ms_ < 0 ? kBufferSize : 0;
 }
 
 void Stream::detach() {
@@ -85,11 +99,17 @@ void Stream::detach() {
   pushback_pos_ = last_pos_ = -1;
   sink_ = nullptr;
   flush_interval_ms_ = -1;
+  direct_limit_ = 0;
 }
 
 bool Stream::fill() {
   if (!open_ || writing_ || at_end_) return false;
-  if (this == &standard_input() || console_) message_stream().flush();
+  // The messages go out before anything is read from the user, and keep
+  // moving while a file is read and nothing else is written.
+  if (this == &standard_input() || console_)
+    message_stream().flush();
+  else
+    message_stream().flush_if_due();
   buffer_pos_ += static_cast<long>(length_);
   start_ = length_ = 0;
   long n;
@@ -204,22 +224,25 @@ void Stream::flush() {
   size_t n = length_;
   length_ = 0;
   write_out(buffer_, n);
-  if (flush_interval_ms_ >= 0) last_flush_ms_ = platform::monotonic_ms();
+  if (flush_interval_ms_ >= 0)
+    last_flush_ms_ = platform::coarse_ms();
+  else if (this != &message_stream())
+    message_stream().flush_if_due();
+}
+
+bool Stream::interval_passed() const {
+  return platform::coarse_ms() - last_flush_ms_ >= flush_interval_ms_;
+}
+
+void Stream::flush_if_due() {
+  if (open_ && writing_ && length_ > 0 && flush_interval_ms_ >= 0 && interval_passed()) flush();
 }
 
 void Stream::put_byte(char byte) {
   if (!open_ || !writing_) return;
   if (length_ >= kBufferSize) flush();
   buffer_[length_++] = byte;
-  if (flush_interval_ms_ >= 0 && platform::monotonic_ms() - last_flush_ms_ >= flush_interval_ms_)
-    flush();
-}
-
-void Stream::put_raw(int c) { put_byte(static_cast<char>(c)); }
-
-void Stream::put_text(int c) {
-  if (c == '\n') put_byte('\r');
-  put_byte(static_cast<char>(c));
+  if (flush_interval_ms_ >= 0 && interval_passed()) flush();
 }
 
 void Stream::write_text(const char* text) {

@@ -50,8 +50,23 @@ class Stream {
   // returns it again, unchanged.
   void unget(int c);
 
-  void put_text(int c);
-  void put_raw(int c);
+  // Bytes go straight into the buffer while there is room and no clock
+  // watches the stream; the rest is put_byte's.
+  void put_text(int c) {
+    if (c != '\n' && length_ < direct_limit_) {
+      buffer_[length_++] = static_cast<char>(c);
+      return;
+    }
+    if (c == '\n') put_byte('\r');
+    put_byte(static_cast<char>(c));
+  }
+  void put_raw(int c) {
+    if (length_ < direct_limit_) {
+      buffer_[length_++] = static_cast<char>(c);
+      return;
+    }
+    put_byte(static_cast<char>(c));
+  }
   void write_text(const char* text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -67,6 +82,8 @@ class Stream {
   bool seek(long position);
 
   void flush();
+  // Flushes a stream with a flush interval when the interval has passed.
+  void flush_if_due();
   void set_sink(ByteSink* sink) { sink_ = sink; }
 
   // --- used by the stream table and by tests ---
@@ -75,8 +92,10 @@ class Stream {
   void attach_memory_output(std::string* output);
   void set_console(bool console) { console_ = console; }
   // Message stream only: flush when this many milliseconds have passed
-  // since the last flush (0 writes every byte at once).
-  void set_flush_interval(int ms) { flush_interval_ms_ = ms; }
+  // since the last flush (0 writes every byte at once).  The time is
+  // looked at with every byte written and whenever another stream reads
+  // or writes out its buffer.
+  void set_flush_interval(int ms);
   void detach();
   int handle() const { return handle_; }
 
@@ -85,6 +104,8 @@ class Stream {
   int get_raw_refill();
   void write_out(const char* bytes, size_t count);
   void put_byte(char byte);
+  bool interval_passed() const;
+  void update_direct_limit();
 
   static constexpr size_t kBufferSize = 64 * 1024;
 
@@ -105,6 +126,9 @@ class Stream {
   char* buffer_ = nullptr;
   size_t start_ = 0;     // next byte to read
   size_t length_ = 0;    // bytes in the buffer
+  // Writing: how far put_text and put_raw may fill the buffer directly;
+  // 0 when every byte has to go through put_byte.
+  size_t direct_limit_ = 0;
   long buffer_pos_ = 0;  // file position of buffer_[0] when reading
 
   bool has_pushback_ = false;

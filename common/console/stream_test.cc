@@ -96,6 +96,44 @@ TEST(TextWriting, LineFeedBecomesCrLf) {
   EXPECT_EQ(out, "a\r\nb\n42\r\n");
 }
 
+// Several buffers' worth, with line ends falling on the buffer's edges,
+// against the same bytes built by hand; and the pieces handed on only when
+// a buffer is full or flushed.
+TEST(TextWriting, LongOutputGoesOutWholeInBufferLoads) {
+  struct Counting : ByteSink {
+    std::string bytes;
+    int writes = 0;
+    void write_bytes(const char* b, size_t n) override {
+      bytes.append(b, n);
+      ++writes;
+    }
+  };
+  for (size_t line_length : {1u, 2u, 7u, 4096u, 65535u}) {
+    Counting sink;
+    std::string expected;
+    {
+      Stream s;
+      std::string unused;
+      s.attach_memory_output(&unused);
+      s.set_sink(&sink);
+      for (size_t i = 0; expected.size() < 200000; ++i) {
+        const int c = i % (line_length + 1) == line_length ? '\n' : 'a' + static_cast<int>(i % 26);
+        if (c == '\n') expected += '\r';
+        expected += static_cast<char>(c);
+        if (i % 3 == 0) {  // raw writing, the line end written out in full
+          if (c == '\n') s.put_raw('\r');
+          s.put_raw(c);
+        } else {
+          s.put_text(c);
+        }
+      }
+      EXPECT_EQ(sink.writes, static_cast<int>(expected.size() / (64 * 1024))) << line_length;
+      s.flush();
+    }
+    EXPECT_EQ(sink.bytes, expected) << "line length " << line_length;
+  }
+}
+
 TEST(OpenStream, RefusesDirectoriesMissingDevicesAndMissingFiles) {
   EXPECT_EQ(open_stream("/tmp", platform::OpenMode::kRead), nullptr);
   EXPECT_EQ(open_stream("prn", platform::OpenMode::kWrite), nullptr);

@@ -1,0 +1,273 @@
+#include "correct/check_word.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/trie.h"
+#include "common/text/txtout.h"
+#include "common/text/wordstream.h"
+#include "correct/driver.h"
+#include "correct/editor.h"
+#include "correct/keyboard_input.h"
+#include "correct/lists.h"
+#include "correct/settings.h"
+#include "correct/status_line.h"
+#include "correct/terminal.h"
+#include "syllable/changes.h"
+#include "syllable/check.h"
+
+namespace correct {
+namespace {
+
+using console::Stream;
+using text::PoolAddress;
+
+char g_correction[kCorrectionBufferSize];
+char g_respelt[syllable::kWordSize];
+
+constexpr int kScreenColumns = 80;
+constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
+
+int status_row() { return screen_layout().status_row; }
+
+void raise_count(int32_t& counter, int column) {
+  ++counter;
+  show_count(counter, column, status_row());
+}
+
+int count_line_feeds(const char* text, int length) {
+  int count = 0;
+  for (int i = 0; i < length; ++i)
+    if (text[i] == '\n') ++count;
+  return count;
+}
+
+// Writes into the context area and keeps to it: a row ends at column 79
+// (the rest of a longer line is not shown) and nothing is written on or
+// below the status line.  Tabs become blanks up to the next multiple of
+// eight; other control characters show as blanks.
+class ContextWriter {
+ public:
+  explicit ContextWriter(int rows) : rows_(rows) {}
+
+  void put(int c) {
+    if (row_ >= rows_) return;
+    if (c == '\n') {
+      ++row_;
+      column_ = 0;
+      if (row_ < rows_) screen_putc('\n');
+      return;
+    }
+    if (c == '\t') {
+      do put_visible(' ');
+      while (column_ % 8 != 0 && column_ < kScreenColumns);
+      return;
+    }
+    put_visible((c >= 0 && c < 32) || c == 127 ? ' ' : c);
+  }
+  void put(const char* text, int length) {
+    for (int i = 0; i < length; ++i) put(static_cast<unsigned char>(text[i]));
+  }
+  void put(const char* text) { put(text, static_cast<int>(strlen(text))); }
+
+ private:
+  void put_visible(int c) {
+    if (column_ >= kScreenColumns) return;
+    screen_putc(c);
+    ++column_;
+  }
+
+  int rows_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+// Reads a piece of a line as a line reader of the stream library does:
+// up to size - 1 characters, through the text layer, ending after a line
+// feed.  Gives the number of characters read (0 at the end).
+int read_piece(Stream& in, char* buffer, int size) {
+  int length = 0;
+  while (length < size - 1) {
+    int c = in.get_text();
+    if (c == console::kEnd) break;
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = '\0';
+  return length;
+}
+
+// The text that follows the record: the rest of the current line and up
+// to `lines` further lines, the last one without its line feed.
+void show_following_text(Stream& in, ContextWriter& writer, int lines) {
+  char* line = reply_buffer();
+  int written = 0;
+  int length = read_piece(in, line, kContextLineSize);
+  while (written < lines && length > 0) {
+    writer.put(line, length);
+    ++written;
+    length = read_piece(in, line, kContextLineSize);
+  }
+  if (length > 0 && lines >= 0) {
+    if (line[length - 1] == '\n') --length;
+    writer.put(line, length);
+  }
+}
+
+void end_query_screen() {
+  clear_context_area();
+  clear_work_area();
+  move_cursor(0, status_row() + 2);
+}
+
+char* apply_correction(Stream& in, PoolAddress entry) {
+  const char* word = text::word_record.word;
+  raise_count(status_counters().autocor_count, kAutocorColumn);
+  snprintf(g_correction, sizeof g_correction, "%s", text::pool_text(text::entry_value(entry)));
+  if (settings().query_flag) {
+    show_context(in);
+    clear_work_area();
+    move_cursor(0, status_row() + 2);
+    screen_print("\"%s\" > \"%s\" ? [y] ", word, g_correction);
+    read_reply(reply_buffer(), kReplySize);
+    if (!console::answer_not_no(reply_buffer())) edit_word(g_correction);
+  }
+  end_query_screen();
+  return g_correction;
+}
+
+void ask_exception(const char* word) {
+  const WordLists& lists = word_lists();
+  int count = lists.exception_file_count;
+  screen_print("Add \"%s\" to exceptions file?\n", word);
+  for (int i = 0; i < count; ++i) screen_print("\t%d - %s\n", i + 1, lists.exception_files[i].name);
+  screen_puts("\t<RETURN> to not save this exception\n\tType ");
+  if (count == 1) {
+    screen_puts("1 ");
+  } else {
+    for (int i = 1; i <= count; ++i) screen_print("%d, ", i);
+  }
+  screen_puts("or <RETURN>: ");
+  int k = ask_number(1, count);
+  if (k > 0) add_exception(k - 1, word);
+  if (term_kind() == TermKind::ansi) {
+    // The menu may have moved the screen; the status line is drawn anew.
+    draw_status_header();
+    show_status_fields();
+  }
+}
+
+char* query_suspect(Stream& in) {
+  const char* word = text::word_record.word;
+  raise_count(status_counters().error_count, kErrorColumn);
+  show_context(in);
+  if (strlen(word) > kEditSize - 1) {
+    // The editor holds 79 characters; a longer word would lose its end.
+    clear_work_area();
+    move_cursor(0, status_row() + 2);
+    screen_puts("A word longer than 79 characters is left as it stands; press <RETURN> ");
+    read_reply(reply_buffer(), kReplySize);
+    end_query_screen();
+    return text::word_record.word;
+  }
+  snprintf(g_correction, sizeof g_correction, "%s", word);
+  edit_word(g_correction);
+  end_query_screen();
+
+  bool unchanged = console::str_equal(g_correction, word) != 0;
+  bool keepable = correction_can_be_kept(word, g_correction);
+  bool added = false;
+  if (!unchanged && keepable) {
+    screen_print("\"%s\" > \"%s\"\nAdd to auto-corrections? [n] ", word, g_correction);
+    read_reply(reply_buffer(), kReplySize);
+    if (console::answer_yes(reply_buffer())) {
+      add_correction(word, g_correction);
+      added = true;
+    }
+  }
+  if (!added && unchanged && word_lists().exception_file_count > 0 &&
+      exception_can_be_kept(word))
+    ask_exception(word);
+  clear_work_area();
+  if (!unchanged && !keepable) {
+    // Stays in the work area until the next query clears it.
+    move_cursor(0, status_row() + 2);
+    screen_puts("Not offered as an auto-correction: it is empty or holds a double quote.");
+  }
+  return g_correction;
+}
+
+}  // namespace
+
+char* correction_buffer() { return g_correction; }
+
+void show_context(Stream& in) {
+  const ScreenLayout& layout = screen_layout();
+  const text::WordRecord& record = text::word_record;
+  const char* marker = record.marker ? record.marker : "";
+  int marker_length = static_cast<int>(strlen(marker));
+  int p = count_line_feeds(marker, marker_length);
+  int nb = layout.lines_before - p;
+  clear_context_area();
+  ContextWriter writer(layout.status_row);
+  for (int i = 1; i < nb; ++i) writer.put('\n');
+
+  // A marker text with more lines than the area holds is shown by its
+  // last lines, so that the word stays in the area.
+  int skip = p - (layout.status_row - 1);
+  const char* shown = marker;
+  while (skip > 0 && *shown) {
+    if (*shown++ == '\n') --skip;
+  }
+  writer.put(shown);
+
+  char word[text::record_capacity];
+  snprintf(word, sizeof word, "%s", record.word);
+  text::restore_capitals(word, record.case_code);
+  highlight(true);
+  writer.put(word);
+  highlight(false);
+  writer.put(record.after, record.after_length);
+
+  if (in.at_end()) return;
+  // An input that cannot seek (a pipe, the console) could not be given
+  // back what is read here, so its following text is not shown.
+  long position = in.tell();
+  if (position < 0) return;
+  int next = in.get_raw();
+  if (next != console::kEnd) writer.put(next);
+  int lines = layout.lines_after - count_line_feeds(record.after, record.after_length);
+  show_following_text(in, writer, lines);
+
+  if (!in.seek(position)) fatal_exit("\n%s-F-Seek failure on input", "QUIMAL");
+  // The byte at the position is given back as it was read, so that the
+  // next read takes the same character, filtered or not.
+  if (next != console::kEnd) {
+    in.get_raw();
+    in.unget(next);
+  }
+}
+
+char* check_word(Stream& in) {
+  const Settings& run_settings = settings();
+  const char* word = text::word_record.word;
+  bool acceptable = false;
+  if (run_settings.program == Program::vorbex) {
+    const char* checked = run_settings.have_changes
+                              ? syllable::apply_changes(word, g_respelt, run_settings.changes)
+                              : word;
+    acceptable = syllable::check_syllables(onc(), checked) == 1;
+  }
+  PoolAddress entry = text::trie_find(word_lists().trie_root, word);
+  if (entry && text::entry_value(entry) == 0) {
+    if (!acceptable) raise_count(status_counters().exc_count, kExcColumn);
+    return text::word_record.word;
+  }
+  if (entry) return apply_correction(in, entry);
+  if (acceptable) return text::word_record.word;
+  return query_suspect(in);
+}
+
+}  // namespace correct

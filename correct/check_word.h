@@ -1,0 +1,31 @@
+// The word check of the correction programs: what is written in place of
+// a word chosen for checking, and the dialogue when the word is suspect
+// or has an auto-correction.  VORBEX suspects a word that its syllable
+// check rejects (after respelling by the change table); QUIMAL every word
+// that the trie does not hold.
+#ifndef SUITE_CORRECT_CHECK_WORD_H_
+#define SUITE_CORRECT_CHECK_WORD_H_
+
+#include "common/console/stream.h"
+
+namespace correct {
+
+// Receives the replacement of an auto-correction or the word being
+// corrected.  Room for any word of a record and any replacement of a
+// pair file (99 characters).
+constexpr int kCorrectionBufferSize = 100;
+char* correction_buffer();
+
+// The word to write in place of the current record's word: the record's
+// own word or correction_buffer().  in is only read (and put back) to
+// show the text that follows the word.
+char* check_word(console::Stream& in);
+
+// Draws the context area: the current record with its word in reverse
+// video, the lines before it that the record holds and the text that
+// follows it in the input.  The input is left exactly where it was.
+void show_context(console::Stream& in);
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_CHECK_WORD_H_

@@ -1,0 +1,188 @@
+#include "correct/driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/text/fields.h"
+#include "common/text/txtout.h"
+#include "common/text/wordstream.h"
+#include "correct/check_word.h"
+#include "correct/keyboard_input.h"
+#include "correct/lists.h"
+#include "correct/settings.h"
+#include "correct/status_line.h"
+#include "correct/terminal.h"
+#include "platform/platform.h"
+
+namespace correct {
+namespace {
+
+using console::Stream;
+
+RunState g_run;
+bool g_screen_in_use = false;
+bool g_ending = false;  // the fatal end is under way
+
+const char kOutputFacility[] = "TXTOUT";
+// The notice with which check_output hands a deleted output to the fatal
+// end; the output-error message it wrote before goes with the cleared
+// screen and is written again.
+const char kDeletedNotice[] = "%s deleted\n";
+
+void remove_output_file(const char* name) {
+  if (platform::classify_name(name) == platform::NameKind::kFile) platform::remove_file(name);
+}
+
+// Closes the files of the file just corrected.  The output is flushed and
+// checked first, so that a full disk is not taken for a finished file.
+void close_files() {
+  Stream* in = g_run.input;
+  Stream* out = g_run.output;
+  g_run.input = g_run.output = nullptr;
+  console::close_stream(in);
+  out->flush();
+  console::check_output(out, kOutputFacility, g_run.output_name);
+  console::close_stream(out);
+}
+
+void open_files() {
+  g_run.input = console::ufopen(g_run.input_name, "r");
+  char default_name[console::kNameSize];
+  default_output_name(g_run.input_name, default_name);
+  screen_print("\nOutput file: [%s] ", default_name);
+  char answer[console::kNameSize];
+  read_reply(answer, sizeof answer);
+  snprintf(g_run.output_name, sizeof g_run.output_name, "%s",
+           answer[0] ? answer : default_name);
+  g_run.output = console::ufopen(g_run.output_name, "w");
+}
+
+void correct_one_file() {
+  open_files();
+  draw_status_header();
+  status_counters() = StatusCounters();
+  show_status_fields();
+  const Settings& run_settings = settings();
+  StatusCounters& counters = status_counters();
+  int status_row = screen_layout().status_row;
+  text::WordRecord& record = text::word_record;
+  while (text::next_word(*g_run.input)) {
+    ++counters.word_count;
+    show_count(counters.word_count, kWordColumn, status_row);
+    bool selected = text::field_selected(run_settings.markers, record) != 0;
+    if (selected && static_cast<int>(strlen(record.word)) >= run_settings.min_length)
+      record.word = check_word(*g_run.input);
+    text::TXTOUT(*g_run.output, g_run.output_name);
+  }
+  close_files();
+}
+
+void write_fatal_message(const char* format, const char* argument) {
+  Stream& messages = console::message_stream();
+  if (strcmp(format, kDeletedNotice) == 0)
+    messages.print("\n?%s-F-Output file error (disk may be full) -- ", kOutputFacility);
+  if (strstr(format, "%s"))
+    messages.print(format, argument);
+  else
+    messages.write_text(format);
+}
+
+void show_fatal_message(const char* format, const char* argument) {
+  const ScreenLayout& layout = screen_layout();
+  clear_screen();
+  move_cursor(0, layout.status_row + layout.page_lines);
+  write_fatal_message(format, argument);
+}
+
+}  // namespace
+
+RunState& run_state() { return g_run; }
+
+void screen_in_use() { g_screen_in_use = true; }
+
+void default_output_name(char* input_name, char* output) {
+  char* base = input_name;
+  for (char* p = input_name; *p; ++p)
+    if (*p == '\\' || *p == '/') base = p + 1;
+  char* dot = strchr(base, '.');
+  if (dot) *dot = '\0';
+  snprintf(output, console::kNameSize, "%s.spl", base);
+}
+
+void show_status_fields() {
+  int row = screen_layout().status_row;
+  const StatusCounters& counters = status_counters();
+  show_file_names(g_run.input_name, g_run.output_name, kNamesColumn, row);
+  show_count(counters.word_count, kWordColumn, row);
+  show_count(counters.error_count, kErrorColumn, row);
+  show_count(counters.autocor_count, kAutocorColumn, row);
+  show_count(counters.exc_count, kExcColumn, row);
+}
+
+void correct_files() {
+  console::break_guard(true);
+  screen_puts("\nInput file: ");
+  read_reply(g_run.input_name, sizeof g_run.input_name);
+  for (;;) {
+    correct_one_file();
+    update_lists();
+    screen_puts("\nNext input file: (<RETURN> if no more) ");
+    read_reply(g_run.input_name, sizeof g_run.input_name);
+    if (g_run.input_name[0] == '\0') break;
+  }
+  console::break_guard(false);
+}
+
+void fatal_exit(const char* format, const char* argument) {
+  // A second fatal error, or a Ctrl-C, while this end runs ends at once.
+  if (g_ending) console::end_run(true);
+  g_ending = true;
+  // The streams of the file in hand are closed when the program ends
+  // (an output with a write error is closed already).
+  g_run.input = g_run.output = nullptr;
+  if (!g_screen_in_use) {
+    write_fatal_message(format, argument);
+    console::message_stream().write_text("\n");
+    console::end_run(true);
+  }
+  show_fatal_message(format, argument);
+  if (lists_have_new_entries()) {
+    update_lists();
+    // The list dialogue used the rows of the message; it ends on it.
+    show_fatal_message(format, argument);
+  }
+  console::message_stream().write_text("\n");
+  console::end_run(true);
+}
+
+void break_dialogue() {
+  console::break_guard(false);
+  if (g_ending) console::end_run(true);
+  Stream* in = g_run.input;
+  Stream* out = g_run.output;
+  g_run.input = g_run.output = nullptr;
+  if (in && out) {
+    screen_puts("\nDo you wish to save the corrections made thus far? [y] ");
+    read_reply(reply_buffer(), kReplySize);
+    if (!console::answer_not_no(reply_buffer())) {
+      console::close_stream(in);
+      console::close_stream(out);
+      remove_output_file(g_run.output_name);
+    } else {
+      // The record in hand, then the rest of the input as it stands.
+      text::TXTOUT(*out, g_run.output_name);
+      for (int c = in->get_raw(); c != console::kEnd; c = in->get_raw()) out->put_raw(c);
+      console::close_stream(in);
+      out->flush();
+      console::check_output(out, kOutputFacility, g_run.output_name);
+      console::close_stream(out);
+    }
+  } else if (in) {
+    console::close_stream(in);
+  }
+  update_lists();
+  console::end_run(false);
+}
+
+}  // namespace correct

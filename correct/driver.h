@@ -1,0 +1,49 @@
+// The file loop of VORBEX and QUIMAL, and the two early ends of a run:
+// the fatal end and the break dialogue after a Ctrl-C.
+#ifndef SUITE_CORRECT_DRIVER_H_
+#define SUITE_CORRECT_DRIVER_H_
+
+#include "common/console/stream.h"
+#include "common/console/ufopen.h"
+
+namespace correct {
+
+// The file being corrected.  input and output are open only while a file
+// is being corrected.
+struct RunState {
+  console::Stream* input = nullptr;
+  console::Stream* output = nullptr;
+  char input_name[console::kNameSize] = {};  // shown without its extension
+  char output_name[console::kNameSize] = {};
+};
+RunState& run_state();
+
+// Corrects one input file after another until the next-file question is
+// answered with an empty line.
+void correct_files();
+
+// The default output name for an input name: the part after the last
+// directory separator (backslash or slash), cut at its first "." and
+// followed by ".spl".  The input name itself is cut at the same "."
+// (output holds console::kNameSize bytes).
+void default_output_name(char* input_name, char* output);
+
+// The correction programs' fatal end (installed with
+// console::install_fatal_end): the message on a cleared screen, the offer
+// to save the lists, then end_run with exit code 1.
+[[noreturn]] void fatal_exit(const char* format, const char* argument);
+
+// Reached on a Ctrl-C at a key or an answer of the correction run: offers
+// to save the file in hand, then the lists; ends with exit code 0.
+[[noreturn]] void break_dialogue();
+
+// Called once the terminal has been identified: from then on the ends of
+// a run use the screen.
+void screen_in_use();
+
+// Writes the file names and the four counters over the status header.
+void show_status_fields();
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_DRIVER_H_

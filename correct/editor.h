@@ -1,0 +1,44 @@
+// The one-line word editor of the correction screen, and its help.
+//
+// The word stands at the start of row status_row + 2, under the heading
+// "WORD EDIT: ...", with the cursor in it.  Keys (read_key):
+//   <- or CTRL/B, -> or CTRL/F   move one character (wrapping round at
+//                                either end of the word)
+//   DELETE or BACKSPACE          delete the character before the cursor
+//                                (at the start of the word: the bell)
+//   CTRL/U or CTRL/W             delete the whole word
+//   CTRL/R                       the word as it was at the start
+//   RETURN                       done
+//   ?                            help, then back to the word as edited
+//   ESC and the next key, other special keys: nothing
+//   any other key                inserted at the cursor; control keys,
+//                                eight-bit codes and a 79th character
+//                                are refused with the bell
+#ifndef SUITE_CORRECT_EDITOR_H_
+#define SUITE_CORRECT_EDITOR_H_
+
+namespace correct {
+
+constexpr int kEditSize = 80;  // a word of at most 79 characters
+constexpr int kHelpLineCount = 10;
+extern const char* const kHelpLines[kHelpLineCount];
+
+enum class EditCommand { ignore, done, delete_char, kill, left, right, restore, help, insert };
+
+// The command of a key; after ESC or the 0 of a special key it reads the
+// next key too.
+EditCommand edit_command(int key);
+
+// Edits the text in buffer (kEditSize bytes) in place on the screen and
+// returns when RETURN is pressed; line feeds in the text are edited as
+// blanks.
+void edit_word(char* buffer);
+
+// Shows the lines in the work area, screen_layout().page_lines a page,
+// waiting for RETURN after every full page that has more after it and
+// after the last line.
+void show_help(const char* const* lines, int count);
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_EDITOR_H_

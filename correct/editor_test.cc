@@ -1,0 +1,243 @@
+#include "correct/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "correct/keyboard_input.h"
+#include "correct/screen_test_support.h"
+#include "correct/terminal.h"
+
+namespace correct {
+namespace {
+
+using testing::CapturedMessages;
+using testing::RecordingVideo;
+using testing::SeenScreen;
+
+// Keys as a person types them.
+const std::string kLeft = std::string("\0K", 2);  // the arrows as key codes
+const std::string kRight = std::string("\0M", 2);
+const std::string kUp = std::string("\0H", 2);
+const std::string kHome = std::string("\0G", 2);
+const std::string kDel = "\x7f";
+const std::string kBs = "\b";
+
+struct EditCase {
+  std::string word;
+  std::string keys;
+  std::string result;
+  int cursor;  // column of the cursor before the last key (RETURN)
+  int bells;
+};
+
+const EditCase kCases[] = {
+    {"kinela", "\r", "kinela", 6, 0},
+    {"kinela", kLeft + kLeft + "x\r", "kinexla", 5, 0},
+    // Left at the start wraps to the end, right at the end to the start.
+    {"abc", kLeft + kLeft + kLeft + kLeft + "x\r", "abcx", 4, 0},
+    {"abc", "\x02\x02\x02\x02y\r", "abcy", 4, 0},
+    {"abc", kRight + "x\r", "xabc", 1, 0},
+    {"abc", "\x06z\r", "zabc", 1, 0},
+    {"abc", kLeft + kLeft + kRight + kRight + kRight + "q\r", "qabc", 1, 0},
+    // Delete before the cursor, in the middle and at the start (the bell).
+    {"kinela", kLeft + kLeft + kDel + "\r", "kinla", 3, 0},
+    {"kinela", kBs + kBs + "\r", "kine", 4, 0},
+    {"ab", kLeft + kLeft + kDel + kBs + "\r", "ab", 0, 2},
+    // Kill, restore.
+    {"kinela", "\x15\r", "", 0, 0},
+    {"kinela", "\x17" "ab\r", "ab", 2, 0},
+    {"kinela", kLeft + kDel + "zz\x15qq\x12\r", "kinela", 6, 0},
+    {"kinela", "\x12!\r", "kinela!", 7, 0},
+    // ESC and the next key, other special keys: nothing.
+    {"abc", "\x1b" "d" + kUp + kHome + "\r", "abc", 3, 0},
+    // Control keys and eight-bit codes are refused with the bell.
+    {"abc", "\x01\x1f\xe9\xff\r", "abc", 3, 4},
+    // An empty word: the moves wrap in place.
+    {"", kLeft + kRight + "\x02" "a\r", "a", 1, 0},
+    // Line feeds in the word are edited as blanks.
+    {"two\nwords", "\r", "two words", 9, 0},
+};
+
+std::string show_keys(const std::string& keys) {
+  std::string out;
+  for (unsigned char c : keys) out += (c < 32 || c >= 127) ? "\\" + std::to_string(c) : std::string(1, static_cast<char>(c));
+  return out;
+}
+
+// Runs the editor on word with keys; gives the result and the screen as
+// it was when the last key was read.
+struct EditRun {
+  std::string result;
+  SeenScreen before_last_key;
+  long bells = 0;
+};
+
+class ScreenAtLastKey : public Keyboard {
+ public:
+  ScreenAtLastKey(const std::string& keys, std::function<SeenScreen()> look)
+      : look_(std::move(look)) {
+    for (unsigned char k : keys) keys_.type(k);
+    left_ = static_cast<int>(keys.size());
+  }
+  int read_code() override {
+    if (--left_ == 0) seen = look_();
+    return keys_.read_code();
+  }
+  SeenScreen seen;
+
+ private:
+  FakeKeyboard keys_;
+  int left_;
+  std::function<SeenScreen()> look_;
+};
+
+EditRun edit_on_bios(const EditCase& c) {
+  RecordingVideo video;
+  ScreenAtLastKey keys(c.keys, [&] { return testing::seen_on(video.screen); });
+  use_terminal(TermKind::bios, &video, &keys);
+  char buffer[kEditSize];
+  snprintf(buffer, sizeof buffer, "%s", c.word.c_str());
+  edit_word(buffer);
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+  return {buffer, keys.seen, video.screen.bells()};
+}
+
+EditRun edit_on_ansi(const EditCase& c) {
+  CapturedMessages messages;
+  ScreenAtLastKey keys(c.keys, [&] { return testing::seen_on_terminal(messages.so_far()); });
+  use_terminal(TermKind::ansi, nullptr, &keys);
+  char buffer[kEditSize];
+  snprintf(buffer, sizeof buffer, "%s", c.word.c_str());
+  edit_word(buffer);
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+  std::string bytes = messages.take();
+  long bells = 0;
+  for (char b : bytes) bells += b == '\a';
+  return {buffer, keys.seen, bells};
+}
+
+TEST(EditWord, KeysOnBothTerminalKinds) {
+  for (bool bios : {true, false}) {
+    for (const EditCase& c : kCases) {
+      EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
+      std::string what = std::string(bios ? "bios" : "ansi") + " word '" + c.word + "' keys " + show_keys(c.keys);
+      EXPECT_EQ(run.result, c.result) << what;
+      EXPECT_EQ(run.bells, c.bells) << what;
+      int word_row = bios ? 10 : 6;
+      const SeenScreen& s = run.before_last_key;
+      ASSERT_EQ(s.rows.size(), bios ? 25u : 24u) << what;
+      EXPECT_EQ(s.rows[word_row - 1], "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help")
+          << what << "\n" << s.dump();
+      // Before RETURN the screen shows the text as it will be returned.
+      EXPECT_EQ(s.rows[word_row], run.result) << what << "\n" << s.dump();
+      EXPECT_EQ(s.cursor_row, word_row) << what;
+      EXPECT_EQ(s.cursor_column, c.cursor) << what;
+    }
+  }
+}
+
+TEST(EditWord, AFullWordTakesNoMoreCharactersButDeletes) {
+  std::string full(79, 'a');
+  EditCase c{full, "b" + kDel + "c\r", std::string(78, 'a') + "c", 79, 1};
+  for (bool bios : {true, false}) {
+    EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
+    EXPECT_EQ(run.result, c.result) << bios;
+    EXPECT_EQ(run.bells, 1) << bios;
+    EXPECT_EQ(run.before_last_key.cursor_column, 79) << bios;
+  }
+}
+
+TEST(EditWord, HelpKeepsTheEditsAndPutsTheCursorAtTheEnd) {
+  // bios: the help on one page; ansi: four pages, a RETURN after each.
+  EditCase bios_case{"kinela", kLeft + "x?\r!\r", "kinelxa!", 8, 0};
+  EditRun run = edit_on_bios(bios_case);
+  EXPECT_EQ(run.result, "kinelxa!");
+  EditCase ansi_case{"kinela", kLeft + "x?\r\r\r\r!\r", "kinelxa!", 8, 0};
+  run = edit_on_ansi(ansi_case);
+  EXPECT_EQ(run.result, "kinelxa!");
+  EXPECT_EQ(run.before_last_key.rows[6], "kinelxa!");
+  EXPECT_EQ(run.before_last_key.cursor_column, 8);
+  // A "?" is never part of the word.
+  EditCase only_help{"ab", "?\r\r\r\r\r", "ab", 2, 0};
+  EXPECT_EQ(edit_on_ansi(only_help).result, "ab");
+}
+
+// The screen at each wait for RETURN in the help.
+std::vector<SeenScreen> help_pages(TermKind kind) {
+  RecordingVideo video;
+  CapturedMessages messages;
+  std::vector<SeenScreen> pages;
+  struct Pager : Keyboard {
+    std::function<SeenScreen()> look;
+    std::vector<SeenScreen>* pages;
+    int read_code() override {
+      pages->push_back(look());
+      return pages->size() % 2 == 1 ? 'x' : '\r';
+    }
+  } pager;
+  pager.pages = &pages;
+  if (kind == TermKind::bios)
+    pager.look = [&] { return testing::seen_on(video.screen); };
+  else
+    pager.look = [&] { return testing::seen_on_terminal(messages.so_far()); };
+  use_terminal(kind, kind == TermKind::bios ? &video : nullptr, &pager);
+  show_help(kHelpLines, kHelpLineCount);
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+  return pages;
+}
+
+TEST(ShowHelp, ComesInPagesOfTheLayout) {
+  // Every other key is an "x", which does not end a page.
+  std::vector<SeenScreen> pages = help_pages(TermKind::ansi);
+  ASSERT_EQ(pages.size(), 8u);
+  for (int page = 0; page < 4; ++page) {
+    const SeenScreen& s = pages[2 * page + 1];
+    for (int line = 0; line < 3; ++line) {
+      int index = page * 3 + line;
+      EXPECT_EQ(s.rows[5 + line], index < kHelpLineCount ? kHelpLines[index] : "")
+          << "page " << page << "\n" << s.dump();
+    }
+    EXPECT_EQ(s.rows[4], "") << "the status row is left alone";
+  }
+  pages = help_pages(TermKind::bios);
+  ASSERT_EQ(pages.size(), 2u);
+  for (int line = 0; line < kHelpLineCount; ++line) EXPECT_EQ(pages[1].rows[9 + line], kHelpLines[line]);
+  EXPECT_EQ(pages[1].cursor_row, 19);
+}
+
+TEST(HelpText, HasItsTenLines) {
+  EXPECT_STREQ(kHelpLines[0], "word edit commands are: <-, ->, DEL, CTRL/U, CTRL/R, RETURN, ?");
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(std::string(kHelpLines[i]).substr(0, 8).find_first_not_of(' '), 7u);
+  EXPECT_STREQ(kHelpLines[9], "For more information consult the documentation (type RETURN to continue)");
+}
+
+TEST(EditCommand, ClassifiesKeys) {
+  struct Case {
+    std::vector<int> keys;
+    EditCommand command;
+  } cases[] = {
+      {{2}, EditCommand::left},          {{6}, EditCommand::right},
+      {{8}, EditCommand::delete_char},   {{127}, EditCommand::delete_char},
+      {{10}, EditCommand::done},         {{13}, EditCommand::done},
+      {{18}, EditCommand::restore},      {{21}, EditCommand::kill},
+      {{23}, EditCommand::kill},         {{'?'}, EditCommand::help},
+      {{27, 'x'}, EditCommand::ignore},  {{0, 75}, EditCommand::left},
+      {{0, 77}, EditCommand::right},     {{0, 72}, EditCommand::ignore},
+      {{0, 83}, EditCommand::ignore},    {{'a'}, EditCommand::insert},
+      {{1}, EditCommand::insert},        {{200}, EditCommand::insert},
+  };
+  for (const Case& c : cases) {
+    FakeKeyboard keys;
+    for (size_t i = 1; i < c.keys.size(); ++i) keys.type(c.keys[i]);
+    use_terminal(TermKind::ansi, nullptr, &keys);
+    EXPECT_EQ(edit_command(c.keys[0]), c.command) << "key " << c.keys[0];
+    EXPECT_TRUE(keys.used_up()) << "key " << c.keys[0];
+  }
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace correct

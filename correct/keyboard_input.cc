@@ -1,0 +1,166 @@
+#include "correct/keyboard_input.h"
+
+#include "common/console/console.h"
+#include "common/console/stream.h"
+#include "common/console/ufopen.h"
+#include "correct/terminal.h"
+
+namespace correct {
+namespace {
+
+constexpr int kCtrlC = 3;
+constexpr int kCtrlU = 21;
+constexpr int kEsc = 27;
+
+char g_reply[kReplySize];
+BreakHandler g_break_handler = nullptr;
+bool g_in_break = false;
+
+[[noreturn]] void start_break() {
+  flush_screen();
+  if (g_break_handler) {
+    struct InBreak {
+      InBreak() { g_in_break = true; }
+      ~InBreak() { g_in_break = false; }
+    } in_break;
+    g_break_handler();
+  }
+  console::end_program(1);
+}
+
+// The next code from the keyboard, or a byte of the standard input when
+// there is none; -1 when nothing more can come.
+int next_code() {
+  if (Keyboard* keyboard = terminal_keyboard()) {
+    keyboard->prepare();
+    flush_screen();
+    return keyboard->read_code();
+  }
+  flush_screen();
+  int c = console::standard_input().get_raw();
+  return c == console::kEnd ? -1 : c;
+}
+
+void erase_echoed_character() {
+  screen_putc('\b');
+  screen_putc(' ');
+  screen_putc('\b');
+}
+
+// An answer typed at the keyboard, with its echo.
+void read_typed_line(Keyboard* keyboard, char* buffer, int size) {
+  int stored = 0;
+  for (;;) {
+    keyboard->prepare();
+    flush_screen();
+    int c = keyboard->read_code();
+    if (c < 0) break;
+    if (c == '\r' || c == '\n') {
+      screen_putc('\n');
+      break;
+    }
+    if (c == kCtrlC) {
+      if (!g_in_break) start_break();
+      continue;
+    }
+    if (c == '\b' || c == 127) {
+      if (stored > 0) {
+        --stored;
+        erase_echoed_character();
+      }
+      continue;
+    }
+    if (c == kCtrlU) {
+      for (; stored > 0; --stored) erase_echoed_character();
+      continue;
+    }
+    if (c == 0) {  // a special key: its code follows
+      keyboard->read_code();
+      continue;
+    }
+    if (c < ' ' || c > '~' || c == kEsc) continue;
+    if (stored >= size - 1) {
+      screen_putc(7);
+      continue;
+    }
+    buffer[stored++] = static_cast<char>(c);
+    screen_putc(c);
+  }
+  buffer[stored] = '\0';
+}
+
+// A line through the text layer: at most size - 1 characters kept, the
+// rest of the line dropped.  True when it held a Ctrl-C.
+bool read_stream_line(console::Stream& stream, char* buffer, int size) {
+  int stored = 0;
+  bool ctrl_c = false;
+  for (;;) {
+    int c = stream.get_text();
+    if (c == console::kEnd || c == '\n') break;
+    if (c == kCtrlC) ctrl_c = true;
+    if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+  }
+  buffer[stored] = '\0';
+  return ctrl_c;
+}
+
+}  // namespace
+
+char* reply_buffer() { return g_reply; }
+
+void set_break_handler(BreakHandler handler) { g_break_handler = handler; }
+
+int read_key() {
+  for (;;) {
+    int c = next_code();
+    if (c < 0 || c == '\r') return '\n';
+    if (c == kCtrlC) {
+      if (g_in_break) continue;
+      start_break();
+    }
+    return c;
+  }
+}
+
+void read_reply(char* buffer, int size) {
+  if (size <= 0) return;
+  flush_screen();
+  if (Keyboard* keyboard = terminal_keyboard()) {
+    read_typed_line(keyboard, buffer, size);
+    return;
+  }
+  if (read_stream_line(console::standard_input(), buffer, size) && !g_in_break) start_break();
+}
+
+int ask_number(int low, int high) {
+  Keyboard* keyboard = terminal_keyboard();
+  save_cursor();
+  console::Stream* con = nullptr;
+  if (!keyboard) {
+    con = console::open_stream("con", platform::OpenMode::kRead);
+    if (!con) return 0;
+  }
+  char line[kReplySize];
+  auto read_number = [&](bool* found) {
+    if (keyboard) {
+      read_typed_line(keyboard, line, sizeof line);
+    } else {
+      flush_screen();
+      read_stream_line(*con, line, sizeof line);
+    }
+    return console::answer_number(line, found);
+  };
+  bool found = false;
+  int number = read_number(&found);
+  while (found && (number < low || number > high)) {
+    screen_putc(7);
+    restore_cursor();
+    save_cursor();
+    clear_to_eol();
+    number = read_number(&found);
+  }
+  if (con) console::close_stream(con);
+  return found ? number : 0;
+}
+
+}  // namespace correct

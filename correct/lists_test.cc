@@ -1,0 +1,264 @@
+#include "correct/lists.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/text/alphabet.h"
+#include "common/text/pairs.h"
+#include "common/text/test_streams.h"
+#include "common/text/trie.h"
+#include "correct/terminal.h"
+
+namespace correct {
+namespace {
+
+using text::DialogueCapture;
+using text::TestStream;
+
+class Lists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DialogueCapture quiet("");
+    text::setup_alloc(60000, 7);
+    text::setup_alphabetics("", text::alphabetics, text::non_alphabetics,
+                            text::alphabet_capacity);
+    text::build_token_starts();
+    use_terminal(TermKind::ansi, nullptr, nullptr);
+    reset_word_lists();
+    word_lists().trie_root = text::trie_make_node();
+    char pattern[] = "/tmp/lists_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+
+  std::string path(const std::string& name) { return folder_ + "/" + name; }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(path(name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static void name_slot(char* slot, const std::string& name) {
+    snprintf(slot, console::kNameSize, "%s", name.c_str());
+  }
+  // The value of the entry for word: "-" for none, "=" for an exception.
+  static std::string lookup(const char* word) {
+    text::PoolAddress entry = text::trie_find(word_lists().trie_root, word);
+    if (!entry) return "-";
+    if (!text::entry_value(entry)) return "=";
+    return text::pool_text(text::entry_value(entry));
+  }
+
+  std::string folder_;
+};
+
+std::vector<std::string> exceptions_of(const std::string& bytes) {
+  TestStream in;
+  in.attach_memory_input(bytes);
+  std::vector<std::string> words;
+  char word[kExceptionLineSize];
+  while (read_exception(in, word) == 0) words.push_back(word);
+  return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += "[" + word + "]";
+  return text;
+}
+
+TEST_F(Lists, ReadExceptionTakesTheFirstWordOfLinesThatBeginWithALetter) {
+  std::string long_line = "a" + std::string(120, 'b') + " c\nnext\n";
+  struct Case {
+    std::string file, words;
+  } cases[] = {
+      {"", ""},
+      {"one\ntwo\n", "[one][two]"},
+      {"\n one\n\ttwo\nthree four\n", "[three]"},
+      {"word\trest\n-dash\n5five\n~tilde\n", "[word][~tilde]"},
+      {"crlf\r\nlast", "[crlf][last]"},
+      {long_line, "[a" + std::string(98, 'b') + "][next]"},
+      {"x\x1ahidden\n", "[x]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(joined(exceptions_of(c.file)), c.words) << c.file;
+}
+
+TEST_F(Lists, LoadExceptionsFilesEveryWordAsAnEntryWithoutValue) {
+  WordLists& lists = word_lists();
+  name_slot(lists.exception_files[1].name, file("exc.lst", "\n alpha\nbeta gamma\ndelta\n"));
+  lists.exception_file_count = 2;
+  DialogueCapture capture("");
+  load_exceptions(1);
+  EXPECT_EQ(capture.message_text().substr(0, 34), "\nLoaded 2 exceptions from file 2\n\t");
+  EXPECT_EQ(lookup("beta"), "=");
+  EXPECT_EQ(lookup("delta"), "=");
+  EXPECT_EQ(lookup("alpha"), "-");
+  EXPECT_EQ(lookup("gamma"), "-");
+}
+
+TEST_F(Lists, PairsThatCannotBeWrittenBackAreNotKept) {
+  EXPECT_TRUE(correction_can_be_kept("teh", "the"));
+  EXPECT_FALSE(correction_can_be_kept("teh", ""));
+  EXPECT_FALSE(correction_can_be_kept("teh", "t\"he"));
+  EXPECT_FALSE(correction_can_be_kept("t\"eh", "the"));
+  EXPECT_TRUE(exception_can_be_kept("word"));
+  EXPECT_FALSE(exception_can_be_kept("two words"));
+  EXPECT_FALSE(exception_can_be_kept("tab\tword"));
+}
+
+TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
+  WordLists& lists = word_lists();
+  // The old file's last line has no line end.
+  name_slot(lists.correction_name, file("auto.cor", "; corrections\n\"teh\" \"the\""));
+  name_slot(lists.exception_files[0].name, file("one.exc", "known\n"));
+  name_slot(lists.exception_files[1].name, file("two.exc", ""));
+  lists.exception_file_count = 2;
+  add_correction("a", "alpha");
+  add_correction("b", "beta");
+  add_correction("c", "gamma");
+  add_exception(1, "first");
+  add_exception(1, "second");
+  EXPECT_EQ(lookup("b"), "beta");
+  EXPECT_EQ(lookup("second"), "=");
+  ASSERT_TRUE(lists_have_new_entries());
+
+  DialogueCapture capture("y\n");
+  update_lists();
+  std::string screen = capture.message_text();
+  EXPECT_NE(screen.find("Update auto-corr & all exceptions files to their current names? [n] "),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("\nUpdating auto-correction file " + path("auto.cor")), std::string::npos);
+  EXPECT_NE(screen.find("\nUpdating exceptions file 2 " + path("two.exc")), std::string::npos);
+  EXPECT_EQ(screen.find("Updating exceptions file 1"), std::string::npos);
+
+  EXPECT_EQ(contents("auto.cor"),
+            "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
+  EXPECT_EQ(contents("one.exc"), "known\n");
+  EXPECT_EQ(contents("two.exc"), "second\r\nfirst\r\n");
+  EXPECT_EQ(lists.new_corrections, 0);
+  EXPECT_EQ(lists.exception_files[1].new_exceptions, 0);
+  EXPECT_FALSE(lists_have_new_entries());
+
+  // Read back: every pair as it was added.
+  reset_word_lists();
+  lists.trie_root = text::trie_make_node();
+  TestStream in;
+  std::string written = contents("auto.cor");
+  in.attach_memory_input(written);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 4);
+  EXPECT_EQ(lookup("teh"), "the");
+  EXPECT_EQ(lookup("a"), "alpha");
+  EXPECT_EQ(lookup("c"), "gamma");
+}
+
+TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
+  add_correction("teh", "the");
+  EXPECT_FALSE(lists_have_new_entries());
+  DialogueCapture capture("y\n");
+  update_lists();
+  EXPECT_EQ(capture.message_text().find("Update"), std::string::npos);
+  EXPECT_EQ(lookup("teh"), "the");
+}
+
+TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
+  WordLists& lists = word_lists();
+  std::string old_bytes = "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n%\n\"after\" \"end\"";
+  name_slot(lists.correction_name, file("old.cor", old_bytes));
+  add_correction("teh", "the");
+  add_correction("adn", "and");
+  text::PoolFigures before = text::pool_figures();
+
+  DialogueCapture capture("");
+  console::Stream* old_file = console::open_stream(path("old.cor").c_str(), platform::OpenMode::kRead);
+  console::Stream* target = console::open_stream(path("new.cor").c_str(), platform::OpenMode::kWrite);
+  ASSERT_TRUE(old_file && target);
+  write_corrections(old_file, target, path("new.cor").c_str());
+  EXPECT_EQ(contents("new.cor"),
+            "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n"
+            "\"adn\" \"and\"\r\n\"teh\" \"the\"\r\n"
+            "%\n\"after\" \"end\"\r\n");
+  EXPECT_EQ(contents("old.cor"), old_bytes);
+  EXPECT_EQ(std::string(lists.correction_name), path("new.cor"));
+  EXPECT_EQ(lists.new_corrections, 0);
+  // The nodes and their texts went back to the pool.
+  EXPECT_EQ(text::pool_figures().left, before.left + 2 * (kCorrectionNodeSize + 4 + 4));
+  // The trie keeps the pairs for the rest of the run.
+  EXPECT_EQ(lookup("adn"), "and");
+}
+
+TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, file("auto.cor", ""));
+  name_slot(lists.exception_files[0].name, file("one.exc", ""));
+  lists.exception_file_count = 1;
+  add_correction("teh", "the");
+  add_exception(0, "word");
+
+  DialogueCapture capture("");
+  console::Stream* full = console::open_stream("/dev/full", platform::OpenMode::kWrite);
+  ASSERT_NE(full, nullptr);
+  write_corrections(nullptr, full, "/dev/full");
+  full = console::open_stream("/dev/full", platform::OpenMode::kWrite);
+  ASSERT_NE(full, nullptr);
+  write_exceptions(0, nullptr, full, "/dev/full");
+  EXPECT_EQ(capture.message_text(),
+            "\nQUIMAL-W-Write error on new auto-correction file (update incomplete)"
+            "\nQUIMAL-W-Write error on new exceptions file (update incomplete)");
+  EXPECT_NE(lists.new_corrections, 0);
+  EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
+  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
+  EXPECT_EQ(std::string(lists.exception_files[0].name), path("one.exc"));
+}
+
+TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, file("auto.cor", "\"old\" \"pair\"\n"));
+  name_slot(lists.exception_files[0].name, file("one.exc", "old\n"));
+  lists.exception_file_count = 1;
+  add_correction("teh", "the");
+  add_correction("adn", "and");
+  add_exception(0, "kept");
+
+  DialogueCapture capture(path("new.cor") + "\n" + path("new.exc") + "\n");
+  save_new_corrections();
+  save_new_exceptions(0);
+  EXPECT_EQ(capture.message_text(),
+            "\nChange disks as necessary before continuing.\nFile for new auto-corrections: "
+            "\nChange disks as necessary before continuing.\nFile for new exceptions: ");
+  EXPECT_EQ(contents("new.cor"), "\"adn\">\"and\"\r\n\"teh\">\"the\"\r\n");
+  EXPECT_EQ(contents("new.exc"), "kept\r\n");
+  EXPECT_EQ(contents("auto.cor"), "\"old\" \"pair\"\n");
+  EXPECT_NE(lists.new_corrections, 0);
+  EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
+  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
+}
+
+TEST_F(Lists, NothingNewAsksNothing) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, file("auto.cor", ""));
+  name_slot(lists.exception_files[0].name, file("one.exc", ""));
+  lists.exception_file_count = 1;
+  DialogueCapture capture("y\n");
+  update_lists();
+  // Only the work area is cleared and the cursor placed.
+  EXPECT_EQ(capture.message_text(), "\x1b[6;1f\x1b[J\x1b[7;1f");
+  EXPECT_EQ(contents("auto.cor"), "");
+}
+
+}  // namespace
+}  // namespace correct

@@ -1,0 +1,266 @@
+#include "correct/setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/alphabet.h"
+#include "common/text/pairs.h"
+#include "common/text/pool.h"
+#include "common/text/trie.h"
+#include "correct/driver.h"
+#include "correct/keyboard_input.h"
+#include "correct/lists.h"
+#include "correct/status_line.h"
+#include "correct/terminal.h"
+
+namespace correct {
+namespace {
+
+using console::Stream;
+
+const char kVorbexBanner[] = "SYLLABLE BASED SPELLING CORRECTION  Version 2.0 (16-Jan-87)\n";
+const char kQuimalBanner[] = "SPELLING CORRECTION  Version 2.0 (16-Jan-87)\n";
+constexpr unsigned kPoolWanted = 60000;
+constexpr unsigned kPoolReserveKb = 7;
+constexpr int kQueryAnswerSize = 4;  // three characters
+
+struct SetupFile {
+  char name[console::kNameSize] = {};
+  Stream* stream = nullptr;
+};
+SetupFile g_setup;
+
+Stream& messages() { return console::message_stream(); }
+
+void close_setup_file() {
+  if (g_setup.stream) console::close_stream(g_setup.stream);
+  g_setup = SetupFile();
+}
+
+void open_setup_file() {
+  console::ask("\nSetup file: [none] ", g_setup.name, sizeof g_setup.name);
+  if (g_setup.name[0] == '\0') return;
+  g_setup.stream = console::ufopen(g_setup.name, "r");
+  // The first line is the file's title.
+  int c;
+  do {
+    c = g_setup.stream->get_text();
+  } while (c != console::kEnd && c != '\n');
+}
+
+// A line of the setup file without its line feed; false at the end.  The
+// rest of a line longer than the buffer is read and dropped, so that it
+// cannot become the next line.
+bool read_setup_line(char* buffer, int size, Stream& file) {
+  if (!console::read_line(buffer, size, file)) return false;
+  size_t length = strlen(buffer);
+  if (length > 0 && buffer[length - 1] == '\n') {
+    buffer[length - 1] = '\0';
+  } else {
+    int c;
+    do {
+      c = file.get_text();
+    } while (c != console::kEnd && c != '\n');
+  }
+  return true;
+}
+
+// A number line: empty means the default.
+int number_or(const char* line, int empty_value) {
+  return line[0] == '\0' ? empty_value : console::answer_number(line);
+}
+
+void setup_alphabet() {
+  char line[kSetupLineSize];
+  if (setup_answer(line))
+    text::setup_alphabetics(line, text::alphabetics, text::non_alphabetics,
+                            text::alphabet_capacity);
+  else
+    text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
+  text::build_token_starts();
+}
+
+void setup_trie() {
+  char line[kSetupLineSize];
+  if (setup_answer(line))
+    messages().print("\nAllowing %s levels in the trie", line[0] ? line : "99");
+  else
+    console::ask("\nMaximum number of levels in the trie: [99] ", line, sizeof line);
+  WordLists& lists = word_lists();
+  lists.trie_levels = number_or(line, text::kDefaultTrieLevels);
+  if (lists.trie_levels < 1) lists.trie_levels = 1;
+  lists.trie_root = text::trie_make_node();
+}
+
+void setup_min_length() {
+  char line[kSetupLineSize];
+  int value;
+  if (setup_answer(line)) {
+    value = number_or(line, 1);
+    messages().print("\nChecking words %d letters long or longer", value);
+  } else {
+    console::ask("\nMinimum length of words to check: [1] ", line, sizeof line);
+    value = number_or(line, 1);
+  }
+  settings().min_length = value < 1 ? 1 : value;
+}
+
+// The query answer keeps three characters; the rest of its line is read
+// and dropped so that it cannot become the next answer.
+void ask_query(char* answer) {
+  console::ask("\nQuery before any auto-correction? [y] ", answer, kQueryAnswerSize);
+  if (strlen(answer) == kQueryAnswerSize - 1) {
+    Stream& in = console::standard_input();
+    int c;
+    do {
+      c = in.get_text();
+    } while (c != console::kEnd && c != '\n');
+  }
+}
+
+void setup_corrections() {
+  WordLists& lists = word_lists();
+  char* name = lists.correction_name;
+  if (setup_answer(name)) {
+    if (name[0]) messages().print("\nUsing %s as auto-corrections file", name);
+  } else {
+    console::ask("\nAuto-corrections file: [none] ", name, console::kNameSize);
+  }
+  if (name[0] == '\0') {
+    settings().query_flag = false;
+    return;
+  }
+  Stream* in = console::ufopen(name, "r");
+  int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels, text::kNoMatchType);
+  messages().print("\nLoaded %d corrections", static_cast<int>(count));
+  console::close_stream(in);
+
+  char answer[kSetupLineSize];
+  if (setup_answer(answer)) {
+    bool no = answer[0] == 'n' || answer[0] == 'N';
+    messages().print("\nThe program will%squery before any auto-correction", no ? " not " : " ");
+  } else {
+    ask_query(answer);
+  }
+  settings().query_flag = console::answer_not_no(answer);
+  text::pool_report();
+}
+
+// The next exceptions file name; false at the end of the list.  From a
+// setup file the lines are read directly: its end ends the list without
+// a report.
+bool next_exceptions_name(int i, char* name) {
+  if (g_setup.stream) {
+    if (!read_setup_line(name, console::kNameSize, *g_setup.stream) || name[0] == '\0') {
+      name[0] = '\0';
+      return false;
+    }
+    messages().print("\nUsing %s as an exceptions file %d", name, i + 1);
+    return true;
+  }
+  char question[64];
+  snprintf(question, sizeof question, "\nExceptions file %d: (<RETURN> if no more) ", i + 1);
+  console::ask(question, name, console::kNameSize);
+  return name[0] != '\0';
+}
+
+void setup_exceptions() {
+  WordLists& lists = word_lists();
+  for (int i = 0; i < kExceptionFileSlots; ++i) {
+    if (!next_exceptions_name(i, lists.exception_files[i].name)) break;
+    lists.exception_file_count = i + 1;
+    load_exceptions(i);
+  }
+}
+
+char setup_separator() {
+  char line[kSetupLineSize];
+  if (setup_answer(line)) {
+    char separator = line[0] ? line[0] : '\\';
+    messages().print("\nUsing %c to separate ONC distribution classes", separator);
+    return separator;
+  }
+  console::ask("\nCharacter which separate ONC distribution classes: [\\] ", line, sizeof line);
+  return line[0] ? line[0] : '\\';
+}
+
+void setup_onc(char separator) {
+  char name[console::kNameSize];
+  if (setup_answer(name))
+    messages().print("\nUsing %s as ONC file", name);
+  else
+    console::ask("\nONC file: ", name, sizeof name);
+  syllable::load_onc(onc(), name, separator);
+}
+
+void setup_changes() {
+  char name[console::kNameSize];
+  if (setup_answer(name)) {
+    if (name[0]) messages().print("\nUsing %s as orthography change table file", name);
+  } else {
+    console::ask("\nOrthography change table file: [none] ", name, sizeof name);
+  }
+  if (name[0] == '\0') return;
+  syllable::change_table& table = settings().changes;
+  text::PoolAddress area = text::pool_alloc(syllable::kVorbexChangeSpace, 0);
+  table.text = reinterpret_cast<char*>(text::pool_bytes(area));
+  Stream* in = console::ufopen(name, "r");
+  syllable::load_changes(table, syllable::kVorbexChangeSpace, *in);
+  text::pool_free(static_cast<text::PoolAddress>(area + table.used),
+                  syllable::kVorbexChangeSpace - table.used);
+  console::close_stream(in);
+  settings().have_changes = true;
+}
+
+void setup_fields() {
+  char line[kSetupLineSize];
+  if (setup_answer(line))
+    settings().markers = text::load_marker_fields_from_setup(line);
+  else
+    settings().markers = text::load_marker_fields(nullptr);
+}
+
+}  // namespace
+
+int setup_answer(char* buffer) {
+  buffer[0] = '\0';
+  if (!g_setup.stream) return 0;
+  if (read_setup_line(buffer, kSetupLineSize, *g_setup.stream)) return 1;
+  messages().write_text("\nRead error on set-up");
+  close_setup_file();
+  return 0;
+}
+
+void setup_questions(Program program) {
+  close_setup_file();
+  reset_settings(program);
+  reset_word_lists();
+  messages().print("\n%s\n", program == Program::vorbex ? kVorbexBanner : kQuimalBanner);
+  text::setup_alloc(kPoolWanted, kPoolReserveKb);
+  open_setup_file();
+  setup_alphabet();
+  setup_trie();
+  setup_min_length();
+  setup_corrections();
+  setup_exceptions();
+  if (program == Program::vorbex) {
+    char separator = setup_separator();
+    setup_onc(separator);
+    setup_changes();
+  }
+  setup_fields();
+  close_setup_file();
+}
+
+void setup_dialogue(Program program) {
+  console::install_fatal_end(fatal_exit);
+  set_break_handler(break_dialogue);
+  set_status_program(program == Program::quimal ? "QUIMAL" : "VORBEX");
+  setup_questions(program);
+  identify_terminal();
+  screen_in_use();
+}
+
+}  // namespace correct

@@ -1,0 +1,249 @@
+#include "correct/setup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "common/text/alphabet.h"
+#include "common/text/test_streams.h"
+#include "common/text/trie.h"
+#include "correct/lists.h"
+#include "syllable/check.h"
+
+namespace correct {
+namespace {
+
+using text::DialogueCapture;
+
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+const char kOnc[] =
+    "Sample language\n"
+    "onset only: \\ bl br pl pr tr \\\n"
+    "coda only: \\ ng \\\n"
+    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
+    "coda, or onset if no nucleus precedes: \\ h \\\n"
+    "nuclei: \\ a e i o u \\\n"
+    "first syllable ([O]N[C])\n"
+    "medial syllables (ON[C])\n"
+    "final syllable (ON[C])\n";
+
+class Setup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/setup_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    file("auto.cor", "; two pairs\n\"teh\" \"the\"\n\"adn\">\"and\"\n");
+    file("one.exc", "alpha\n");
+    file("two.exc", "beta\ngamma\n");
+    file("fields.lst", "\\hw \\gl\n");
+    file("sample.onc", kOnc);
+    file("changes.tbl", "\"ph\" \"p\"\n");
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+
+  std::string path(const std::string& name) { return folder_ + "/" + name; }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+  // Runs the questions with answers on the standard input and gives the
+  // messages, the pool figures (which depend on the pool's use) as <pool>.
+  std::string run(Program program, const std::string& answers) {
+    DialogueCapture capture(answers);
+    setup_questions(program);
+    std::string text = capture.message_text();
+    static const std::regex figures("\n\t[0-9]+ bytes left, largest space is [0-9]+ bytes\\.");
+    return std::regex_replace(text, figures, "<pool>");
+  }
+  // Replaces every "{name}" with the file's path.
+  std::string with_paths(std::string text) {
+    for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+      size_t end = text.find('}', at);
+      std::string full = path(text.substr(at + 1, end - at - 1));
+      text.replace(at, end - at + 1, full);
+      at += full.size();
+    }
+    return text;
+  }
+  static std::string lookup(const char* word) {
+    text::PoolAddress entry = text::trie_find(word_lists().trie_root, word);
+    if (!entry) return "-";
+    if (!text::entry_value(entry)) return "=";
+    return text::pool_text(text::entry_value(entry));
+  }
+
+  std::string folder_;
+};
+
+const char kQuimalStart[] =
+    "\nSPELLING CORRECTION  Version 2.0 (16-Jan-87)\n\n"
+    "\n\tSETUP-ALLOC-52832 bytes for records"
+    "\nSetup file: [none] ";
+
+TEST_F(Setup, QuimalFromASetupFileReportsEveryLine) {
+  file("quimal.setup", with_paths("title\n\n5\n0\n{auto.cor}\nno\n{one.exc}\n{two.exc}\n\n"
+                                  "{fields.lst}\n"));
+  std::string messages = run(Program::quimal, path("quimal.setup") + "\n");
+  EXPECT_EQ(messages,
+            with_paths(std::string(kQuimalStart) + "{quimal.setup}" +
+                       "\n\tUsing the following as alphabetics:\n\t~`" + kLetters +
+                       "\nAllowing 5 levels in the trie"
+                       "\nChecking words 0 letters long or longer"
+                       "\nUsing {auto.cor} as auto-corrections file"
+                       "\nLoaded 2 corrections"
+                       "\nThe program will not query before any auto-correction<pool>"
+                       "\nUsing {one.exc} as an exceptions file 1"
+                       "\nLoaded 1 exceptions from file 1<pool>"
+                       "\nUsing {two.exc} as an exceptions file 2"
+                       "\nLoaded 2 exceptions from file 2<pool>"
+                       "\nLoading standard format field markers from {fields.lst}"));
+  EXPECT_EQ(settings().min_length, 1);
+  EXPECT_FALSE(settings().query_flag);
+  EXPECT_EQ(word_lists().trie_levels, 5);
+  EXPECT_EQ(word_lists().exception_file_count, 2);
+  EXPECT_NE(settings().markers, 0);
+  EXPECT_EQ(lookup("teh"), "the");
+  EXPECT_EQ(lookup("adn"), "and");
+  EXPECT_EQ(lookup("gamma"), "=");
+  EXPECT_TRUE(text::in_set(text::alphabetics, '`'));
+}
+
+TEST_F(Setup, WithoutAnAutoCorrectionFileTheNextLineIsTheFirstExceptionsFile) {
+  file("q.setup", with_paths("title\n-\n\n\n\n{one.exc}\n{two.exc}\n{one.exc}\n{two.exc}\n"
+                             "{fields.lst}\n"));
+  std::string messages = run(Program::quimal, path("q.setup") + "\n");
+  EXPECT_NE(messages.find("\nAllowing 99 levels in the trie\nChecking words 1 letters long or "
+                          "longer\nUsing " +
+                          path("one.exc") + " as an exceptions file 1"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find(" as an exceptions file 4\nLoaded 2 exceptions from file 4<pool>"
+                          "\nLoading standard format field markers from " +
+                          path("fields.lst")),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("query"), std::string::npos);
+  EXPECT_FALSE(settings().query_flag);
+  EXPECT_EQ(word_lists().exception_file_count, 4);
+  EXPECT_TRUE(text::in_set(text::alphabetics, '-'));
+  EXPECT_FALSE(text::in_set(text::alphabetics, '~'));
+}
+
+TEST_F(Setup, ASetupFileThatEndsEarlyLeavesTheRestToTheConsole) {
+  file("short.setup", "only a title\n");
+  std::string answers = path("short.setup") + "\n\n7\n3\n\n\n\n";
+  std::string messages = run(Program::quimal, answers);
+  EXPECT_EQ(messages,
+            with_paths(std::string(kQuimalStart) + "{short.setup}" +
+                       "\nRead error on set-up"
+                       "\nPress <RETURN> to include these as alphabetic characters: ~'\n"
+                       "Otherwise type the characters desired: \n"
+                       "\n\tUsing the following as alphabetics:\n\t~'" +
+                       kLetters +
+                       "\nMaximum number of levels in the trie: [99] 7"
+                       "\nMinimum length of words to check: [1] 3"
+                       "\nAuto-corrections file: [none] "
+                       "\nExceptions file 1: (<RETURN> if no more) "
+                       "\nStandard format marker field file: (<RETURN> for all fields) "));
+  EXPECT_EQ(settings().min_length, 3);
+  EXPECT_EQ(word_lists().trie_levels, 7);
+  EXPECT_EQ(settings().markers, 0);
+}
+
+TEST_F(Setup, AnEndInTheExceptionsListIsSilentAndTheNextQuestionReportsIt) {
+  file("v.setup", with_paths("title\n\n\n\n\n{one.exc}\n"));
+  std::string answers = path("v.setup") + "\n\n" + path("sample.onc") + "\n\n\n";
+  std::string messages = run(Program::vorbex, answers);
+  EXPECT_NE(messages.find(with_paths("\nUsing {one.exc} as an exceptions file 1"
+                                     "\nLoaded 1 exceptions from file 1<pool>"
+                                     "\nRead error on set-up"
+                                     "\nCharacter which separate ONC distribution classes: [\\] "
+                                     "\nONC file: {sample.onc}")),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("Read error"), messages.rfind("Read error"));
+}
+
+TEST_F(Setup, VorbexLoadsTheOncFileAndChangeTableIntoItsAreas) {
+  file("v.setup", with_paths("title\n\n\n2\n{auto.cor}\n\n\n\n{sample.onc}\n{changes.tbl}\n\n"));
+  std::string messages = run(Program::vorbex, path("v.setup") + "\n");
+  EXPECT_NE(messages.find(with_paths("\nChecking words 2 letters long or longer"
+                                     "\nUsing {auto.cor} as auto-corrections file"
+                                     "\nLoaded 2 corrections"
+                                     "\nThe program will query before any auto-correction<pool>"
+                                     "\nUsing \\ to separate ONC distribution classes"
+                                     "\nUsing {sample.onc} as ONC file"
+                                     "\nUsing {changes.tbl} as orthography change table file"
+                                     "\n\t1 changes loaded."
+                                     "\nEvery field will be checked for spelling errors.")),
+            std::string::npos)
+      << messages;
+  EXPECT_TRUE(settings().query_flag);
+  EXPECT_TRUE(settings().have_changes);
+  EXPECT_EQ(settings().changes.count, 1);
+  EXPECT_EQ(syllable::check_syllables(onc(), "bata"), 1);
+  EXPECT_EQ(syllable::check_syllables(onc(), "xyz"), 0);
+  // The change table keeps only the bytes it uses.
+  text::PoolFigures figures = text::pool_figures();
+  EXPECT_GT(figures.left, 0u);
+}
+
+TEST_F(Setup, RedirectedAnswersAreEchoedAndALongQueryAnswerIsDropped) {
+  std::string answers = "\n\n\n\n" + path("auto.cor") + "\nyes, please\n" + path("one.exc") +
+                        "\n\n\n" + path("sample.onc") + "\n" + path("changes.tbl") + "\n" +
+                        path("fields.lst") + "\n";
+  std::string messages = run(Program::vorbex, answers);
+  EXPECT_NE(messages.find(with_paths("\nAuto-corrections file: [none] {auto.cor}"
+                                     "\nLoaded 2 corrections"
+                                     "\nQuery before any auto-correction? [y] yes<pool>"
+                                     "\nExceptions file 1: (<RETURN> if no more) {one.exc}"
+                                     "\nLoaded 1 exceptions from file 1<pool>"
+                                     "\nExceptions file 2: (<RETURN> if no more) "
+                                     "\nCharacter which separate ONC distribution classes: [\\] "
+                                     "\nONC file: {sample.onc}")),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find(with_paths("\nOrthography change table file: [none] {changes.tbl}"
+                                     "\n\t1 changes loaded."
+                                     "\nStandard format marker field file: (<RETURN> for all "
+                                     "fields) {fields.lst}")),
+            std::string::npos)
+      << messages;
+  EXPECT_TRUE(settings().query_flag);
+  EXPECT_EQ(word_lists().exception_file_count, 1);
+}
+
+TEST_F(Setup, TheRestOfAnOverlongSetupLineIsDropped) {
+  file("long.setup", "title\n\n7" + std::string(100, ' ') + "\n3\n\n\n\n");
+  std::string messages = run(Program::quimal, path("long.setup") + "\n");
+  EXPECT_NE(messages.find("\nAllowing 7" + std::string(78, ' ') +
+                          " levels in the trie\nChecking words 3 letters long or longer"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(word_lists().trie_levels, 7);
+  EXPECT_EQ(settings().min_length, 3);
+}
+
+TEST_F(Setup, SetupAnswerReportsTheEndOnce) {
+  file("s.setup", "title\nline two\n");
+  DialogueCapture capture(path("s.setup") + "\n");
+  setup_questions(Program::quimal);  // takes "line two" for the alphabet, then runs out
+  std::string messages = capture.message_text();
+  size_t first = messages.find("\nRead error on set-up");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(messages.find("\nRead error on set-up", first + 1), std::string::npos);
+  char line[kSetupLineSize];
+  EXPECT_EQ(setup_answer(line), 0);
+  EXPECT_STREQ(line, "");
+}
+
+}  // namespace
+}  // namespace correct

@@ -1,0 +1,61 @@
+// The status line of the correction programs: a header in reverse video
+// on row status_row, with the file names and four counters written over
+// it.
+//
+//   VORBEX  in-name > out-name      1234 words  1234 Errors  1234 Autocor  1234 Exc
+//
+// The counters are shown with "%4d" at columns 32, 44, 57 and 70, one
+// blank before their labels; the file names with "%10s > %-10s" from
+// column 7.  A name longer than kShownNameLength is shown as "~" and its
+// last kShownNameLength - 1 characters, so the names never reach the
+// first counter.
+#ifndef SUITE_CORRECT_STATUS_LINE_H_
+#define SUITE_CORRECT_STATUS_LINE_H_
+
+#include <cstdint>
+
+namespace correct {
+
+constexpr int kNamesColumn = 7;
+constexpr int kWordColumn = 32;
+constexpr int kErrorColumn = 44;
+constexpr int kAutocorColumn = 57;
+constexpr int kExcColumn = 70;
+constexpr int kHeaderLength = 78;
+constexpr int kShownNameLength = 11;
+
+// The counters of the file being corrected.  The driver sets them to 0
+// at the start of every file; whoever raises one shows it with show_count.
+struct StatusCounters {
+  int32_t word_count = 0;
+  int32_t error_count = 0;
+  int32_t autocor_count = 0;
+  int32_t exc_count = 0;
+};
+StatusCounters& status_counters();
+
+// The six-character program name that begins the header ("VORBEX" until
+// set; QUIMAL sets "QUIMAL").
+void set_status_program(const char* name);
+
+// The header text: the program name, then blanks and the four labels
+// ("words" at column 37, "Errors" at 49, "Autocor" at 62, "Exc" at 75).
+// buffer holds at least kHeaderLength + 1 bytes.
+void status_header(char* buffer);
+
+// Writes value as "%4d" at (column, row) in reverse video; the cursor and
+// the attribute in use are as they were afterwards.
+void show_count(long value, int column, int row);
+
+// The same frame around "%10s > %-10s" with the two names, shortened as
+// said above.
+void show_file_names(const char* input, const char* output, int column, int row);
+
+// Clears the screen and writes the header on row status_row in reverse
+// video; the cursor ends at (0, status_row + 1).  File names and
+// counters are gone until they are written again.
+void draw_status_header();
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_STATUS_LINE_H_

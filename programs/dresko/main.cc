@@ -1,0 +1,129 @@
+// DRESKO: checks every word of standard format texts against the
+// language's syllable structure and lists the words that do not fit.
+#include <cstdint>
+#include <cstdio>
+
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/alphabet.h"
+#include "common/text/fields.h"
+#include "common/text/pool.h"
+#include "common/text/txtout.h"
+#include "common/text/wordstream.h"
+#include "programs/dresko/verdict_cache.h"
+#include "syllable/changes.h"
+#include "syllable/check.h"
+#include "syllable/onc.h"
+
+namespace {
+
+using console::kNameSize;
+
+syllable::TokenStorage<syllable::kDreskoTextSpace, syllable::kDreskoTokenSlots> token_storage;
+syllable::onc_description onc;
+syllable::change_table changes;
+
+// Every fatal error of the run: the filled message, exit code 8.
+void dresko_fatal_end(const char* format, const char* argument) {
+  char message[512];
+  snprintf(message, sizeof message, format, argument);
+  console::message_stream().print("\n?DRESKO-%s\n", message);
+  console::end_program(8);
+}
+
+char ask_separator() {
+  char answer[console::kShortAnswerSize];
+  console::ask("\nCharacter which separates ONC distribution classes: [\\] ", answer,
+               sizeof answer);
+  return answer[0] == '\0' ? '\\' : answer[0];
+}
+
+void load_description(char separator) {
+  char name[kNameSize];
+  console::ask("\nONC file: ", name, kNameSize);
+  onc.tokens.attach(&token_storage);
+  syllable::load_onc(onc, name, separator);
+}
+
+void load_change_table() {
+  char name[kNameSize];
+  console::ask("\nOrthography change table file: [None] ", name, kNameSize);
+  if (name[0] == '\0') return;
+  const unsigned size = syllable::kDreskoChangeSpace;
+  text::PoolAddress block = text::pool_alloc(size, 0);
+  changes.text = reinterpret_cast<char*>(text::pool_bytes(block));
+  console::Stream* file = console::ufopen(name, "r");
+  syllable::load_changes(changes, size, *file);
+  text::pool_free(static_cast<text::PoolAddress>(block + changes.used), size - changes.used);
+  console::close_stream(file);
+}
+
+// The check of one respelt word, remembered per word.
+int divides(const char* form) {
+  static dresko::VerdictCache cache(1u << 17, 4u << 20);
+  int verdict = cache.find(form);
+  if (verdict < 0) {
+    verdict = syllable::check_syllables(onc, form);
+    cache.store(form, verdict);
+  }
+  return verdict;
+}
+
+void check_file(console::Stream* input, const char* input_name, console::Stream* report,
+                const char* report_name, text::MarkerList markers) {
+  console::Stream& messages = console::message_stream();
+  report->print("\nPossible misspelled words in %s:\n", input_name);
+  int32_t suspects = 0;
+  char respelt[syllable::kWordSize];
+  while (text::next_word(*input)) {
+    text::WordRecord& record = text::word_record;
+    if (!text::field_selected(markers, record)) {
+      messages.put_text('-');
+      continue;
+    }
+    const char* form = syllable::apply_changes(record.word, respelt, changes);
+    if (divides(form)) {
+      messages.put_text('.');
+      continue;
+    }
+    if (suspects < INT32_MAX) ++suspects;
+    text::restore_capitals(record.word, record.case_code);
+    report->print("%s\n", record.word);
+  }
+  console::close_stream(input);
+  report->flush();
+  console::check_output(report, "DRESKO", report_name);
+  messages.print("\n%d possible errors in %s.", static_cast<int>(suspects), input_name);
+}
+
+}  // namespace
+
+int main() {
+  console::install_fatal_end(dresko_fatal_end);
+  console::Stream& messages = console::message_stream();
+  messages.print("\n%s\n", "SYLLABLE BASED SPELLING CHECK  Version 3.0 (16-Jan-87)");
+  text::setup_alloc(15000, 4);
+  text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
+  text::build_token_starts();
+  load_description(ask_separator());
+  load_change_table();
+  const text::MarkerList markers = text::load_marker_fields(nullptr);
+
+  char report_name[kNameSize];
+  console::ask("\nOutput file: [con] ", report_name, kNameSize);
+  if (report_name[0] == '\0') console::copy_to_end(report_name, "con");
+  console::Stream* report = console::ufopen(report_name, "w");
+
+  char input_name[kNameSize];
+  console::ask("\nInput file: ", input_name, kNameSize);
+  console::Stream* input = console::ufopen(input_name, "r");
+  messages.write_text("\n");
+  for (;;) {
+    check_file(input, input_name, report, report_name, markers);
+    console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
+    if (input_name[0] == '\0') break;
+    input = console::ufopen(input_name, "r");
+  }
+  console::end_pause("con");
+  console::end_program(0);
+}

@@ -1,0 +1,402 @@
+// Whole correction sessions: the real vorbex and quimal executables run
+// under a pseudo-terminal of either size (80 x 24 gives the `ansi` screen,
+// 80 x 25 the `bios` one), keys are typed as a person types them, the
+// screen is rendered with a terminal emulator at the moments that matter,
+// and the files the session leaves are compared byte for byte.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/vt_screen.h"
+
+namespace {
+
+using testing_support::PtyOptions;
+using testing_support::PtySession;
+using testing_support::VtScreen;
+
+const char kOnc[] =
+    "Sample language\n"
+    "onset only: \\ bl br pl pr tr \\\n"
+    "coda only: \\ ng \\\n"
+    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
+    "coda, or onset if no nucleus precedes: \\ h \\\n"
+    "nuclei: \\ a e i o u \\\n"
+    "first syllable ([O]N[C])\n"
+    "medial syllables (ON[C])\n"
+    "final syllable (ON[C])\n";
+
+const char kEditHeading[] = "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help";
+const char kReinsert[] = "Reinsert system disk if necessary, then press <RETURN>:";
+
+struct Size {
+  int columns, rows;
+  int status_row;
+  int word_row;  // the row of a suspect word in the context area
+};
+const Size kAnsi = {80, 24, 4, 1};
+const Size kBios = {80, 25, 8, 3};
+
+// The status line as it shows the names and counters.
+std::string status_text(const std::string& program, const char* input, const char* output,
+                        int words, int errors, int autocor, int exc) {
+  std::string row = program + std::string(31, ' ') + "words" + std::string(7, ' ') + "Errors" +
+                    std::string(7, ' ') + "Autocor" + std::string(6, ' ') + "Exc";
+  char field[32];
+  snprintf(field, sizeof field, "%10s > %-10s", input, output);
+  row.replace(7, strlen(field), field);
+  const int columns[] = {32, 44, 57, 70};
+  const int values[] = {words, errors, autocor, exc};
+  for (int i = 0; i < 4; ++i) {
+    snprintf(field, sizeof field, "%4d", values[i]);
+    row.replace(columns[i], 4, field);
+  }
+  return row;
+}
+
+// The first row that is exactly text; -1 when none is.
+int row_of(const VtScreen& vt, const std::string& text) {
+  for (int row = 0; row < vt.rows(); ++row)
+    if (vt.row_text(row) == text) return row;
+  return -1;
+}
+
+class Session {
+ public:
+  Session(const std::string& program, const Size& size, const std::string& folder,
+          const std::string& answers_file = "")
+      : size_(size) {
+    PtyOptions options;
+    options.program = std::string(SUITE_BIN_DIR) + "/" + program;
+    options.directory = folder;
+    options.columns = size.columns;
+    options.rows = size.rows;
+    options.stdin_file = answers_file;
+    started_ = session_.start(options);
+  }
+
+  bool started() const { return started_; }
+  void type(const std::string& keys) { session_.type(keys); }
+
+  VtScreen screen() const {
+    VtScreen vt(size_.columns, size_.rows);
+    vt.feed(session_.output());
+    return vt;
+  }
+  bool wait_screen(const std::function<bool(const VtScreen&)>& check, int timeout_ms = 8000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (check(screen())) return true;
+      session_.drain(20);
+    }
+    return check(screen());
+  }
+  // Waits until text stands on the screen (blanks at its end are not
+  // seen at the end of a row).
+  bool wait_shown(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return wait_screen([&](const VtScreen& vt) { return vt.dump().find(text) != std::string::npos; });
+  }
+  bool wait_gone(const std::string& text) {
+    return wait_screen([&](const VtScreen& vt) { return vt.dump().find(text) == std::string::npos; });
+  }
+  bool wait_row(int row, const std::string& text) {
+    return wait_screen([&](const VtScreen& vt) { return vt.row_text(row) == text; });
+  }
+  // Waits for the question and answers it.
+  void answer(const std::string& question, const std::string& keys) {
+    ASSERT_TRUE(wait_shown(question)) << "waiting for: " << question << "\n" << screen().dump();
+    type(keys);
+  }
+  // The words of the status line.
+  std::string status() const { return screen().row_text(size_.status_row); }
+  // Waits for the suspect word in reverse video in its context row.
+  void expect_suspect(const std::string& shown_word, int column) {
+    int row = size_.word_row;
+    ASSERT_TRUE(wait_screen([&](const VtScreen& vt) {
+      return vt.text_at(row, column, static_cast<int>(shown_word.size())) == shown_word &&
+             vt.reverse_at(row, column, static_cast<int>(shown_word.size())) &&
+             vt.row_text(size_.status_row + 1) == kEditHeading;
+    })) << "suspect " << shown_word << "\n" << screen().dump();
+    VtScreen vt = screen();
+    EXPECT_FALSE(vt.reverse_at(row, column + static_cast<int>(shown_word.size()), 1))
+        << vt.dump();
+    EXPECT_TRUE(vt.reverse_at(size_.status_row, 0, 78)) << vt.dump();
+  }
+  // Answers the closing pause and gives the exit code.
+  int finish() {
+    EXPECT_TRUE(wait_shown(kReinsert)) << screen().dump();
+    type("\r");
+    return session_.wait_exit();
+  }
+  const std::string& output() const { return session_.output(); }
+
+ private:
+  Size size_;
+  PtySession session_;
+  bool started_ = false;
+};
+
+class CorrectionSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/correct_session_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    file("sample.onc", kOnc);
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  void file(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(folder_ + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool exists(const std::string& name) {
+    struct stat info;
+    return stat((folder_ + "/" + name).c_str(), &info) == 0;
+  }
+
+  std::string folder_;
+};
+
+// VORBEX on the `ansi` screen, set up from a setup file: a suspect word is
+// corrected in the editor and kept as an auto-correction, so that its next
+// occurrence is corrected by itself; a word left as it was goes to the
+// exceptions file; both lists are updated to their names.
+TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
+  file("v.setup", "VORBEX test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\nsample.onc\n\n\n");
+  file("auto.cor", "; corrections\n\"teh\" \"the\"\n");
+  file("exc.lst", "known\n");
+  file("text.txt", "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
+  Session s("vorbex", kAnsi, folder_);
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "v.setup\r");
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", "\r");
+
+  s.expect_suspect("Xata", 4);
+  VtScreen vt = s.screen();
+  EXPECT_EQ(vt.row_text(0), "");
+  EXPECT_EQ(vt.row_text(1), "\\gl Xata tomo bxb.") << vt.dump();
+  EXPECT_EQ(vt.row_text(2), "\\hw xata");
+  EXPECT_EQ(vt.row_text(3), "\\nt Pala kiso.");
+  EXPECT_EQ(vt.row_text(4), status_text("VORBEX", "text", "text.spl", 2, 1, 0, 0));
+  EXPECT_EQ(vt.row_text(6), "xata");
+  s.type("\x15kata\r");
+  s.answer("Add to auto-corrections? [n] ", "");
+  vt = s.screen();
+  EXPECT_EQ(vt.row_text(6), "\"xata\" > \"kata\"") << vt.dump();
+  EXPECT_EQ(vt.row_text(7), "Add to auto-corrections? [n]");
+  EXPECT_EQ(vt.row_text(0), "") << "the context is cleared for the question\n" << vt.dump();
+  s.type("y\r");
+
+  s.expect_suspect("bxb", 0);
+  vt = s.screen();
+  EXPECT_EQ(vt.row_text(1), "bxb.") << vt.dump();
+  EXPECT_EQ(vt.row_text(2), "\\hw xata");
+  EXPECT_EQ(vt.row_text(3), "\\nt Pala kiso.");
+  s.type("\r");
+  ASSERT_TRUE(s.wait_shown("Type 1 or <RETURN>:")) << s.screen().dump();
+  vt = s.screen();
+  EXPECT_EQ(vt.row_text(6), "Add \"bxb\" to exceptions file?") << vt.dump();
+  EXPECT_EQ(vt.row_text(7), "        1 - exc.lst");
+  EXPECT_EQ(vt.row_text(8), "        <RETURN> to not save this exception");
+  EXPECT_EQ(vt.row_text(9), "        Type 1 or <RETURN>:");
+  s.type("1\r");
+
+  s.answer("Update auto-corr & all exceptions files to their current names? [n] ", "y\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "");
+  vt = s.screen();
+  // The second xata was corrected without a question.
+  EXPECT_EQ(vt.row_text(4), status_text("VORBEX", "text", "text.spl", 7, 2, 1, 0)) << vt.dump();
+  EXPECT_NE(vt.dump().find("Updating auto-correction file auto.cor"), std::string::npos);
+  EXPECT_NE(vt.dump().find("Updating exceptions file 1 exc.lst"), std::string::npos);
+  s.type("\r");
+  EXPECT_EQ(s.finish(), 0);
+
+  EXPECT_EQ(contents("text.spl"),
+            "\\hw bata\r\n\\gl Kata tomo bxb.\r\n\\hw kata\r\n\\nt Pala kiso.\r\n");
+  EXPECT_EQ(contents("auto.cor"), "; corrections\n\"teh\" \"the\"\n\"xata\" \"kata\"\r\n");
+  EXPECT_EQ(contents("exc.lst"), "known\nbxb\r\n");
+  EXPECT_EQ(contents("text.txt"), "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
+}
+
+// QUIMAL on the `bios` screen, set up from redirected answers: the update
+// menus with both choices and forgetting, a merge to a new name and a
+// later update going to that name.
+TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
+  file("answers", "\n\n\n\nauto.cor\n\nexc.lst\n\n\n");
+  file("auto.cor", "\"teh\" \"the\"\n");
+  file("exc.lst", "one\n");
+  file("t1.txt", "one teh two three\n");
+  file("t2.txt", "two three four\n");
+  file("t3.txt", "five\n");
+  Session s("quimal", kBios, folder_, folder_ + "/answers");
+  ASSERT_TRUE(s.started());
+
+  s.answer("Input file: ", "t1.txt\r");
+  s.answer("Output file: [t1.spl] ", "\r");
+  // The auto-correction is offered first (query on); RETURN takes it.
+  s.answer("\"teh\" > \"the\" ? [y]", "");
+  VtScreen vt = s.screen();
+  EXPECT_EQ(vt.row_text(3), "teh two three") << vt.dump();
+  EXPECT_TRUE(vt.reverse_at(3, 0, 3)) << vt.dump();
+  EXPECT_FALSE(vt.reverse_at(3, 3, 1)) << vt.dump();
+  EXPECT_EQ(vt.row_text(8), status_text("QUIMAL", "t1", "t1.spl", 2, 0, 1, 1));
+  EXPECT_EQ(vt.row_text(10), "\"teh\" > \"the\" ? [y]");
+  s.type("\r");
+  s.expect_suspect("two", 0);
+  s.type("\x08\x08oo\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.expect_suspect("three", 0);
+  s.type("\r");
+  s.answer("Type 1 or <RETURN>: ", "1\r");
+  s.answer("Update auto-corr & all exceptions files to their current names? [n] ", "\r");
+  ASSERT_TRUE(s.wait_shown("Type 1, 2, or <RETURN>:")) << s.screen().dump();
+  vt = s.screen();
+  EXPECT_EQ(vt.row_text(8), status_text("QUIMAL", "t1", "t1.spl", 4, 2, 1, 1)) << vt.dump();
+  int menu = row_of(vt, "For auto-correction file auto.cor");
+  ASSERT_GT(menu, 10) << vt.dump();
+  EXPECT_EQ(vt.row_text(10),
+            "Update auto-corr & all exceptions files to their current names? [n]");
+  EXPECT_EQ(vt.row_text(menu + 1), "        1 - save both new and old auto-corrections");
+  EXPECT_EQ(vt.row_text(menu + 2), "        2 - save only new auto-corrections");
+  EXPECT_EQ(vt.row_text(menu + 3), "        <RETURN> to forget new auto-corrections");
+  EXPECT_EQ(vt.row_text(menu + 4), "        Type 1, 2, or <RETURN>:");
+  s.type("2\r");
+  s.answer("File for new auto-corrections: ", "new.cor\r");
+  ASSERT_TRUE(s.wait_shown("For exceptions file 1 exc.lst")) << s.screen().dump();
+  s.type("\r");  // forget, for now
+
+  s.answer("Next input file: (<RETURN> if no more) ", "t2.txt\r");
+  s.answer("Output file: [t2.spl] ", "\r");
+  s.answer("\"two\" > \"too\" ? [y]", "\r");
+  s.expect_suspect("four", 0);
+  s.type("\x7f\x7fr\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.answer("Update auto-corr & all exceptions files to their current names? [n] ", "n\r");
+  s.answer("For auto-correction file auto.cor", "1\r");
+  s.answer("Auto-correction file: [auto.cor] ", "merged.cor\r");
+  // The exception forgotten after the first file is offered again.
+  s.answer("For exceptions file 1 exc.lst", "1\r");
+  s.answer("Exceptions file: [exc.lst] ", "\r");
+
+  s.answer("Next input file: (<RETURN> if no more) ", "t3.txt\r");
+  s.answer("Output file: [t3.spl] ", "\r");
+  s.expect_suspect("five", 0);
+  s.type("\x7f\x7f" "fe\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "");
+  EXPECT_NE(s.screen().dump().find("Updating auto-correction file merged.cor"), std::string::npos)
+      << s.screen().dump();
+  s.type("\r");
+  EXPECT_EQ(s.finish(), 0);
+
+  EXPECT_EQ(contents("t1.spl"), "one the too three\r\n");
+  EXPECT_EQ(contents("t2.spl"), "too three for\r\n");
+  EXPECT_EQ(contents("t3.spl"), "fife\r\n");
+  EXPECT_EQ(contents("new.cor"), "\"two\">\"too\"\r\n");
+  EXPECT_EQ(contents("auto.cor"), "\"teh\" \"the\"\n");
+  EXPECT_EQ(contents("merged.cor"),
+            "\"teh\" \"the\"\n\"four\" \"for\"\r\n\"two\" \"too\"\r\n\"five\" \"fife\"\r\n");
+  EXPECT_EQ(contents("exc.lst"), "one\nthree\r\n");
+  // The redirected set-up answers were echoed after their questions.
+  EXPECT_NE(s.output().find("Auto-corrections file: [none] auto.cor"), std::string::npos);
+}
+
+const char kBreakSetup[] = "break test\n\n\n\n\n\n\nsample.onc\n\n\n";
+// Carriage returns, eight-bit bytes and a Ctrl-Z in the part that is not
+// read before the interruption.
+const char kBreakText[] =
+    "\\hw bata\r\n\\gl Xata tomo\r\n\\nt bxb pala \xe9t\xe9\r\nend\x1a more\r\n";
+
+// Ctrl-C in the word editor, answered with RETURN: the corrected text so
+// far, the record in hand as it was read, then the rest of the input
+// exactly as it stands.
+TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInput) {
+  for (const Size& size : {kBios, kAnsi}) {
+    file("b.setup", kBreakSetup);
+    file("text.txt", kBreakText);
+    unlink((folder_ + "/text.spl").c_str());
+    Session s("vorbex", size, folder_);
+    ASSERT_TRUE(s.started());
+    s.answer("Setup file: [none] ", "b.setup\r");
+    s.answer("Input file: ", "text.txt\r");
+    s.answer("Output file: [text.spl] ", "\r");
+    s.expect_suspect("Xata", 4);
+    s.type("\x15kata\r");
+    s.answer("Add to auto-corrections? [n] ", "\r");
+    s.expect_suspect("bxb", 4);
+    s.type("xx\x03");
+    s.answer("Do you wish to save the corrections made thus far? [y] ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(contents("text.spl"),
+              "\\hw bata\r\n\\gl Kata tomo\r\n\\nt bxb pala \xe9t\xe9\r\nend\x1a more\r\n")
+        << size.rows;
+    EXPECT_EQ(contents("text.txt"), kBreakText);
+  }
+}
+
+TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
+  file("b.setup", kBreakSetup);
+  file("text.txt", kBreakText);
+  Session s("vorbex", kAnsi, folder_);
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "b.setup\r");
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", "out.spl\r");
+  s.expect_suspect("Xata", 4);
+  s.type("\x03");
+  s.answer("Do you wish to save the corrections made thus far? [y] ", "n\r");
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_FALSE(exists("out.spl"));
+  EXPECT_EQ(contents("text.txt"), kBreakText);
+}
+
+// Ctrl-C at the next-file question: no file is open, so nothing is asked
+// about the corrections; the list update follows and the run ends.
+TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
+  file("q.setup", "title\n\n\n\nauto.cor\nn\n\n\n");
+  file("auto.cor", "");
+  file("text.txt", "teh cat\n");
+  Session s("quimal", kAnsi, folder_);
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "q.setup\r");
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", "\r");
+  s.expect_suspect("teh", 0);
+  s.type("\x08\x08he\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.expect_suspect("cat", 0);
+  s.type("\r");
+  s.answer("Update auto-correction file to its current name? [n] ", "\r");
+  s.answer("Type 1, 2, or <RETURN>: ", "\r");  // forget
+  s.answer("Next input file: (<RETURN> if no more) ", "\x03");
+  ASSERT_TRUE(s.wait_gone("Next input file")) << s.screen().dump();
+  s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+  EXPECT_EQ(s.finish(), 0);
+  EXPECT_EQ(s.output().find("Do you wish to save"), std::string::npos);
+  EXPECT_EQ(contents("text.spl"), "the cat\r\n");
+  EXPECT_EQ(contents("auto.cor"), "\"teh\" \"the\"\r\n");
+}
+
+}  // namespace
