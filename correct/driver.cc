@@ -142,6 +142,9 @@ void fatal_exit(const char* format, const char* argument) {
   // (an output with a write error is closed already).
   g_run.input = g_run.output = nullptr;
   if (!g_screen_in_use) {
+    // Before the screen exists the message follows the dialogue; it
+    // starts a line of its own.
+    if (format[0] != '\n') console::message_stream().write_text("\n");
     write_fatal_message(format, argument);
     console::message_stream().write_text("\n");
     console::end_run(true);
