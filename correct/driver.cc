@@ -142,16 +142,21 @@ void fatal_exit(const char* format, const char* argument) {
   // (an output with a write error is closed already).
   g_run.input = g_run.output = nullptr;
   if (!g_screen_in_use) {
+    // Before the screen exists the message follows the dialogue; it
+    // starts a line of its own.
+    if (format[0] != '\n') console::message_stream().write_text("\n");
     write_fatal_message(format, argument);
     console::message_stream().write_text("\n");
     console::end_run(true);
   }
-  show_fatal_message(format, argument);
   if (lists_have_new_entries()) {
+    // While the lists are offered the message stands at the top, above
+    // the work area that their dialogue clears.
+    clear_screen();
+    write_fatal_message(format, argument);
     update_lists();
-    // The list dialogue used the rows of the message; it ends on it.
-    show_fatal_message(format, argument);
   }
+  show_fatal_message(format, argument);
   console::message_stream().write_text("\n");
   console::end_run(true);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,40 @@ TEST(ApplyChanges, ResultsStayWithin99Characters) {
   // A word longer than 99 characters is only ever read.
   std::string long_word(300, 'x');
   expect_applied("\"x\" \"y\"\n\"q\" \"r\"", {{long_word.c_str(), long_word.c_str()}});
+}
+
+// Random tables in small spaces: the changes stay inside the space with a
+// byte to spare, and applying them to random words keeps within 99
+// characters.
+TEST(LoadChanges, RandomBytes) {
+  static const char kBytes[] = "\"\"\"\"  \n\r\t%ab\x1a";
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string file;
+    int length = static_cast<int>(rng() % 300);
+    for (int i = 0; i < length; ++i) {
+      if (rng() % 30 == 0) {
+        file += static_cast<char>(rng() % 256);
+      } else {
+        file += kBytes[rng() % (sizeof kBytes - 1)];
+      }
+    }
+    int size = 1 + static_cast<int>(rng() % 120);
+    Loaded loaded = load(file, size);
+    ASSERT_LE(loaded.table.used, size);
+    size_t bytes = 0;
+    for (const std::string& change : changes_of(loaded.table)) bytes += change.size() + 1;
+    if (loaded.table.used < size) {
+      EXPECT_EQ(bytes, loaded.table.used) << file;
+    }
+    for (int w = 0; w < 5; ++w) {
+      std::string word(rng() % 100, 'a');
+      for (char& c : word) c = "ab "[rng() % 3];
+      char result[kWordSize];
+      const char* form = apply_changes(word.c_str(), result, loaded.table);
+      EXPECT_LE(strlen(form), 99u);
+    }
+  }
 }
 
 }  // namespace

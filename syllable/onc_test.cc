@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "syllable/check.h"
+#include "syllable/reference_check.h"
 #include "syllable/test_support.h"
 
 namespace syllable {
@@ -215,6 +218,18 @@ TEST(LoadOnc, BytesAsTheyStand) {
     EXPECT_STREQ(d.onc.tokens.text(1), "a\x1a");
   }
   {
+    // NUL bytes are dropped from tokens; a token of NUL bytes alone is none
+    // (it would otherwise be an empty nucleus that matches everywhere).
+    Description<> d;
+    using namespace std::string_literals;
+    ASSERT_EQ(read_onc_text(d.onc, "\\ b\0l \\ \\ \\ \\ \\ \\ \\ \\ a \0\xff\0 \0 \\ ([O]N) (N) (N)"s),
+              "");
+    EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"bl"}));
+    EXPECT_EQ(class_texts(d.onc, 5), (std::vector<std::string>{"a", "\xff"}));
+    EXPECT_EQ(check_syllables(d.onc, "bla"), 1);
+    EXPECT_EQ(check_syllables(d.onc, "bl"), 0);
+  }
+  {
     // A Ctrl-Z in skipped text is the end of the file.
     Description<> d;
     EXPECT_EQ(read_onc_text(d.onc, "title \x1a \\ a \\ \\ \\ \\ \\ \\ \\ \\ \\ (N) (N) (N)"),
@@ -246,6 +261,44 @@ TEST(LoadOnc, OtherSeparator) {
   // A blank separator never closes a list.
   Description<> f;
   EXPECT_EQ(read_onc_text(f.onc, kSampleOnc, ' '), kEndOfFile);
+}
+
+// Files of random bytes, mostly the characters the reader cares about:
+// each loads or fails with one of its messages, and a description that
+// loads checks words like the plain search.
+TEST(LoadOnc, RandomBytes) {
+  static const char kBytes[] = "\\\\\\  \n\r\t([[]]))OoNnCcab\x1a\xff";
+  std::mt19937 rng(11);
+  Capture capture;
+  int loaded = 0;
+  for (int round = 0; round < 4000; ++round) {
+    // A small valid file with a few bytes changed, inserted or cut off.
+    std::string file = "t \\ b \\ \\ \\ \\ ab \\ \\ \\ a ba \\ ([O]N[C]) (ON) (N)";
+    int edits = 1 + static_cast<int>(rng() % 3);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = rng() % file.size();
+      char byte = rng() % 40 == 0 ? static_cast<char>(rng() % 256)
+                                  : kBytes[rng() % (sizeof kBytes - 1)];
+      switch (rng() % 4) {
+        case 0: file[at] = byte; break;
+        case 1: file.insert(at, 1, byte); break;
+        case 2: file.erase(at, 1); break;
+        default: if (rng() % 4 == 0) file.resize(at); break;
+      }
+      if (file.empty()) break;
+    }
+    Description<kVorbexTextSpace, kVorbexTokenSlots> d;
+    std::string failure = read_onc_text(d.onc, file);
+    if (!failure.empty()) {
+      EXPECT_TRUE(failure == kEndOfFile || failure == kInvalidFile || failure == kTokenTooLong)
+          << failure;
+      continue;
+    }
+    ++loaded;
+    for (const char* word : {"", "a", "ab", "ba", "abab", "bbaa", "aaaaaa"})
+      EXPECT_EQ(check_syllables(d.onc, word), plain_check_syllables(d.onc, word)) << word;
+  }
+  EXPECT_GT(loaded, 10);
 }
 
 }  // namespace

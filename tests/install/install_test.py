@@ -29,7 +29,8 @@ ALL_PROGRAMS = ["vorbex", "quimal", "dresko", "hyphen", "delchk"]
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 
 # Questions each program asks in the runs below, as it prints them; each
-# must also stand in its manual page.
+# must also stand in its manual page.  A question that names a file or a
+# number is a pair: as printed, and as the page gives it.
 SETUP_QUESTIONS = [
     "Press <RETURN> to include these as alphabetic characters: ~'",
     "Otherwise type the characters desired:",
@@ -53,7 +54,7 @@ QUESTIONS = {
         "Type 0, 1, 2, or 3: [0]",
         "Change table file:",
         "Input file:",
-        "Output file: [words.chg]",
+        ("Output file: [words.chg]", "Output file: [name.chg]"),
         "Next input file: (<RETURN> if no more)",
         "Reinsert system disk, then press <RETURN>:",
     ],
@@ -72,12 +73,12 @@ QUESTIONS = {
         "Minimum length of words to check: [1]",
         "Auto-corrections file: [none]",
         "Query before any auto-correction? [y]",
-        "Exceptions file 1: (<RETURN> if no more)",
-        "Exceptions file 2: (<RETURN> if no more)",
+        ("Exceptions file 1: (<RETURN> if no more)", "Exceptions file k: (<RETURN> if no more)"),
+        ("Exceptions file 2: (<RETURN> if no more)", "Exceptions file k: (<RETURN> if no more)"),
         "Input file:",
-        "Output file: [typos.spl]",
+        ("Output file: [typos.spl]", "Output file: [name.spl]"),
         "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help",
-        "Add \"bxa\" to exceptions file?",
+        ("Add \"bxa\" to exceptions file?", "Add \"word\" to exceptions file?"),
         "<RETURN> to not save this exception",
         "Update all exceptions files to their current names? [n]",
         "Next input file: (<RETURN> if no more)",
@@ -89,12 +90,12 @@ QUESTIONS = {
         "Minimum length of words to check: [1]",
         "Auto-corrections file: [none]",
         "Query before any auto-correction? [y]",
-        "Exceptions file 1: (<RETURN> if no more)",
+        ("Exceptions file 1: (<RETURN> if no more)", "Exceptions file k: (<RETURN> if no more)"),
         "Character which separate ONC distribution classes: [\\]",
         "ONC file:",
         "Orthography change table file: [none]",
         "Input file:",
-        "Output file: [typos.spl]",
+        ("Output file: [typos.spl]", "Output file: [name.spl]"),
         "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help",
         "Add to auto-corrections? [n]",
         "Update auto-correction file to its current name? [n]",
@@ -320,14 +321,15 @@ def check_program(program, prefix):
             if actual != expected:
                 raise Failure("wrote %s as\n%r\nnot\n%r" % (name, actual, expected))
         page_text = rendered_page(page)
-        missing_in_run = [q for q in QUESTIONS[program] if normal(q) not in normal(shown)]
+        printed = [q[0] if isinstance(q, tuple) else q for q in QUESTIONS[program]]
+        documented = [q[1] if isinstance(q, tuple) else q for q in QUESTIONS[program]]
+        missing_in_run = [q for q in printed if normal(q) not in normal(shown)]
         if missing_in_run:
             raise Failure("did not ask %s; its messages:\n%s" % (missing_in_run, shown[-2000:]))
         if page_text is None:
             print("  (groff is missing: the questions were not looked up in the page)")
         else:
-            missing_in_page = [q for q in QUESTIONS[program]
-                               if normal(q) not in normal(page_text)]
+            missing_in_page = [q for q in documented if normal(q) not in normal(page_text)]
             if missing_in_page:
                 raise Failure("its manual page lacks the questions %s" % missing_in_page)
     finally:

@@ -3,14 +3,20 @@
 its name and version, and its file list (dpkg-deb -c): every program the
 build makes in /usr/bin as an executable, its manual page in
 /usr/share/man/man1, every file of examples/ and the examples' README in
-/usr/share/doc/sftools/examples, and nothing anywhere else.
+/usr/share/doc/sftools/examples, and nothing anywhere else.  Then unpacks
+the package and runs each program from it once, as the install test does.
 
     package_check.py BUILD_DIR SOURCE_DIR
 """
 import glob
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import install_test  # noqa: E402
 
 ALL_PROGRAMS = ["vorbex", "quimal", "dresko", "hyphen", "delchk"]
 EXAMPLES = "./usr/share/doc/sftools/examples/"
@@ -61,6 +67,18 @@ def main():
             problems.append("%s is not executable (%s)" % (path, files[path]))
     for path in sorted(set(files) - set(wanted)):
         problems.append("unexpected file " + path)
+
+    unpacked = tempfile.mkdtemp(prefix="package-")
+    try:
+        subprocess.run(["dpkg-deb", "-x", package, unpacked], check=True)
+        for program in built:
+            try:
+                install_test.check_program(program, os.path.join(unpacked, "usr"))
+                print("ok   %s runs from the package" % program)
+            except (install_test.Failure, subprocess.TimeoutExpired) as problem:
+                problems.append("%s from the package: %s" % (program, problem))
+    finally:
+        shutil.rmtree(unpacked)
 
     for problem in problems:
         print("FAIL " + problem)
