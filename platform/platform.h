@@ -43,7 +43,10 @@ long write_handle(int handle, const void* buffer, size_t size);
 long seek_handle(int handle, long position);
 long tell_handle(int handle);
 void close_handle(int handle);
+// Deletes an ordinary file; anything else (a device, a folder) is left.
 bool remove_file(const char* name);
+// Gives the file called from the name to, replacing what was there.
+bool rename_file(const char* from, const char* to);
 
 // True only for an interactive terminal.
 bool is_terminal(int handle);
