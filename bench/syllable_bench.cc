@@ -46,6 +46,16 @@ const char kAmbiguous[] =
     "\\ \\ \\ \\ \\ b d k \\ \\ h \\ \\ a aa aaa \\\n"
     "([O]N[C]) (ON[C]) (ON[C])\n";
 
+// Runs of a of every length, each in every class.
+const char kEveryLength[] =
+    "runs of a\n"
+    "\\ a aa aaa aaaa aaaaa aaaaaa aaaaaaa aaaaaaaa aaaaaaaaa aaaaaaaaaa \\\n"
+    "\\ a aa aaa aaaa aaaaa aaaaaa aaaaaaa aaaaaaaa aaaaaaaaa aaaaaaaaaa \\\n"
+    "\\ a aa aaa aaaa aaaaa aaaaaa aaaaaaa aaaaaaaa aaaaaaaaa aaaaaaaaaa \\\n"
+    "\\ a aa aaa aaaa aaaaa aaaaaa aaaaaaa aaaaaaaa aaaaaaaaa aaaaaaaaaa \\\n"
+    "\\ a aa aaa aaaa aaaaa aaaaaa aaaaaaa aaaaaaaa aaaaaaaaa aaaaaaaaaa \\\n"
+    "([O]N[C]) (ON[C]) (ONC)\n";
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -115,5 +125,6 @@ int main() {
   run("Sample language", kSample, "ang", "x");
   run("Ambiguous vowels", kAmbiguous, "a", "x");
   run("Ambiguous vowels", kAmbiguous, "baa", "x");
+  run("Every run length in every class", kEveryLength, "a", "x");
   return 0;
 }

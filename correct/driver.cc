@@ -149,12 +149,14 @@ void fatal_exit(const char* format, const char* argument) {
     console::message_stream().write_text("\n");
     console::end_run(true);
   }
-  show_fatal_message(format, argument);
   if (lists_have_new_entries()) {
+    // While the lists are offered the message stands at the top, above
+    // the work area that their dialogue clears.
+    clear_screen();
+    write_fatal_message(format, argument);
     update_lists();
-    // The list dialogue used the rows of the message; it ends on it.
-    show_fatal_message(format, argument);
   }
+  show_fatal_message(format, argument);
   console::message_stream().write_text("\n");
   console::end_run(true);
 }

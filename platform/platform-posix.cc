@@ -176,7 +176,13 @@ void close_handle(int handle) {
   if (handle > kStderr) close(handle);
 }
 
-bool remove_file(const char* name) { return unlink(name) == 0; }
+bool remove_file(const char* name) {
+  // Only an ordinary file is ever deleted: an output name may also be a
+  // device such as /dev/full, which must survive a write error on it.
+  struct stat st;
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return unlink(name) == 0;
+}
 
 bool is_terminal(int handle) { return handle >= 0 && isatty(handle) == 1; }
 

@@ -43,6 +43,7 @@ long write_handle(int handle, const void* buffer, size_t size);
 long seek_handle(int handle, long position);
 long tell_handle(int handle);
 void close_handle(int handle);
+// Deletes an ordinary file; anything else (a device, a folder) is left.
 bool remove_file(const char* name);
 
 // True only for an interactive terminal.

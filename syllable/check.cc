@@ -8,9 +8,10 @@ namespace {
 // The search cuts the word into tokens depth first, in token-number order,
 // and divides each cut from left to right.  The division is run token by
 // token as the cut grows, so a cut is dropped as soon as its division has
-// failed, and the search remembers each (letter position, division state)
-// from which no cut was found: the division of the rest of the word
-// depends on nothing else, so that pair never needs to be tried again.
+// failed, and the search remembers for each (letter position, division
+// state) from which no cut was found the fewest tokens that would finish a
+// cut from there: the division of the rest of the word depends on nothing
+// else, so that pair never needs to be tried again.
 //
 // The division state has two parts.
 //  - The chain: where the syllable being matched stands (first syllable
@@ -246,10 +247,13 @@ class Division {
 
 constexpr int kMaxWord = kMaxCutTokens * kTokenLength;
 
-// failed_from[position][state]: 0 when unknown; otherwise the search from
-// there failed with (value - 1) tokens already in the cut, and so fails
-// with as many or more.
-uint8_t failed_from[kMaxWord][kStates];
+// The fewest tokens that finish a cut from a (position, state), counted up
+// to kTooMany, which stands for "more than 49 or none at all": a cut
+// through that point has at least as many tokens as its rest.
+constexpr int kTooMany = kMaxCutTokens + 1;
+
+// fewest_from[position][state]: 0 when not yet known, else the count + 1.
+uint8_t fewest_from[kMaxWord][kStates];
 
 class Search {
  public:
@@ -258,16 +262,20 @@ class Search {
     for (int i = 0; i < 32; ++i) tokens_[i] = token_of_classes(static_cast<uint8_t>(i));
   }
 
-  bool from(int position, int tokens, int state) {
-    if (state == state_of(kDead, 0)) return false;
+  // Tokens needed to finish the cut from position in state.  A result
+  // within room (the tokens the cut may still take) is a cut found, not
+  // necessarily the shortest: the search stops there.  A result beyond
+  // room is the exact fewest, as every way on was tried.
+  int from(int position, int state, int room) {
+    if (state == state_of(kDead, 0)) return kTooMany;
     if (position == length_) {
       bool divides = false;
       division_.step(state, kEndMarker, &divides);
-      return divides;
+      return divides ? 0 : kTooMany;
     }
-    if (tokens == kMaxCutTokens) return false;
-    uint8_t known = failed_from[position][state];
-    if (known && tokens >= known - 1) return false;
+    uint8_t& known = fewest_from[position][state];
+    if (known) return known - 1;
+    int fewest = kTooMany;
     const tok_tab& table = onc_.tokens;
     for (int n = table.first_with(static_cast<unsigned char>(word_[position])); n >= 0;
          n = table.next_with_same_first(n)) {
@@ -275,13 +283,13 @@ class Search {
       if (length == 0) continue;
       bool divides = false;
       int next = division_.step(state, tokens_[table.classes(n) & 31], &divides);
-      if (from(position + length, tokens + 1, next)) return true;
+      int rest = from(position + length, next, room - 1);
+      int tokens = rest >= kTooMany ? kTooMany : rest + 1;
+      if (tokens <= room) return tokens;
+      if (tokens < fewest) fewest = tokens;
     }
-    // When even one-letter tokens all the way fit into the cut, the
-    // failure did not depend on the room left.
-    bool room_enough = length_ - position <= kMaxCutTokens - tokens;
-    failed_from[position][state] = static_cast<uint8_t>(room_enough ? 1 : tokens + 1);
-    return false;
+    known = static_cast<uint8_t>(fewest + 1);
+    return fewest;
   }
 
  private:
@@ -304,9 +312,9 @@ int check_syllables(const onc_description& onc, const char* word) {
   size_t length = strlen(word);
   if (length == 0) return 1;
   if (length > static_cast<size_t>(kMaxWord)) return 0;  // needs more than 49 tokens
-  memset(failed_from, 0, length * sizeof failed_from[0]);
+  memset(fewest_from, 0, length * sizeof fewest_from[0]);
   Search search(onc, word, static_cast<int>(length));
-  return search.from(0, 0, state_of(kS0, 0)) ? 1 : 0;
+  return search.from(0, state_of(kS0, 0), kMaxCutTokens) <= kMaxCutTokens ? 1 : 0;
 }
 
 }  // namespace syllable

@@ -95,16 +95,24 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     char token[kTokenLength + 1];
     int length = 0;
     while (c != console::kEnd && !is_white(c) && c != separator) {
-      if (length == kTokenLength) fail(kTokenTooLong);
-      token[length++] = static_cast<char>(c);
+      // A NUL byte is no character of any word and cannot stand in a token
+      // text: it is dropped, as the text layer drops it everywhere.  Kept,
+      // it would end the text early, and a token of nothing would match
+      // everywhere.
+      if (c != 0) {
+        if (length == kTokenLength) fail(kTokenTooLong);
+        token[length++] = static_cast<char>(c);
+      }
       c = in.get_raw();
     }
     token[length] = '\0';
     if (c == separator) in.unget(c);
-    int number = onc.tokens.find(token);
-    if (number < 0) number = onc.tokens.add(token);
-    if (number < 0) fail(kTokenOverflow);
-    if (!onc.add_to_class(class_number, number)) fail(kClassOverflow);
+    if (length > 0) {
+      int number = onc.tokens.find(token);
+      if (number < 0) number = onc.tokens.add(token);
+      if (number < 0) fail(kTokenOverflow);
+      if (!onc.add_to_class(class_number, number)) fail(kClassOverflow);
+    }
     if (c == console::kEnd) return;
   }
 }

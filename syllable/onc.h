@@ -48,9 +48,12 @@ struct TokenStorage {
 };
 
 // Every distinct token text, stored once, numbered in order of first
-// occurrence.
+// occurrence.  Holds no token until storage is attached.
 class tok_tab {
  public:
+  tok_tab() {
+    for (int i = 0; i < 256; ++i) first_by_byte_[i] = last_by_byte_[i] = -1;
+  }
   template <int kTextSpace, int kSlots>
   void attach(TokenStorage<kTextSpace, kSlots>* storage) {
     attach(storage->text, kTextSpace, storage->starts, storage->next_same_first,

@@ -8,7 +8,6 @@
 
 #include "syllable/check.h"
 #include "syllable/reference_check.h"
-
 #include "syllable/test_support.h"
 
 namespace syllable {
@@ -217,6 +216,18 @@ TEST(LoadOnc, BytesAsTheyStand) {
               "");
     EXPECT_STREQ(d.onc.tokens.text(0), "\xe9");
     EXPECT_STREQ(d.onc.tokens.text(1), "a\x1a");
+  }
+  {
+    // NUL bytes are dropped from tokens; a token of NUL bytes alone is none
+    // (it would otherwise be an empty nucleus that matches everywhere).
+    Description<> d;
+    using namespace std::string_literals;
+    ASSERT_EQ(read_onc_text(d.onc, "\\ b\0l \\ \\ \\ \\ \\ \\ \\ \\ a \0\xff\0 \0 \\ ([O]N) (N) (N)"s),
+              "");
+    EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"bl"}));
+    EXPECT_EQ(class_texts(d.onc, 5), (std::vector<std::string>{"a", "\xff"}));
+    EXPECT_EQ(check_syllables(d.onc, "bla"), 1);
+    EXPECT_EQ(check_syllables(d.onc, "bl"), 0);
   }
   {
     // A Ctrl-Z in skipped text is the end of the file.

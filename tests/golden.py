@@ -12,11 +12,13 @@
 The program runs in the working folder, in a session of its own, so it has
 no terminal: the console device cannot be opened, as under a script.
 With --update the actual results are written into expected/ for review.
+With --wrap "valgrind ..." every program runs under that command.
 """
 import argparse
 import difflib
 import os
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -34,7 +36,7 @@ def diff(expected, actual, label):
     return "".join(lines)
 
 
-def run_case(program, case_dir, update):
+def run_case(program, case_dir, update, wrap=()):
     work = tempfile.mkdtemp(prefix="golden-")
     try:
         src = os.path.join(case_dir, "in")
@@ -59,7 +61,7 @@ def run_case(program, case_dir, update):
                 resource.setrlimit(resource.RLIMIT_FSIZE, (limits["fsize"], limits["fsize"]))
 
         with open(os.path.join(case_dir, "answers"), "rb") as answers:
-            proc = subprocess.run([program], stdin=answers, stdout=subprocess.PIPE,
+            proc = subprocess.run(list(wrap) + [program], stdin=answers, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, cwd=work, timeout=120,
                                   start_new_session=True, preexec_fn=prepare)
         expected_dir = os.path.join(case_dir, "expected")
@@ -111,6 +113,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--wrap", default="", help="command put before each program")
     parser.add_argument("roots", nargs="+", help="tests folder or case folders")
     args = parser.parse_args()
     cases = []
@@ -134,7 +137,7 @@ def main():
             print("FAIL %s: no program %s" % (name, program))
             failed += 1
             continue
-        problems = run_case(program, case, args.update)
+        problems = run_case(program, case, args.update, shlex.split(args.wrap))
         if problems:
             failed += 1
             print("FAIL %s" % name)

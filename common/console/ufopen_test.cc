@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,21 @@ TEST_F(UfopenTest, AFullDiskDeletesTheOutputAndEnds) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.messages, "\r\n[filled out.txt]\r\n[done]\r\n");
   EXPECT_EQ(read_file("out.txt"), std::string(1000, 'x'));
+}
+
+TEST_F(UfopenTest, AWriteErrorOnADeviceDeletesNothing) {
+  struct stat before;
+  ASSERT_EQ(stat("/dev/full", &before), 0);
+  PtySession session;
+  start(&session, {"fill", "/dev/full", "100000"});
+  ASSERT_TRUE(session.wait_for("Overwrite it? [n] "));
+  session.type("y\r");
+  ASSERT_TRUE(session.wait_for("Output file error (disk may be full) -- /dev/full deleted"));
+  session.type("\r");
+  EXPECT_EQ(session.wait_exit(), 1);
+  struct stat after;
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
 }
 
 }  // namespace

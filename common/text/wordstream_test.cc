@@ -1,6 +1,11 @@
 #include "common/text/wordstream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -212,6 +217,37 @@ TEST(CaseOf, FollowsTheFirstTwoLetters) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(static_cast<int>(case_of(c.word)), static_cast<int>(c.code)) << "word '" << c.word << "'";
+}
+
+TEST(NextWord, AReadErrorIsReportedAfterTheCount) {
+  // The text lies at the end of a page whose next page is not mapped, read
+  // through /proc/self/mem: the read gives the text, the next one fails.
+  use_alphabet("~'");
+  long page = sysconf(_SC_PAGESIZE);
+  char* area = static_cast<char*>(
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(area, MAP_FAILED);
+  ASSERT_EQ(munmap(area + page, page), 0);
+  const char text[] = "one two";
+  char* start = area + page - (sizeof text - 1);
+  memcpy(start, text, sizeof text - 1);
+  int fd = open("/proc/self/mem", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(lseek(fd, reinterpret_cast<off_t>(start), SEEK_SET), reinterpret_cast<off_t>(start));
+
+  words_read = 0;
+  DialogueCapture capture("");
+  TestStream in;
+  in.attach_handle(fd, false, true);
+  std::vector<std::string> words;
+  while (next_word(in)) words.push_back(word_record.word);
+  EXPECT_TRUE(in.has_error());
+  EXPECT_EQ(words, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(capture.message_text(),
+            "\nINPUT: 2 words.\n"
+            "\nINPUT-W-Read error: the input file could not be read to its end.\n");
+  in.detach();
+  munmap(area, page);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ class Checker {
   // "%d errors. \n" to the report.  Counters start afresh for each file.
   void check_file(console::Stream& input);
 
+  // The line the check has reached (the last line of a file checked).
+  long line() const { return line_; }
+
  private:
   // One open delimiter.
   struct Level {

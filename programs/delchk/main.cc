@@ -11,6 +11,13 @@ void ask_name(const char* question, char* name) {
   console::ask_quietly(question, name, console::kNameSize);
 }
 
+// A report that the disk could not take is not left behind as if it
+// were complete: it is deleted and the program ends with exit code 1.
+void check_report(console::Stream* report, const char* report_name) {
+  if (report != &console::message_stream())
+    console::check_output(report, "DELCHK", report_name);
+}
+
 }  // namespace
 
 int main() {
@@ -22,6 +29,8 @@ int main() {
   ask_name("\nOutput file: [con] ", name);
   if (name[0] == '\0') console::copy_to_end(name, "con");
   console::Stream* report = console::ufopen(name, "w");
+  char report_name[console::kNameSize];
+  console::copy_to_end(report_name, name);
 
   delchk::Checker checker(lists, *report);
   ask_name("\nInput file: ", name);
@@ -29,12 +38,20 @@ int main() {
   for (;;) {
     report->print("\n%s\n", name);
     checker.check_file(*input);
+    // A read error ends the input like its end; the count covers only the
+    // part that was read.
+    if (input->has_error())
+      messages.print("\nDELCHK-W-Read error: %s checked only up to line %ld.\n", name,
+                     checker.line());
     console::close_stream(input);
     if (console::is_console(*report)) report->flush();
+    check_report(report, report_name);
 
     ask_name("\nNext input file: (<RETURN> if no more) ", name);
     if (name[0] == '\0') break;
     input = console::ufopen(name, "r");
   }
+  report->flush();
+  check_report(report, report_name);
   console::end_program(0);
 }

@@ -3,7 +3,9 @@
 // 80 x 25 the `bios` one), keys are typed as a person types them, the
 // screen is rendered with a terminal emulator at the moments that matter,
 // and the files the session leaves are compared byte for byte.
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,8 +76,10 @@ int row_of(const VtScreen& vt, const std::string& text) {
 
 class Session {
  public:
+  // file_limit, when set, limits every file the program writes to that
+  // many bytes (a full disk).
   Session(const std::string& program, const Size& size, const std::string& folder,
-          const std::string& answers_file = "")
+          const std::string& answers_file = "", rlim_t file_limit = 0)
       : size_(size) {
     PtyOptions options;
     options.program = std::string(SUITE_BIN_DIR) + "/" + program;
@@ -83,7 +87,20 @@ class Session {
     options.columns = size.columns;
     options.rows = size.rows;
     options.stdin_file = answers_file;
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    void (*saved_handler)(int) = SIG_DFL;
+    if (file_limit) {
+      // Both are inherited by the program and put back here at once.
+      saved_handler = signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {file_limit, saved.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     started_ = session_.start(options);
+    if (file_limit) {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      signal(SIGXFSZ, saved_handler);
+    }
   }
 
   bool started() const { return started_; }
@@ -397,6 +414,38 @@ TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
   EXPECT_EQ(s.output().find("Do you wish to save"), std::string::npos);
   EXPECT_EQ(contents("text.spl"), "the cat\r\n");
   EXPECT_EQ(contents("auto.cor"), "\"teh\" \"the\"\r\n");
+}
+
+// A full disk: the output's write error shows when the file is closed;
+// the output is deleted, the message stays on the screen, the list
+// update is still offered, and the run ends with exit code 1.
+TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
+  file("f.setup", "title\n\n\n\nauto.cor\nn\n\n\nsample.onc\n\n\n");
+  file("auto.cor", "");
+  std::string text = "\\tx Xata";
+  for (int i = 0; i < 1000; ++i) text += " bata";
+  file("text.txt", text + "\n");
+  Session s("vorbex", kAnsi, folder_, "", 2000);
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "f.setup\r");
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", "\r");
+  s.expect_suspect("Xata", 4);
+  s.type("\x15kata\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.answer("Update auto-correction file to its current name? [n] ", "");
+  VtScreen vt = s.screen();
+  EXPECT_EQ(row_of(vt, "?TXTOUT-F-Output file error (disk may be full) -- text.spl deleted"), 1)
+      << vt.dump();
+  s.type("y\r");
+  ASSERT_TRUE(s.wait_shown(kReinsert)) << s.screen().dump();
+  vt = s.screen();
+  // The message is shown again after the list dialogue.
+  EXPECT_EQ(row_of(vt, "?TXTOUT-F-Output file error (disk may be full) -- text.spl deleted"), 8)
+      << vt.dump();
+  EXPECT_EQ(s.finish(), 1);
+  EXPECT_FALSE(exists("text.spl"));
+  EXPECT_EQ(contents("auto.cor"), "\"xata\" \"kata\"\r\n");
 }
 
 }  // namespace

@@ -135,6 +135,11 @@ int PtySession::wait_exit(int timeout_ms) {
   return exit_code_;
 }
 
+void PtySession::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 bool PtySession::modes(struct termios* out) const { return tcgetattr(master_, out) == 0; }
 
 }  // namespace testing_support

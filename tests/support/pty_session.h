@@ -41,6 +41,9 @@ class PtySession {
   // Waits for the end; the exit code, 128 + signal, or -1 after a timeout
   // (the program is then killed).
   int wait_exit(int timeout_ms = 10000);
+  // Closes the terminal's master side, as when a line drops: the program's
+  // reads of the terminal end and it gets a hang-up.
+  void hang_up();
   // The terminal's modes as the program left them (read from the master).
   bool modes(struct termios* out) const;
   const struct termios& modes_at_start() const { return start_modes_; }
