@@ -302,6 +302,13 @@ def check_program(program, prefix):
     page = os.path.join(prefix, "share", "man", "man1", program + ".1")
     if not os.path.isfile(page):
         raise Failure("no manual page %s" % page)
+    if shutil.which("man"):
+        # man finds the page under the prefix, as `man program` would.
+        found = subprocess.run(["man", "-M", os.path.join(prefix, "share", "man"), "-w", program],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if os.path.realpath(found.stdout.decode().strip()) != os.path.realpath(page):
+            raise Failure("man -M PREFIX/share/man -w %s gives %r, not %s"
+                          % (program, found.stdout.decode().strip(), page))
     work = tempfile.mkdtemp(prefix="install-run-")
     try:
         for name in INPUTS[program]:
