@@ -7,6 +7,10 @@
 #include "common/console/ufopen.h"
 
 namespace text {
+
+uint8_t* pool_memory = nullptr;
+unsigned pool_end = kPoolBase;
+
 namespace {
 
 // Addresses are computed in 32 bits so that no step of a search wraps;
@@ -15,9 +19,7 @@ constexpr unsigned kHighestEnd = 0xFFFF;
 constexpr unsigned kTextFloor = 500;  // texts never start a search below base + 500
 constexpr unsigned kTextStep = 500;   // texts spread downward in steps of this size
 
-uint8_t* g_memory = nullptr;
 unsigned g_size = 0;
-unsigned g_end = kPoolBase;
 unsigned g_record_cursor = kPoolBase;
 unsigned g_text_cursor = kPoolBase;
 const char* g_label = "ouch!";
@@ -35,7 +37,7 @@ uint8_t* take_block(unsigned* amount, unsigned step) {
   }
 }
 
-bool is_free(unsigned address) { return g_memory[address - kPoolBase] == kFreeByte; }
+bool is_free(unsigned address) { return pool_memory[address - kPoolBase] == kFreeByte; }
 
 [[noreturn]] void no_space() {
   pool_report();
@@ -51,20 +53,20 @@ unsigned past_used(unsigned address, bool aligned) {
 }  // namespace
 
 void setup_alloc(unsigned amount_wanted, unsigned reserve_kb) {
-  std::free(g_memory);
-  g_memory = nullptr;
+  std::free(pool_memory);
+  pool_memory = nullptr;
   unsigned amount = amount_wanted;
   if (amount > kHighestEnd - kPoolBase) amount = kHighestEnd - kPoolBase;
   unsigned step = amount / 2 < 100 ? amount / 2 : 100;
   std::free(take_block(&amount, step));
   unsigned reserve = reserve_kb * 1024;
   amount = amount > reserve ? amount - reserve : 0;
-  g_memory = take_block(&amount, step);
-  g_size = g_memory ? amount : 0;
-  g_end = kPoolBase + g_size;
+  pool_memory = take_block(&amount, step);
+  g_size = pool_memory ? amount : 0;
+  pool_end = kPoolBase + g_size;
   console::message_stream().print("\n\tSETUP-ALLOC-%u bytes for records", g_size);
   g_record_cursor = kPoolBase;
-  if (g_size > 0) memset(g_memory, kFreeByte, g_size);
+  if (g_size > 0) memset(pool_memory, kFreeByte, g_size);
   g_text_cursor = kPoolBase + g_size / 2;
   g_label = "ouch!";
 }
@@ -74,40 +76,40 @@ PoolAddress pool_alloc(unsigned n, int aligned) {
   const unsigned need = n > 4 ? n : 4;
   if (aligned && cursor % 2 != 0) ++cursor;
   unsigned stop;
-  if (cursor < kPoolBase + 2 || cursor > g_end)
-    stop = g_end;
+  if (cursor < kPoolBase + 2 || cursor > pool_end)
+    stop = pool_end;
   else
     stop = aligned ? cursor - 2 : kPoolBase + kTextFloor;
   if (stop % 2 != 0) ++stop;
   // A pool smaller than the text floor would let a text search wrap for
   // ever; there the end is the last place it may reach.
-  if (stop > g_end) stop = g_end;
+  if (stop > pool_end) stop = pool_end;
   // The stop position is reached when the scan or the cursor moves onto
   // it; the place where this search began does not count.
   unsigned wraps = 0;
   for (;;) {
     unsigned p = cursor;
     unsigned count = 0;
-    while (count < need && p < g_end) {
+    while (count < need && p < pool_end) {
       if (!is_free(p)) break;
       ++count;
       if (++p == stop && count < need) no_space();
     }
     if (count >= need) {
       unsigned found = cursor;
-      memset(g_memory + (found - kPoolBase), 0, n);
+      memset(pool_memory + (found - kPoolBase), 0, n);
       cursor = found + n;
       return static_cast<PoolAddress>(found);
     }
     // (A scan that stopped on the stop position got there by a step,
     // which ended the search above.)
-    if (count == 0 && p < g_end) {
-      while (p < g_end && !is_free(p)) {
+    if (count == 0 && p < pool_end) {
+      while (p < pool_end && !is_free(p)) {
         if (++p == stop) no_space();
       }
-      if (p < g_end) --p;
+      if (p < pool_end) --p;
     }
-    if (p >= g_end) {
+    if (p >= pool_end) {
       if (aligned) {
         // Back at the bottom: a record search whose stop is the bottom
         // has made its lap.
@@ -128,16 +130,16 @@ PoolAddress pool_alloc(unsigned n, int aligned) {
 }
 
 void pool_free(PoolAddress address, unsigned n) {
-  if (address < kPoolBase || address >= g_end) return;
-  unsigned last = address + n < g_end ? address + n : g_end;
-  memset(g_memory + (address - kPoolBase), kFreeByte, last - address);
+  if (address < kPoolBase || address >= pool_end) return;
+  unsigned last = address + n < pool_end ? address + n : pool_end;
+  memset(pool_memory + (address - kPoolBase), kFreeByte, last - address);
 }
 
 PoolFigures pool_figures() {
   PoolFigures figures = {0, 0};
   unsigned run = 0;
   for (unsigned i = 0; i < g_size; ++i) {
-    if (g_memory[i] == kFreeByte) {
+    if (pool_memory[i] == kFreeByte) {
       ++figures.left;
       if (++run > figures.largest) figures.largest = run;
     } else {
@@ -155,34 +157,9 @@ void pool_report() {
 
 unsigned pool_size() { return g_size; }
 
-uint8_t* pool_bytes(PoolAddress address) {
-  if (address < kPoolBase || address >= g_end) {
-    memset(g_nowhere, 0, sizeof g_nowhere);
-    return g_nowhere;
-  }
-  return g_memory + (address - kPoolBase);
-}
-
-// A 16-bit word lies wholly inside the pool or is read as the dummy.
-static uint8_t* word_bytes(PoolAddress address) {
-  if (address + 1u >= g_end) return pool_bytes(0);
-  return pool_bytes(address);
-}
-
-uint16_t pool_get16(PoolAddress address) {
-  const uint8_t* bytes = word_bytes(address);
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-void pool_put16(PoolAddress address, uint16_t value) {
-  uint8_t* bytes = word_bytes(address);
-  bytes[0] = static_cast<uint8_t>(value & 0xFF);
-  bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
-const char* pool_text(PoolAddress address) {
-  if (address == 0) return "";
-  return reinterpret_cast<const char*>(pool_bytes(address));
+uint8_t* pool_outside() {
+  memset(g_nowhere, 0, sizeof g_nowhere);
+  return g_nowhere;
 }
 
 PoolAddress pool_copy_text(const char* text) {

@@ -40,13 +40,35 @@ struct PoolFigures {
 PoolFigures pool_figures();
 unsigned pool_size();
 
+// The block and the address just past it, for the accessors below, which
+// every walk through the trie calls at each step and so are inline.
+extern uint8_t* pool_memory;
+extern unsigned pool_end;
+// An address outside the pool: bytes that read as zeros and take writes.
+uint8_t* pool_outside();
+
 // The bytes at a pool address (a valid address only).
-uint8_t* pool_bytes(PoolAddress address);
-// Little-endian 16-bit words, as the records store their links.
-uint16_t pool_get16(PoolAddress address);
-void pool_put16(PoolAddress address, uint16_t value);
+inline uint8_t* pool_bytes(PoolAddress address) {
+  if (address < kPoolBase || address >= pool_end) return pool_outside();
+  return pool_memory + (address - kPoolBase);
+}
+// Little-endian 16-bit words, as the records store their links.  A word
+// that does not lie wholly inside the pool reads as 0.
+inline uint16_t pool_get16(PoolAddress address) {
+  if (address < kPoolBase || address + 1u >= pool_end) return 0;
+  const uint8_t* bytes = pool_memory + (address - kPoolBase);
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+inline void pool_put16(PoolAddress address, uint16_t value) {
+  uint8_t* bytes = address + 1u >= pool_end ? pool_outside() : pool_bytes(address);
+  bytes[0] = static_cast<uint8_t>(value & 0xFF);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
+}
 // The zero-terminated text at an address; "" for 0.
-const char* pool_text(PoolAddress address);
+inline const char* pool_text(PoolAddress address) {
+  if (address == 0) return "";
+  return reinterpret_cast<const char*>(pool_bytes(address));
+}
 // A pool copy of a text: pool_alloc(strlen + 1, 0) and the text.
 PoolAddress pool_copy_text(const char* text);
 

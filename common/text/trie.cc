@@ -88,11 +88,15 @@ void trie_insert(const char* key, PoolAddress entry, PoolAddress node, int trie_
 
 PoolAddress trie_child(PoolAddress node, char c) {
   if (c == '\0') return 0;
+  // Branch lists are short: a plain scan beats a library search here.
   const char* chars = pool_text(node_branch_chars(node));
-  const char* at = strchr(chars, c);
-  if (!at) return 0;
+  long i = 0;
+  while (chars[i] != c) {
+    if (chars[i] == '\0') return 0;
+    ++i;
+  }
   PoolAddress child = node_first_child(node);
-  for (long i = at - chars; i > 0 && child; --i) child = node_next_sibling(child);
+  for (; i > 0 && child; --i) child = node_next_sibling(child);
   return child;
 }
 

@@ -25,8 +25,40 @@ bool is_small(int c) { return c >= 'a' && c <= 'z'; }
 bool is_letter(int c) { return is_capital(c) || is_small(c); }
 
 bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool starts_token(int c) { return in_set(token_starts, c); }
-bool ends_word(int c) { return in_set(non_alphabetics, c); }
+// Membership of every byte in the two sets that the reader asks about at
+// each character, looked up in tables instead of searched in the sets.
+// The tables are built again whenever the sets' contents have changed
+// since the last record.
+class CharClasses {
+ public:
+  void refresh() {
+    if (built_ && memcmp(token_starts_seen_, token_starts, sizeof token_starts_seen_) == 0 &&
+        memcmp(non_alphabetics_seen_, non_alphabetics, sizeof non_alphabetics_seen_) == 0)
+      return;
+    built_ = true;
+    memcpy(token_starts_seen_, token_starts, sizeof token_starts_seen_);
+    memcpy(non_alphabetics_seen_, non_alphabetics, sizeof non_alphabetics_seen_);
+    for (int c = 0; c < 256; ++c) {
+      starts_token_[c] = in_set(token_starts, c);
+      ends_word_[c] = in_set(non_alphabetics, c);
+    }
+  }
+  // c is a byte, or kEnd, which belongs to no set.
+  bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
+  bool ends_word(int c) const { return ends_word_[c & 0xFF]; }
+
+ private:
+  bool built_ = false;
+  char token_starts_seen_[token_starts_capacity] = {};
+  char non_alphabetics_seen_[alphabet_capacity] = {};
+  bool starts_token_[256] = {};
+  bool ends_word_[256] = {};
+};
+
+CharClasses classes;
+
+bool starts_token(int c) { return classes.starts_token(c); }
+bool ends_word(int c) { return classes.ends_word(c); }
 
 // Fills the pieces of one record into its buffer in order.  A character
 // is stored only while room remains for it and for the terminators still
@@ -98,6 +130,7 @@ void lower_word(char* word) {
 
 // Fills record from in; false when the input held no further record.
 bool read_record(Stream& in, WordRecord& record) {
+  classes.refresh();
   memset(record.buffer, 0, sizeof record.buffer);
   record.marker = nullptr;
   record.after = nullptr;

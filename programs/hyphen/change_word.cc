@@ -9,41 +9,42 @@ namespace {
 
 using text::PoolAddress;
 
-// The change chosen so far at one position of the word.
+// The change chosen so far at one position of the word.  The replacement
+// stays where the table keeps it; it is cut to kReplacementSize - 1
+// characters when it is applied.
 struct Best {
   size_t length = 0;
   char match = 0;
-  char replacement[kReplacementSize] = {};
+  const char* replacement = "";
 };
 
-// Whether an entry with this rest and match character applies, given the
-// part of the word after the node's path.
-bool applies(char match, const char* rest, const char* remaining, bool at_word_start) {
-  const bool anywhere = *rest == '\0' || (*remaining != '\0' && strncmp(remaining, rest, strlen(rest)) == 0);
-  const bool to_end = strcmp(rest, remaining) == 0;
-  switch (match) {
-    case ' ': return anywhere;
-    case 'a': return to_end;
-    case 'b': return at_word_start && anywhere;
-    case 'c': return at_word_start && to_end;
-    default: return false;
-  }
+// How many characters of the word an entry with this rest and match
+// character takes, given the part of the word after the node's path; -1
+// when it does not apply.
+long applying_length(char match, const char* rest, const char* remaining, bool at_word_start) {
+  const bool to_end = match == 'a' || match == 'c';
+  if (match != ' ' && !to_end && match != 'b') return -1;
+  if ((match == 'b' || match == 'c') && !at_word_start) return -1;
+  long n = 0;
+  for (; rest[n] != '\0'; ++n)
+    if (remaining[n] != rest[n]) return -1;
+  if (to_end && remaining[n] != '\0') return -1;
+  return n;
 }
 
 void examine(PoolAddress node, size_t walked, const char* remaining, bool at_word_start,
              Best* best) {
   for (PoolAddress e = text::node_entries(node); e != 0; e = text::entry_next(e)) {
     const char* value = text::pool_text(text::entry_value(e));
-    const char* rest = text::pool_text(text::entry_rest(e));
     const char match = value[0];
-    if (!applies(match, rest, remaining, at_word_start)) continue;
-    const size_t length = walked + strlen(rest);
+    const long taken = applying_length(match, text::pool_text(text::entry_rest(e)), remaining,
+                                       at_word_start);
+    if (taken < 0) continue;
+    const size_t length = walked + static_cast<size_t>(taken);
     if (length > best->length || (length == best->length && match > best->match)) {
       best->length = length;
       best->match = match;
-      // The loader keeps replacements within the buffer; cut all the same.
-      strncpy(best->replacement, value + 1, kReplacementSize - 1);
-      best->replacement[kReplacementSize - 1] = '\0';
+      best->replacement = value + 1;
     }
   }
 }
@@ -79,7 +80,9 @@ const char* change_word(const char* word, char* changed, PoolAddress root) {
     find_best(root, at, at_word_start, &best);
     bool fits;
     if (best.length > 0) {
-      fits = append(changed, &length, best.replacement, strlen(best.replacement));
+      // The loader keeps replacements within their buffer; cut all the same.
+      const size_t n = strnlen(best.replacement, kReplacementSize - 1);
+      fits = append(changed, &length, best.replacement, n);
       at += best.length;
       any_change = true;
     } else {
