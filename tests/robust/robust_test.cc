@@ -154,6 +154,15 @@ class CorrectionRun {
     session_.type("\r");
     return true;
   }
+  bool open(const char* input, const char* output) {
+    if (!started_ || !session_.wait_for("Setup file: [none] ", 20000)) return false;
+    session_.type("lang.setup\r");
+    if (!session_.wait_for("Input file: ")) return false;
+    session_.type(std::string(input) + "\r");
+    if (!session_.wait_for("Output file: [")) return false;
+    session_.type(std::string(output) + "\r");
+    return true;
+  }
   bool at_suspect_word() {
     return open_text() && session_.wait_for("WORD EDIT: ", 20000) && session_.wait_for(c_.suspect);
   }
@@ -244,6 +253,23 @@ TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
     corrected.replace(corrected.find(c.suspect), strlen(c.suspect), c.correction);
     corrected.replace(corrected.find('\n'), 1, "\r\n");
     EXPECT_EQ(run.file("text.spl"), corrected);
+  }
+}
+
+TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    CorrectionRun run(c, c.text);
+    // Every read of this file fails with an I/O error.
+    ASSERT_TRUE(run.open("/proc/self/mem", "mem.spl"));
+    ASSERT_TRUE(run.session().wait_for(
+        "INPUT-W-Read error: the input file could not be read to its end."));
+    ASSERT_TRUE(run.session().wait_for("Next input file: "));
+    run.session().type("\r");
+    ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+    run.session().type("\r");
+    EXPECT_EQ(run.session().wait_exit(5000), 0);
+    EXPECT_EQ(run.file("mem.spl"), "");
   }
 }
 
