@@ -122,6 +122,9 @@ const Corrector kCorrectors[] = {
 // The auto-correction file: a comment line and one pair, 40 bytes.
 const char kCorrections[] = "auto-corrections of the sample texts\n\"zzz\" \"z\"\n";
 
+// An exceptions file: a comment line and two words, 40 bytes.
+const char kExceptions[] = " exceptions of the sample texts\nthe\ncat\n";
+
 class CorrectionRun {
  public:
   // valgrind, when given, runs the program under memcheck.
@@ -131,7 +134,7 @@ class CorrectionRun {
     folder_.write("lang.setup", c.setup);
     folder_.write("lang.onc", kOnc);
     folder_.write("lang.cor", kCorrections);
-    folder_.write("lang.exc", "the\ncat\n");
+    folder_.write("lang.exc", kExceptions);
     folder_.write("text.txt", text);
     PtyOptions options;
     options.program = program_path(c.program);
@@ -254,6 +257,26 @@ TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
     corrected.replace(corrected.find('\n'), 1, "\r\n");
     EXPECT_EQ(run.file("text.spl"), corrected);
   }
+}
+
+TEST(CorrectionFullDisk, AnExceptionsUpdateWarnsAndLeavesTheListReadable) {
+  const Corrector& quimal = kCorrectors[1];
+  CorrectionRun run(quimal, quimal.text, sizeof kExceptions - 1);
+  ASSERT_TRUE(run.at_suspect_word());
+  run.session().type("\r");  // the word stays as it is
+  ASSERT_TRUE(run.session().wait_for("or <RETURN>: "));
+  run.session().type("1\r");
+  ASSERT_TRUE(run.session().wait_for("Update all exceptions files to their current names? [n] "));
+  run.session().type("y\r");
+  ASSERT_TRUE(run.session().wait_for(
+      "QUIMAL-W-Write error on new exceptions file (update incomplete)"));
+  ASSERT_TRUE(run.session().wait_for("Next input file: "));
+  run.session().type("\r");
+  ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+  run.session().type("\r");
+  EXPECT_EQ(run.session().wait_exit(5000), 0);
+  EXPECT_EQ(run.file("lang.exc"), kExceptions);
+  EXPECT_EQ(run.file("text.spl"), "the cat teh cat\r\n");
 }
 
 TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
