@@ -62,6 +62,22 @@ Stream* open_for_append(char* name) {
   return target;
 }
 
+// True when a line of the file called name begins with "%": the loader
+// stops there, so pairs appended after it would never be read again.
+bool has_end_line(const char* name) {
+  if (platform::classify_name(name) != platform::NameKind::kFile) return false;
+  Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
+  if (!probe) return false;
+  bool found = false;
+  int last = '\n';
+  for (int c = probe->get_text(); c != console::kEnd && !found; c = probe->get_text()) {
+    found = last == '\n' && c == '%';
+    last = c;
+  }
+  console::close_stream(probe);
+  return found;
+}
+
 // Copies the lines of old to target byte for byte, up to the Ctrl-Z that
 // ends a text if the file holds one.  With stop_at_end_line the copy
 // stops before a line beginning with "%" (the end of a pair table), which
@@ -189,7 +205,7 @@ void load_exceptions(int i) {
 
 bool lists_have_new_entries() { return corrections_have_news() || exceptions_have_news(); }
 
-void write_corrections(Stream* old_file, Stream* target, const char* target_name) {
+bool write_corrections(Stream* old_file, Stream* target, const char* target_name) {
   // New pairs go before the line that ends the old table, where they are
   // read.
   bool ok = !old_file || copy_old_lines(*old_file, *target, true);
@@ -214,6 +230,31 @@ void write_corrections(Stream* old_file, Stream* target, const char* target_name
   if (!ok) warn_write_error(kCorrectionWriteError);
   console::close_stream(target);
   if (ok) set_current_name(g_lists.correction_name, target_name);
+  return ok;
+}
+
+void append_corrections(char* name) {
+  // A table that ends at a "%" line is written again with the new pairs
+  // before that line: appended after it they would be lost on reloading.
+  char scratch[console::kNameSize];
+  bool fits = snprintf(scratch, sizeof scratch, "%s.new", name) < console::kNameSize;
+  Stream* old_file = nullptr;
+  Stream* target = nullptr;
+  if (fits && has_end_line(name)) {
+    old_file = console::open_stream(name, platform::OpenMode::kRead);
+    if (old_file) target = console::open_stream(scratch, platform::OpenMode::kWrite);
+    if (!target) {
+      console::close_stream(old_file);
+      old_file = nullptr;
+    }
+  }
+  if (!target) {
+    write_corrections(nullptr, open_for_append(name), name);
+    return;
+  }
+  // An error leaves the old file as it was and what was written in the
+  // scratch file beside it.
+  if (write_corrections(old_file, target, name)) platform::rename_file(scratch, name);
 }
 
 void write_exceptions(int i, Stream* old_file, Stream* target, const char* target_name) {
@@ -276,15 +317,17 @@ void save_new_exceptions(int i) {
 
 namespace {
 
-// Asks for the merge target (empty: the current name) and opens it: for
-// appending when it is the current file, else after opening the current
-// file as the old one.
-Stream* open_merge_target(const char* question, char* current, char* target_name,
-                          Stream** old_file) {
+// Asks for the merge target; an empty answer means the current name.
+void ask_merge_target(const char* question, const char* current, char* target_name) {
   screen_puts(kChangeDisks);
   screen_print(question, current);
   read_reply(target_name, console::kNameSize);
   if (target_name[0] == '\0') snprintf(target_name, console::kNameSize, "%s", current);
+}
+
+// Opens the merge target: for appending when it is the current file, else
+// after opening the current file as the old one.
+Stream* open_merge_target(char* current, char* target_name, Stream** old_file) {
   *old_file = nullptr;
   if (console::str_equal(target_name, current)) return open_for_append(target_name);
   *old_file = console::ufopen(current, "r");
@@ -295,17 +338,21 @@ Stream* open_merge_target(const char* question, char* current, char* target_name
 
 void merge_corrections() {
   char target_name[console::kNameSize];
+  ask_merge_target("\nAuto-correction file: [%s] ", g_lists.correction_name, target_name);
+  if (console::str_equal(target_name, g_lists.correction_name)) {
+    append_corrections(g_lists.correction_name);
+    return;
+  }
   Stream* old_file;
-  Stream* target = open_merge_target("\nAuto-correction file: [%s] ", g_lists.correction_name,
-                                     target_name, &old_file);
+  Stream* target = open_merge_target(g_lists.correction_name, target_name, &old_file);
   write_corrections(old_file, target, target_name);
 }
 
 void merge_exceptions(int i) {
   char target_name[console::kNameSize];
+  ask_merge_target("\nExceptions file: [%s] ", g_lists.exception_files[i].name, target_name);
   Stream* old_file;
-  Stream* target = open_merge_target("\nExceptions file: [%s] ", g_lists.exception_files[i].name,
-                                     target_name, &old_file);
+  Stream* target = open_merge_target(g_lists.exception_files[i].name, target_name, &old_file);
   write_exceptions(i, old_file, target, target_name);
 }
 
@@ -328,8 +375,7 @@ void update_lists() {
   if (console::answer_yes(reply_buffer())) {
     if (corrections) {
       screen_print("\nUpdating auto-correction file %s", g_lists.correction_name);
-      Stream* target = open_for_append(g_lists.correction_name);
-      write_corrections(nullptr, target, g_lists.correction_name);
+      append_corrections(g_lists.correction_name);
     }
     for (int i = 0; i < g_lists.exception_file_count; ++i) {
       if (!exception_file_has_news(i)) continue;

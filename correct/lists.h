@@ -92,9 +92,13 @@ void merge_exceptions(int i);
 // the lines of old_file when one is given (which is closed), and closes
 // target.  Each pair written leaves the list; on a write error a warning
 // is shown and the pairs not written stay in the list.  When everything
-// was written, target_name becomes the current name.
-void write_corrections(console::Stream* old_file, console::Stream* target,
+// was written, target_name becomes the current name and it gives true.
+bool write_corrections(console::Stream* old_file, console::Stream* target,
                        const char* target_name);
+// Appends the new pairs to the auto-correction file called name; a file
+// whose table ends at a "%" line gets them before that line instead, in
+// a copy that replaces it once everything is written.
+void append_corrections(char* name);
 // The same for exceptions file i.
 void write_exceptions(int i, console::Stream* old_file, console::Stream* target,
                       const char* target_name);

@@ -166,6 +166,37 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   EXPECT_EQ(lookup("c"), "gamma");
 }
 
+TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
+  WordLists& lists = word_lists();
+  const std::string old_bytes = "\"x\" \"y\"\n%\n\"kept\" \"out\"\n";
+  name_slot(lists.correction_name, file("auto.cor", old_bytes));
+  add_correction("teh", "the");
+  {
+    DialogueCapture capture("y\n");
+    update_lists();
+  }
+  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n\"kept\" \"out\"\n");
+  EXPECT_FALSE(std::ifstream(path("auto.cor.new")).good());
+  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
+
+  // A merge to the same name does the same; the reloaded table holds both.
+  add_correction("adn", "and");
+  {
+    DialogueCapture capture("\n");
+    merge_corrections();
+  }
+  EXPECT_EQ(contents("auto.cor"),
+            "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n%\n\"kept\" \"out\"\n");
+  reset_word_lists();
+  lists.trie_root = text::trie_make_node();
+  TestStream in;
+  std::string written = contents("auto.cor");
+  in.attach_memory_input(written);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 3);
+  EXPECT_EQ(lookup("adn"), "and");
+  EXPECT_EQ(lookup("kept"), "-");
+}
+
 TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
   add_correction("teh", "the");
   EXPECT_FALSE(lists_have_new_entries());

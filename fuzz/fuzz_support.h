@@ -60,6 +60,8 @@ class Harness {
   // Forgets the messages of the last input and gives the standard input
   // nothing to answer with.
   void reset() {
+    // Files a reader had open when an end came back to the target.
+    console::close_all_streams();
     console::message_stream().flush();
     messages_.clear();
     console::standard_input().attach_memory_input("");
@@ -75,6 +77,8 @@ class Harness {
     fclose(f);
     return name;
   }
+
+  const std::string& directory() const { return directory_; }
 
   const std::string& messages() {
     console::message_stream().flush();

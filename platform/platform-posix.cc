@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -207,6 +208,8 @@ clockid_t choose_coarse_clock() {
 }
 
 }  // namespace
+
+bool rename_file(const char* from, const char* to) { return rename(from, to) == 0; }
 
 long long monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
 

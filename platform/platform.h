@@ -45,6 +45,8 @@ long tell_handle(int handle);
 void close_handle(int handle);
 // Deletes an ordinary file; anything else (a device, a folder) is left.
 bool remove_file(const char* name);
+// Gives the file called from the name to, replacing what was there.
+bool rename_file(const char* from, const char* to);
 
 // True only for an interactive terminal.
 bool is_terminal(int handle);

@@ -9,8 +9,9 @@ a user would type.
 Checks, for every program this build makes: the program and its manual page
 are installed, the run ends with exit code 0, the files it writes hold
 exactly the expected bytes, and every question it asks is in its manual
-page.  A program that the tree does not build yet is skipped with a note;
-a manual page installed without its program is a failure.
+page.  A program that the tree neither builds nor documents yet is
+skipped with a note; a manual page (in man/ or installed) without its
+installed program is a failure.
 """
 import argparse
 import fcntl
@@ -301,6 +302,13 @@ def check_program(program, prefix):
     page = os.path.join(prefix, "share", "man", "man1", program + ".1")
     if not os.path.isfile(page):
         raise Failure("no manual page %s" % page)
+    if shutil.which("man"):
+        # man finds the page under the prefix, as `man program` would.
+        found = subprocess.run(["man", "-M", os.path.join(prefix, "share", "man"), "-w", program],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if os.path.realpath(found.stdout.decode().strip()) != os.path.realpath(page):
+            raise Failure("man -M PREFIX/share/man -w %s gives %r, not %s"
+                          % (program, found.stdout.decode().strip(), page))
     work = tempfile.mkdtemp(prefix="install-run-")
     try:
         for name in INPUTS[program]:
@@ -377,6 +385,11 @@ def main():
             page = os.path.join(prefix, "share", "man", "man1", program + ".1")
             if os.path.exists(page) and not os.path.exists(binary):
                 failures.append("%s: manual page installed without the program" % program)
+                continue
+            if (os.path.exists(os.path.join(args.source, "man", program + ".1"))
+                    and not os.path.exists(binary)):
+                failures.append("%s: it has a manual page, but the program is not installed"
+                                % program)
                 continue
             if program not in built:
                 if os.path.exists(binary):

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,149 @@ TEST(Stopped, HangUpAtAQuestionEnds) {
     // Ended by the hang-up itself, or by finding no terminal to ask at:
     // never as a run that went well.
     EXPECT_TRUE(code == 128 + SIGHUP || code == 1) << "exit code " << code;
+  }
+}
+
+// A correction run of VORBEX or QUIMAL under the terminal, started from a
+// setup file and brought to the word editor at its first suspect word.
+struct Corrector {
+  const char* program;
+  const char* setup;  // lang.setup
+  const char* text;   // text.txt, whose first suspect word is `suspect`
+  const char* known_text;  // a text without suspect words
+  const char* suspect;
+  const char* correction;
+};
+
+const char kOnc[] =
+    "\\ bl br pl pr tr \\\n\\ ng \\\n\\ p t k b d g m n l r s \\\n\\ h \\\n"
+    "\\ a e i o u \\\n([O]N[C]) (ON[C]) (ON[C])\n";
+
+const Corrector kCorrectors[] = {
+    {"vorbex", "title\n\n\n\nlang.cor\nn\n\n\nlang.onc\n\n\n", "banga bxa hapla\n",
+     "banga hapla banga\n", "bxa", "banga"},
+    {"quimal", "title\n\n\n\nlang.cor\nn\nlang.exc\n\n\n", "the cat teh cat\n",
+     "the cat the cat\n", "teh", "the"},
+};
+
+// The auto-correction file: a comment line and one pair, 40 bytes.
+const char kCorrections[] = "auto-corrections of the sample texts\n\"zzz\" \"z\"\n";
+
+class CorrectionRun {
+ public:
+  CorrectionRun(const Corrector& c, const char* text, long file_size_limit = -1) : c_(c) {
+    folder_.write("lang.setup", c.setup);
+    folder_.write("lang.onc", kOnc);
+    folder_.write("lang.cor", kCorrections);
+    folder_.write("lang.exc", "the\ncat\n");
+    folder_.write("text.txt", text);
+    PtyOptions options;
+    options.program = program_path(c.program);
+    options.directory = folder_.path();
+    options.file_size_limit = file_size_limit;
+    started_ = session_.start(options);
+  }
+
+  // Through the setup and the file questions to the start of the text.
+  bool open_text() {
+    if (!started_ || !session_.wait_for("Setup file: [none] ")) return false;
+    session_.type("lang.setup\r");
+    if (!session_.wait_for("Input file: ")) return false;
+    session_.type("text.txt\r");
+    if (!session_.wait_for("Output file: [text.spl] ")) return false;
+    session_.type("\r");
+    return true;
+  }
+  bool at_suspect_word() {
+    return open_text() && session_.wait_for("WORD EDIT: ") && session_.wait_for(c_.suspect);
+  }
+
+  PtySession& session() { return session_; }
+  const Folder& folder() const { return folder_; }
+  std::string file(const std::string& name) const {
+    std::ifstream in(folder_.path() + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  const Corrector& c_;
+  Folder folder_;
+  PtySession session_;
+  bool started_ = false;
+};
+
+TEST(CorrectionStopped, SigtermInTheEditorEndsAndPutsTheTerminalBack) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    CorrectionRun run(c, c.text);
+    ASSERT_TRUE(run.at_suspect_word());
+    struct termios during;
+    ASSERT_TRUE(run.session().modes(&during));
+    EXPECT_FALSE(during.c_lflag & ICANON);  // single keys while the editor waits
+    kill(run.session().pid(), SIGTERM);
+    EXPECT_EQ(run.session().wait_exit(5000), 128 + SIGTERM);
+    struct termios after;
+    ASSERT_TRUE(run.session().modes(&after));
+    EXPECT_TRUE(same_key_modes(after, run.session().modes_at_start()));
+    EXPECT_EQ(run.file("text.txt"), c.text);
+    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+  }
+}
+
+TEST(CorrectionStopped, HangUpInTheEditorEnds) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    CorrectionRun run(c, c.text);
+    ASSERT_TRUE(run.at_suspect_word());
+    run.session().hang_up();
+    int code = run.session().wait_exit(5000);
+    EXPECT_NE(code, -1) << "still running after the hang-up";
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(run.file("text.txt"), c.text);
+    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+  }
+}
+
+TEST(CorrectionFullDisk, TheOutputTextIsDeletedAndTheRunEndsWithCode1) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    // Room for less than the corrected text.
+    CorrectionRun run(c, c.known_text, 8);
+    ASSERT_TRUE(run.open_text());
+    ASSERT_TRUE(run.session().wait_for("?TXTOUT-F-Output file error (disk may be full) -- "));
+    ASSERT_TRUE(run.session().wait_for("text.spl deleted"));
+    ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+    run.session().type("\r");
+    EXPECT_EQ(run.session().wait_exit(5000), 1);
+    EXPECT_FALSE(run.folder().exists("text.spl"));
+    EXPECT_EQ(run.file("text.txt"), c.known_text);
+  }
+}
+
+TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    // The corrected text fits; the auto-correction file, at the limit
+    // already, cannot grow.
+    CorrectionRun run(c, c.text, sizeof kCorrections - 1);
+    ASSERT_TRUE(run.at_suspect_word());
+    run.session().type(std::string("\x15") + c.correction + "\r");
+    ASSERT_TRUE(run.session().wait_for("Add to auto-corrections? [n] "));
+    run.session().type("y\r");
+    ASSERT_TRUE(run.session().wait_for("Update auto-correction file to its current name? [n] "));
+    run.session().type("y\r");
+    ASSERT_TRUE(run.session().wait_for(
+        "QUIMAL-W-Write error on new auto-correction file (update incomplete)"));
+    ASSERT_TRUE(run.session().wait_for("Next input file: "));
+    run.session().type("\r");
+    ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+    run.session().type("\r");
+    EXPECT_EQ(run.session().wait_exit(5000), 0);
+    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+    std::string corrected = c.text;
+    corrected.replace(corrected.find(c.suspect), strlen(c.suspect), c.correction);
+    corrected.replace(corrected.find('\n'), 1, "\r\n");
+    EXPECT_EQ(run.file("text.spl"), corrected);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,6 +43,13 @@ bool PtySession::start(const PtyOptions& options) {
   if (pid_ == 0) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    if (options.file_size_limit >= 0) {
+      // A write past the limit fails as on a full disk, without a signal.
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     int in = slave;
     if (!options.stdin_file.empty()) in = open(options.stdin_file.c_str(), O_RDONLY);
     int err = slave;

@@ -21,6 +21,7 @@ struct PtyOptions {
   int rows = 24;
   std::string stdin_file;  // when set, the standard input comes from this file
   std::string stderr_file;  // when set, the message stream goes to this file
+  long file_size_limit = -1;  // when set, no file grows past it (a full disk)
 };
 
 class PtySession {

@@ -1,0 +1,88 @@
+// The exceptions file reader and its loading into the trie.  The input
+// holds the alphabetics answer and the exceptions file.  The words read
+// must be those a plain reading of the lines gives, and each must then be
+// found in the trie as an exception.
+#include <vector>
+
+#include "common/console/console.h"
+#include "common/text/alphabet.h"
+#include "common/text/pool.h"
+#include "common/text/trie.h"
+#include "correct/lists.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+// Lines through the text layer; a line whose first character is an
+// alphabetic (not a blank or tab) gives its first 99 characters up to a
+// blank or tab.
+std::vector<std::string> words_plainly(const std::string& file) {
+  std::vector<std::string> words;
+  std::string line;
+  bool ended = false;
+  auto take = [&]() {
+    if (!line.empty() && line[0] != ' ' && line[0] != '\t' &&
+        text::in_set(text::alphabetics, static_cast<unsigned char>(line[0]))) {
+      std::string word = line.substr(0, line.find_first_of(" \t"));
+      words.push_back(word.substr(0, correct::kExceptionLineSize - 1));
+    }
+    line.clear();
+  };
+  for (size_t i = 0; i < file.size() && !ended; ++i) {
+    int c = static_cast<unsigned char>(file[i]) & 0x7f;
+    if (c == 0 || c == '\r') continue;
+    if (c == 26) break;
+    if (c == '\n')
+      take();
+    else
+      line += static_cast<char>(c);
+  }
+  take();
+  return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Harness& h = fuzz::harness();
+  h.reset();
+  fuzz::Parts parts(data, size);
+  std::string alphabet_answer = parts.next();
+  std::string file = parts.rest();
+
+  text::setup_alloc(60000, 7);
+  console::standard_input().attach_memory_input(alphabet_answer);
+  text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
+  text::build_token_starts();
+
+  std::vector<std::string> want = words_plainly(file);
+  std::vector<std::string> got;
+  {
+    fuzz::MemoryInput in(file);
+    char word[correct::kExceptionLineSize];
+    while (correct::read_exception(in, word) == 0) {
+      got.push_back(word);
+      if (got.size() > want.size()) break;
+    }
+  }
+  if (got != want) fuzz::finding("exceptions read differ from a plain reading of the lines");
+
+  correct::reset_word_lists();
+  correct::WordLists& lists = correct::word_lists();
+  lists.trie_root = text::trie_make_node();
+  lists.trie_levels = 1 + data[0] % 8 * (size > 0);
+  std::string name = h.write_file("exceptions", file);
+  console::copy_to_end(lists.exception_files[0].name, name.c_str());
+  lists.exception_file_count = 1;
+  try {
+    correct::load_exceptions(0);
+  } catch (const fuzz::Ended&) {
+    return 0;  // the pool ran out
+  }
+  for (const std::string& word : want) {
+    text::PoolAddress entry = text::trie_find(lists.trie_root, word.c_str());
+    if (!entry) fuzz::finding("exception loaded but not found", word);
+    if (text::entry_value(entry) != 0) fuzz::finding("exception found with a value", word);
+  }
+  return 0;
+}
