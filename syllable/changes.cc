@@ -149,7 +149,8 @@ bool apply_one(const Change& c, const char* word, char* out) {
   size_t copied = 0;
   bool applied = false;
   while (at + n <= word_length) {
-    if (memcmp(word + at, c.from, n) != 0) {
+    // The first letter rules out most places without a call.
+    if (word[at] != c.from[0] || memcmp(word + at, c.from, n) != 0) {
       ++at;
       continue;
     }

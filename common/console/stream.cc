@@ -163,7 +163,7 @@ size_t Stream::read_raw(char* bytes, size_t size) {
   return done;
 }
 
-int Stream::get_text() {
+int Stream::get_text_slow() {
   if (has_pushback_) return get_raw();
   for (;;) {
     int c = get_raw();

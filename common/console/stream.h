@@ -33,7 +33,19 @@ class Stream {
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
-  int get_text();
+  // A byte waiting in the buffer that the text layer passes unchanged is
+  // taken here; everything else (pushback, refill, bytes that are dropped
+  // or end the text) is get_text_slow's.
+  int get_text() {
+    if (!has_pushback_ && !at_end_ && start_ < length_) {
+      const int c = static_cast<unsigned char>(buffer_[start_]) & 0x7f;
+      if (c != 0 && c != '\r' && c != 26) {
+        last_pos_ = buffer_pos_ + static_cast<long>(start_++);
+        return c;
+      }
+    }
+    return get_text_slow();
+  }
   // The common case (a byte waiting in the buffer) is taken here, so
   // readers that go byte by byte pay no call for it.
   int get_raw() {
@@ -102,6 +114,7 @@ class Stream {
  private:
   bool fill();
   int get_raw_refill();
+  int get_text_slow();
   void write_out(const char* bytes, size_t count);
   void put_byte(char byte);
   bool interval_passed() const;

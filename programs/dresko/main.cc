@@ -88,7 +88,8 @@ void check_file(console::Stream* input, const char* input_name, console::Stream*
     }
     if (suspects < INT32_MAX) ++suspects;
     text::restore_capitals(record.word, record.case_code);
-    report->print("%s\n", record.word);
+    report->write_text(record.word);  // "%s\n", without the formatting
+    report->put_text('\n');
   }
   console::close_stream(input);
   report->flush();
