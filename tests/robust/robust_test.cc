@@ -122,16 +122,26 @@ const Corrector kCorrectors[] = {
 // The auto-correction file: a comment line and one pair, 40 bytes.
 const char kCorrections[] = "auto-corrections of the sample texts\n\"zzz\" \"z\"\n";
 
+// An exceptions file: a comment line and two words, 40 bytes.
+const char kExceptions[] = " exceptions of the sample texts\nthe\ncat\n";
+
 class CorrectionRun {
  public:
-  CorrectionRun(const Corrector& c, const char* text, long file_size_limit = -1) : c_(c) {
+  // valgrind, when given, runs the program under memcheck.
+  CorrectionRun(const Corrector& c, const char* text, long file_size_limit = -1,
+                const char* valgrind = nullptr)
+      : c_(c) {
     folder_.write("lang.setup", c.setup);
     folder_.write("lang.onc", kOnc);
     folder_.write("lang.cor", kCorrections);
-    folder_.write("lang.exc", "the\ncat\n");
+    folder_.write("lang.exc", kExceptions);
     folder_.write("text.txt", text);
     PtyOptions options;
     options.program = program_path(c.program);
+    if (valgrind) {
+      options.arguments = {"-q", "--error-exitcode=99", "--leak-check=no", options.program};
+      options.program = valgrind;
+    }
     options.directory = folder_.path();
     options.file_size_limit = file_size_limit;
     started_ = session_.start(options);
@@ -139,7 +149,7 @@ class CorrectionRun {
 
   // Through the setup and the file questions to the start of the text.
   bool open_text() {
-    if (!started_ || !session_.wait_for("Setup file: [none] ")) return false;
+    if (!started_ || !session_.wait_for("Setup file: [none] ", 20000)) return false;
     session_.type("lang.setup\r");
     if (!session_.wait_for("Input file: ")) return false;
     session_.type("text.txt\r");
@@ -147,8 +157,17 @@ class CorrectionRun {
     session_.type("\r");
     return true;
   }
+  bool open(const char* input, const char* output) {
+    if (!started_ || !session_.wait_for("Setup file: [none] ", 20000)) return false;
+    session_.type("lang.setup\r");
+    if (!session_.wait_for("Input file: ")) return false;
+    session_.type(std::string(input) + "\r");
+    if (!session_.wait_for("Output file: [")) return false;
+    session_.type(std::string(output) + "\r");
+    return true;
+  }
   bool at_suspect_word() {
-    return open_text() && session_.wait_for("WORD EDIT: ") && session_.wait_for(c_.suspect);
+    return open_text() && session_.wait_for("WORD EDIT: ", 20000) && session_.wait_for(c_.suspect);
   }
 
   PtySession& session() { return session_; }
@@ -238,6 +257,67 @@ TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
     corrected.replace(corrected.find('\n'), 1, "\r\n");
     EXPECT_EQ(run.file("text.spl"), corrected);
   }
+}
+
+TEST(CorrectionFullDisk, AnExceptionsUpdateWarnsAndLeavesTheListReadable) {
+  const Corrector& quimal = kCorrectors[1];
+  CorrectionRun run(quimal, quimal.text, sizeof kExceptions - 1);
+  ASSERT_TRUE(run.at_suspect_word());
+  run.session().type("\r");  // the word stays as it is
+  ASSERT_TRUE(run.session().wait_for("or <RETURN>: "));
+  run.session().type("1\r");
+  ASSERT_TRUE(run.session().wait_for("Update all exceptions files to their current names? [n] "));
+  run.session().type("y\r");
+  ASSERT_TRUE(run.session().wait_for(
+      "QUIMAL-W-Write error on new exceptions file (update incomplete)"));
+  ASSERT_TRUE(run.session().wait_for("Next input file: "));
+  run.session().type("\r");
+  ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+  run.session().type("\r");
+  EXPECT_EQ(run.session().wait_exit(5000), 0);
+  EXPECT_EQ(run.file("lang.exc"), kExceptions);
+  EXPECT_EQ(run.file("text.spl"), "the cat teh cat\r\n");
+}
+
+TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    CorrectionRun run(c, c.text);
+    // Every read of this file fails with an I/O error.
+    ASSERT_TRUE(run.open("/proc/self/mem", "mem.spl"));
+    ASSERT_TRUE(run.session().wait_for(
+        "INPUT-W-Read error: the input file could not be read to its end."));
+    ASSERT_TRUE(run.session().wait_for("Next input file: "));
+    run.session().type("\r");
+    ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
+    run.session().type("\r");
+    EXPECT_EQ(run.session().wait_exit(5000), 0);
+    EXPECT_EQ(run.file("mem.spl"), "");
+  }
+}
+
+TEST(CorrectionUnderValgrind, ASessionMakesNoMemoryError) {
+#ifndef SUITE_VALGRIND
+  GTEST_SKIP() << "no valgrind in this build";
+#else
+  for (const Corrector& c : kCorrectors) {
+    SCOPED_TRACE(c.program);
+    CorrectionRun run(c, c.text, -1, SUITE_VALGRIND);
+    ASSERT_TRUE(run.at_suspect_word());
+    run.session().type(std::string("\x15") + c.correction + "\r");
+    ASSERT_TRUE(run.session().wait_for("Add to auto-corrections? [n] ", 20000));
+    run.session().type("y\r");
+    ASSERT_TRUE(run.session().wait_for("Update auto-correction file to its current name? [n] ", 20000));
+    run.session().type("y\r");
+    ASSERT_TRUE(run.session().wait_for("Next input file: ", 20000));
+    run.session().type("\r");
+    ASSERT_TRUE(run.session().wait_for("press <RETURN>: ", 20000));
+    run.session().type("\r");
+    EXPECT_EQ(run.session().wait_exit(30000), 0) << "99 is a memory error";
+    EXPECT_EQ(run.file("lang.cor"),
+              std::string(kCorrections) + "\"" + c.suspect + "\" \"" + c.correction + "\"\r\n");
+  }
+#endif
 }
 
 }  // namespace
