@@ -233,14 +233,31 @@ bool write_corrections(Stream* old_file, Stream* target, const char* target_name
   return ok;
 }
 
+namespace {
+
+// A name beside name for the rewritten table, "name.new" or "name.new1"
+// to "name.new9", that no file has yet; false when there is none.
+bool free_scratch_name(const char* name, char* scratch) {
+  for (int i = 0; i <= 9; ++i) {
+    int n = i == 0 ? snprintf(scratch, console::kNameSize, "%s.new", name)
+                   : snprintf(scratch, console::kNameSize, "%s.new%d", name, i);
+    if (n >= console::kNameSize) return false;
+    Stream* probe = console::open_stream(scratch, platform::OpenMode::kRead);
+    if (!probe) return true;
+    console::close_stream(probe);
+  }
+  return false;
+}
+
+}  // namespace
+
 void append_corrections(char* name) {
   // A table that ends at a "%" line is written again with the new pairs
   // before that line: appended after it they would be lost on reloading.
   char scratch[console::kNameSize];
-  bool fits = snprintf(scratch, sizeof scratch, "%s.new", name) < console::kNameSize;
   Stream* old_file = nullptr;
   Stream* target = nullptr;
-  if (fits && has_end_line(name)) {
+  if (has_end_line(name) && free_scratch_name(name, scratch)) {
     old_file = console::open_stream(name, platform::OpenMode::kRead);
     if (old_file) target = console::open_stream(scratch, platform::OpenMode::kWrite);
     if (!target) {

@@ -197,6 +197,22 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
   EXPECT_EQ(lookup("kept"), "-");
 }
 
+// The table is written again beside the old file under a name of its
+// own; a file of the user's that has such a name is never touched.
+TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, file("auto.cor", "\"x\" \"y\"\n%\n"));
+  file("auto.cor.new", "the user's own file\n");
+  add_correction("teh", "the");
+  {
+    DialogueCapture capture("y\n");
+    update_lists();
+  }
+  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
+  EXPECT_EQ(contents("auto.cor.new"), "the user's own file\n");
+  EXPECT_EQ(lists.new_corrections, 0);
+}
+
 TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
   add_correction("teh", "the");
   EXPECT_FALSE(lists_have_new_entries());

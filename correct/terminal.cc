@@ -75,6 +75,31 @@ class MessageSink : public console::ByteSink {
 
 MessageSink g_message_sink;
 
+// What the terminal echoes of a line read in its own line mode (a name
+// asked again by the file opening, the overwrite answer), put on the
+// video as the old console echoed it: the characters, and the line end
+// as a carriage return and a line feed.
+class EchoSink : public console::ByteSink {
+ public:
+  void write_bytes(const char* bytes, size_t count) override {
+    if (!bios()) return;
+    for (size_t i = 0; i < count; ++i) {
+      unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if (c == '\n') {
+        attr_putc('\r');
+        attr_putc('\n');
+      } else if (c == '\t') {
+        expand_tab();
+      } else {
+        attr_putc(c);
+      }
+    }
+    if (g.live) g.live->distrust_terminal();
+  }
+};
+
+EchoSink g_echo_sink;
+
 void bios_blanks(int count) { g.video->write_char_attr(' ', g.attribute, count); }
 
 }  // namespace
@@ -117,6 +142,7 @@ void identify_terminal() {
     platform::set_exit_restore_sequence("\x1b[0m");
     live.draw();
     messages().set_sink(&g_message_sink);
+    console::set_console_echo(&g_echo_sink);
     // The standard output on the same terminal would write behind the
     // screen's back too.
     if (console::standard_output().is_console()) console::standard_output().set_sink(&g_message_sink);

@@ -10,6 +10,7 @@ namespace {
 
 Stream g_streams[kMaxStreams];
 bool g_standard_ready = false;
+ByteSink* g_console_echo = nullptr;
 
 void prepare_standard_streams() {
   if (g_standard_ready) return;
@@ -127,6 +128,7 @@ bool Stream::fill() {
     return false;
   }
   length_ = static_cast<size_t>(n);
+  if (console_ && g_console_echo) g_console_echo->write_bytes(buffer_, length_);
   return true;
 }
 
@@ -295,6 +297,8 @@ void close_stream(Stream* stream) {
   }
   stream->detach();
 }
+
+void set_console_echo(ByteSink* sink) { g_console_echo = sink; }
 
 bool reopen_standard_input_on_console() {
   int handle = platform::open_console();

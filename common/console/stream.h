@@ -166,6 +166,12 @@ Stream* open_stream(const char* name, platform::OpenMode mode);
 // Closes a stream from open_stream.  The message stream is only flushed.
 void close_stream(Stream* stream);
 
+// Where the bytes read from the terminal go besides the reader: the echo
+// that the terminal shows of a line typed in its own line mode, for a
+// screen kept in memory that the terminal's echo does not reach (the
+// correction programs' virtual screen).  Null: nowhere.
+void set_console_echo(ByteSink* sink);
+
 // Makes the standard input read from the terminal.  False without one.
 bool reopen_standard_input_on_console();
 

@@ -144,6 +144,22 @@ TEST(NextWord, AlphabetDecidesWhatAWordIs) {
   expect_records("ab cd, e", {{nullptr, "ab cd", ",", kLower}, {nullptr, " e", "", kLower}});
 }
 
+// The reader keeps tables of the alphabet's sets; a new alphabet counts
+// from the next record on, in the middle of a text as well.
+TEST(NextWord, ANewAlphabetCountsFromTheNextRecord) {
+  use_alphabet("~'");
+  TestStream in;
+  in.attach_memory_input("re-do re-do re-do");
+  const char* const expected[][2] = {{"re", "-"}, {"do", " "}, {"re-do", " "}, {"re", "-"}};
+  for (int i = 0; i < 4; ++i) {
+    if (i == 2) use_alphabet("-");
+    if (i == 3) use_alphabet("~'");
+    ASSERT_EQ(next_word(in), 1) << "record " << i;
+    EXPECT_STREQ(word_record.word, expected[i][0]) << "record " << i;
+    EXPECT_STREQ(word_record.after, expected[i][1]) << "record " << i;
+  }
+}
+
 TEST(NextWord, LongPiecesResumeInTheNextRecord) {
   use_alphabet("~'");
   std::string a(98, 'a'), b(22, 'b');

@@ -340,6 +340,37 @@ TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
   EXPECT_NE(s.output().find("Auto-corrections file: [none] auto.cor"), std::string::npos);
 }
 
+// A name typed at the file opening's retry, and the next question, stand
+// where the old console put them: the name after "Retry:", its RETURN
+// ending the line.
+TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
+  for (const Size& size : {kAnsi, kBios}) {
+    file("r.setup", "retry test\n\n\n\n\n\n\nsample.onc\n\n\n");
+    file("text.txt", "bata\n");
+    file("text.spl", "old\n");
+    Session s("vorbex", size, folder_);
+    ASSERT_TRUE(s.started());
+    s.answer("Setup file: [none] ", "r.setup\r");
+    s.answer("Input file: ", "missing.txt\r");
+    s.answer("Retry: ", "text.txt\r");
+    s.answer("Output file: [text.spl] ", "\r");
+    ASSERT_TRUE(s.wait_shown("already exists.  Overwrite it? [n]")) << s.screen().dump();
+    VtScreen vt = s.screen();
+    int row = size.status_row;
+    EXPECT_EQ(vt.row_text(row + 2), "Input file: missing.txt") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 4), "Can't open input file, missing.txt") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 5), "                Retry: text.txt") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 6), "") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 7), "Output file: [text.spl]") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 9), "\"text.spl\" already exists.  Overwrite it? [n]")
+        << vt.dump();
+    s.type("y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0) << size.rows;
+    EXPECT_EQ(contents("text.spl"), "bata\r\n") << size.rows;
+  }
+}
+
 const char kBreakSetup[] = "break test\n\n\n\n\n\n\nsample.onc\n\n\n";
 // Carriage returns, eight-bit bytes and a Ctrl-Z in the part that is not
 // read before the interruption.
