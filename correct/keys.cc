@@ -66,8 +66,15 @@ int KeyDecoder::next_code() {
   if (pending_.empty()) {
     int b = take_byte(-1);
     if (b < 0) return -1;
-    if (b != kEsc) return b;
-    decode_escape();
+    if (b == 0) {
+      // A NUL from the terminal (Ctrl-@, Ctrl-Space) would make the next
+      // key read as a scan code; it is a special key of its own.
+      give({0, scan::kOther});
+    } else if (b != kEsc) {
+      return b;
+    } else {
+      decode_escape();
+    }
   }
   int c = pending_.front();
   pending_.pop_front();

@@ -63,6 +63,7 @@ class ByteSource {
 //  - ESC with nothing after it within kEscapeWaitMs gives 27; ESC
 //    followed by a byte that starts no sequence gives 27, then that byte;
 //    an unfinished sequence gives its bytes one by one;
+//  - a NUL byte (Ctrl-@, Ctrl-Space) gives 0 and scan::kOther;
 //  - every other byte is given unchanged (RETURN 13, BACKSPACE 8 or 127,
 //    Ctrl-C 3).
 class KeyDecoder {

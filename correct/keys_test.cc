@@ -80,6 +80,9 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoKeyCodes) {
       {"\x1b[|1", {27, '[', '1'}},
       {"\x1b[1\x03", {27, '[', '1', 3}},
       {"\x1bO|D", {27, 'O', 'D'}},
+      // A NUL byte (Ctrl-@, Ctrl-Space) is a special key that does
+      // nothing: it must not make the next key a scan code.
+      {std::string("a\0K\r", 4), {'a', 0, 255, 'K', 13}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode_all(c.bytes), c.codes) << "bytes " << show(c.bytes);
 }
