@@ -56,8 +56,11 @@ class ContextWriter {
     if (row_ >= rows_) return;
     if (c == '\n') {
       ++row_;
+      // On the `bios` screen the teletype has moved to the next row by
+      // itself after the last column; a line end there would add a row.
+      bool wrapped = column_ >= kScreenColumns && term_kind() == TermKind::bios;
       column_ = 0;
-      if (row_ < rows_) screen_putc('\n');
+      if (row_ < rows_ && !wrapped) screen_putc('\n');
       return;
     }
     if (c == '\t') {

@@ -9,6 +9,7 @@
 #include "common/text/test_streams.h"
 #include "common/text/wordstream.h"
 #include "correct/driver.h"
+#include "correct/screen_test_support.h"
 #include "correct/terminal.h"
 #include "tests/support/vt_screen.h"
 
@@ -118,6 +119,33 @@ TEST(ShowContext, KeepsToTheContextArea) {
   // Control characters show as blanks, so the terminal never acts on them.
   vt = context_of("word \x1b[2Jx\n", "word");
   EXPECT_EQ(vt.row_text(1), "word  [2Jx") << vt.dump();
+}
+
+// On the large screen a row of 80 characters moves the cursor to the next
+// row by itself (the teletype wraps); its line end must not add an empty
+// row, or the following lines slide out of the context area.
+TEST(ShowContext, FullRowsOnTheLargeScreenTakeOneRowEach) {
+  use_alphabet();
+  testing::RecordingVideo video;
+  use_terminal(TermKind::bios, &video, nullptr);
+  std::string text = "\\tx bxa " + std::string(90, 'a') + "\n";
+  for (char c : std::string("bcde")) text += std::string(90, c) + "\n";
+  {
+    DialogueCapture capture("");
+    TestStream in;
+    in.attach_memory_input(text);
+    while (text::next_word(in) && std::string("bxa") != text::word_record.word) {
+    }
+    show_context(in);
+  }
+  testing::SeenScreen seen = testing::seen_on(video.screen);
+  EXPECT_EQ(seen.rows[3], "\\tx bxa " + std::string(72, 'a')) << seen.dump();
+  EXPECT_EQ(seen.rows[4], std::string(80, 'b')) << seen.dump();
+  EXPECT_EQ(seen.rows[5], std::string(80, 'c')) << seen.dump();
+  EXPECT_EQ(seen.rows[6], std::string(80, 'd')) << seen.dump();
+  EXPECT_EQ(seen.rows[7], std::string(80, 'e')) << seen.dump();
+  for (int row = 8; row < kScreenRows; ++row) EXPECT_EQ(seen.rows[row], "") << seen.dump();
+  use_terminal(TermKind::ansi, nullptr, nullptr);
 }
 
 TEST(CorrectionOutputName, TakesTheBaseNameCutAtItsFirstDot) {

@@ -50,13 +50,15 @@ MarkerList read_markers(console::Stream& file) {
   return list;
 }
 
-// Opens name (an 80-character buffer), repeating it after the question
-// when echo is set, and loads its markers.
-MarkerList load_named(char* name, bool echo) {
+// Opens name (an 80-character buffer) and loads its markers.  The name
+// opened is repeated when the answers come from a redirected standard
+// input, also when it was not asked for (a name from a setup file).
+MarkerList load_named(char* name) {
   console::strip_newline(name);
   if (name[0] == '\0') return 0;
   console::Stream* file = console::ufopen(name, "r");
-  if (echo) console::message_stream().print("%s", name);
+  if (!console::is_console(console::standard_input()))
+    console::message_stream().print("%s", name);
   MarkerList list = read_markers(*file);
   console::close_stream(file);
   return list;
@@ -73,12 +75,12 @@ MarkerList load_marker_fields(const char* given) {
   char name[console::kNameSize];
   if (given) {
     copy_name(name, given);
-    return load_named(name, false);
+    return load_named(name);
   }
   console::message_stream().write_text(
       "\nStandard format marker field file: (<RETURN> for all fields) ");
   console::read_line(name, console::kNameSize, console::standard_input());
-  return load_named(name, !console::is_console(console::standard_input()));
+  return load_named(name);
 }
 
 MarkerList load_marker_fields_from_setup(const char* line) {
@@ -89,7 +91,7 @@ MarkerList load_marker_fields_from_setup(const char* line) {
   console::message_stream().print("\nLoading standard format field markers from %s", line);
   char name[console::kNameSize];
   copy_name(name, line);
-  return load_named(name, false);
+  return load_named(name);
 }
 
 int field_selected(MarkerList markers, const WordRecord& record) {

@@ -21,8 +21,9 @@ inline const char* marker_text(PoolAddress node) { return pool_text(pool_get16(n
 inline PoolAddress next_marker(PoolAddress node) { return pool_get16(node + 2); }
 
 // Loads the markers of the file called name.  With no name it asks for
-// one ("<RETURN> for all fields") and repeats a redirected answer after
-// the file has opened.  An empty name gives the empty list.
+// one ("<RETURN> for all fields").  When the answers are redirected the
+// name is repeated once the file has opened.  An empty name gives the
+// empty list.
 MarkerList load_marker_fields(const char* name);
 
 // The same for a name taken from a setup file: an empty line prints that

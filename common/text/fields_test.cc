@@ -183,11 +183,24 @@ TEST_F(FieldSelection, SetupLineNamesTheFileOrEveryField) {
     EXPECT_EQ(dialogue.message_text(), "\nEvery field will be checked for spelling errors.");
   }
   {
+    // The answers are redirected here, so the name opened is repeated as
+    // after the question, though the question itself is not put.
     DialogueCapture dialogue("");
     MarkerList list = load_marker_fields_from_setup(path.c_str());
     EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\gl"});
-    EXPECT_EQ(dialogue.message_text(), "\nLoading standard format field markers from " + path);
+    EXPECT_EQ(dialogue.message_text(),
+              "\nLoading standard format field markers from " + path + path);
   }
+}
+
+TEST_F(FieldSelection, AGivenNameIsRepeatedWhenTheAnswersAreRedirected) {
+  std::string path = file("markers.lst", "\\hw\n");
+  DialogueCapture dialogue("");
+  MarkerList list = load_marker_fields(path.c_str());
+  EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\hw"});
+  EXPECT_EQ(dialogue.message_text(), path);
+  EXPECT_EQ(load_marker_fields(""), 0);
+  EXPECT_EQ(dialogue.message_text(), path);
 }
 
 }  // namespace
