@@ -3,71 +3,34 @@
 // test types into, or with no terminal at all.
 #include "common/console/ufopen.h"
 
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/pty_session.h"
-#include "tests/support/run_program.h"
+#include "tests/support/program_test.h"
 
 namespace console {
 namespace {
 
 using testing_support::ProgramRun;
-using testing_support::PtyOptions;
 using testing_support::PtySession;
 
 const char kProbe[] = SUITE_BIN_DIR "/ufopen_probe";
 
-class UfopenTest : public ::testing::Test {
+class UfopenTest : public testing_support::ProgramTest {
  protected:
+  UfopenTest() : ProgramTest(kProbe, "ufopen-test") {}
   void SetUp() override {
-    char pattern[] = "/tmp/ufopen-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    write_file("given.txt", "first line\r\nsecond\r\n");
-    write_file("old.txt", "old text\n");
-    std::filesystem::create_directory(dir_ + "/sub");
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    folder_.write("given.txt", "first line\r\nsecond\r\n");
+    folder_.write("old.txt", "old text\n");
+    std::filesystem::create_directory(folder_.path("sub"));
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool exists(const std::string& name) { return std::filesystem::exists(dir_ + "/" + name); }
-
-  // Starts the probe under a terminal; answers_file, when given, becomes
-  // its standard input instead of the terminal.
-  void start(PtySession* session, std::vector<std::string> arguments,
-             const std::string& answers_file = "") {
-    PtyOptions options;
-    options.program = kProbe;
-    options.arguments = std::move(arguments);
-    options.directory = dir_;
-    if (!answers_file.empty()) options.stdin_file = dir_ + "/" + answers_file;
-    ASSERT_TRUE(session->start(options));
-  }
-
-  // Runs the probe with no terminal (see run_without_terminal).
-  ProgramRun run_without_terminal(const std::vector<std::string>& arguments,
-                                  const std::string& answers, long file_limit = -1) {
-    return testing_support::run_without_terminal(kProbe, arguments, dir_, answers, file_limit);
-  }
-
-  std::string dir_;
 };
 
 size_t count(const std::string& text, const std::string& part) {
@@ -102,12 +65,12 @@ TEST_F(UfopenTest, AsksForANameWhenItHasNone) {
       EXPECT_NE(shown.find(std::string("[opened ") + c.answer + "]"), std::string::npos) << shown;
     }
     EXPECT_EQ(count(shown, "\n\t"), 1u) << shown;
-    std::filesystem::remove(dir_ + "/new.txt");
+    std::filesystem::remove(folder_.path("new.txt"));
   }
 }
 
 TEST_F(UfopenTest, ARedirectedAnswerIsRepeatedAfterTheQuestion) {
-  write_file("answers", "given.txt\n");
+  folder_.write("answers", "given.txt\n");
   PtySession session;
   start(&session, {"r", ""}, "answers");
   EXPECT_EQ(session.wait_exit(), 0);
@@ -131,7 +94,7 @@ TEST_F(UfopenTest, ABadModeWarnsAndReads) {
 
 TEST_F(UfopenTest, RetriesAtTheKeyboardUntilAFileOpens) {
   // The standard input is a file: the retries still come from the keyboard.
-  write_file("answers", "given.txt\n");
+  folder_.write("answers", "given.txt\n");
   PtySession session;
   start(&session, {"r", "missing.txt"}, "answers");
   ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n\t\tRetry: "))
@@ -153,7 +116,7 @@ TEST_F(UfopenTest, RetriesAtTheKeyboardUntilAFileOpens) {
 }
 
 TEST_F(UfopenTest, AsksBeforeWritingOverAFile) {
-  write_file("answers", "");
+  folder_.write("answers", "");
   PtySession session;
   start(&session, {"w", "old.txt"}, "answers");
   const std::string question = "\"old.txt\" already exists.  Overwrite it? [n] ";
@@ -164,13 +127,13 @@ TEST_F(UfopenTest, AsksBeforeWritingOverAFile) {
     session.type(std::string(refusal) + "\n");
     ASSERT_TRUE(session.wait_for("Can't open output file, old.txt\r\r\n\t\tRetry: ", 5000, from))
         << "answer '" << refusal << "'";
-    EXPECT_EQ(read_file("old.txt"), "old text\n");
+    EXPECT_EQ(folder_.read("old.txt"), "old text\n");
     session.type("old.txt\n");
   }
   ASSERT_TRUE(session.wait_for(question, 5000, session.output().size()));
   session.type("Yes\n");
   EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_EQ(read_file("old.txt"), "probe\r\n");
+  EXPECT_EQ(folder_.read("old.txt"), "probe\r\n");
 }
 
 TEST_F(UfopenTest, DeviceNamesForWriting) {
@@ -220,7 +183,7 @@ TEST_F(UfopenTest, WithoutATerminalNothingWaitsAndARetryEnds) {
             "\r\n\"old.txt\" already exists.  Overwrite it? [n] "
             "\r\nCan't open output file, old.txt\r\n\t\tRetry: "
             "\r\n?UFOPEN-F-No console to type a new name at; cannot go on.\r\n");
-  EXPECT_EQ(read_file("old.txt"), "old text\n");
+  EXPECT_EQ(folder_.read("old.txt"), "old text\n");
 
   run = run_without_terminal({"r", "missing.txt"}, "");
   EXPECT_EQ(run.exit_code, 1);
@@ -240,13 +203,13 @@ TEST_F(UfopenTest, AFullDiskDeletesTheOutputAndEnds) {
   EXPECT_EQ(run.messages,
             "\r\n?TXTOUT-F-Output file error (disk may be full) -- out.txt deleted\r\n"
             "\a\r\nReinsert system disk if necessary, then press <RETURN>: ");
-  EXPECT_FALSE(exists("out.txt"));
+  EXPECT_FALSE(folder_.exists("out.txt"));
 
   // Within the limit nothing happens.
   run = run_without_terminal({"fill", "out.txt", "1000"}, "", 1000);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.messages, "\r\n[filled out.txt]\r\n[done]\r\n");
-  EXPECT_EQ(read_file("out.txt"), std::string(1000, 'x'));
+  EXPECT_EQ(folder_.read("out.txt"), std::string(1000, 'x'));
 }
 
 TEST_F(UfopenTest, AWriteErrorOnADeviceDeletesNothing) {

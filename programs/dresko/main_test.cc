@@ -1,67 +1,34 @@
 // DRESKO as a whole: typed at under a terminal, answered from a file, and
 // over texts too big to keep in the tree.
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tests/support/pty_session.h"
-#include "tests/support/run_program.h"
+#include "tests/support/program_test.h"
+#include "tests/support/sample_onc.h"
 
 namespace {
 
-using testing_support::PtyOptions;
 using testing_support::PtySession;
 
 const char kDresko[] = SUITE_BIN_DIR "/dresko";
 
-const char kSampleOnc[] =
-    "Sample language\n"
-    "onset only: \\ bl br pl pr tr \\\n"
-    "coda only: \\ ng \\\n"
-    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
-    "coda, or onset if no nucleus precedes: \\ h \\\n"
-    "nuclei: \\ a e i o u \\\n"
-    "first syllable ([O]N[C])\n"
-    "medial syllables (ON[C])\n"
-    "final syllable (ON[C])\n";
+using testing_support::kSampleOnc;
 
-class DreskoProgram : public ::testing::Test {
+class DreskoProgram : public testing_support::ProgramTest {
  protected:
+  DreskoProgram() : ProgramTest(kDresko, "dresko-test") {}
   void SetUp() override {
-    char pattern[] = "/tmp/dresko-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    write_file("lang.onc", kSampleOnc);
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    folder_.write("lang.onc", kSampleOnc);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  void start(PtySession* session, const std::string& answers_file = "") {
-    PtyOptions options;
-    options.program = kDresko;
-    options.directory = dir_;
-    if (!answers_file.empty()) options.stdin_file = dir_ + "/" + answers_file;
-    ASSERT_TRUE(session->start(options));
-  }
-
-  std::string dir_;
 };
 
 TEST_F(DreskoProgram, TypedAtTheTerminalWithTheReportOnTheConsole) {
-  write_file("text", "\\tx Bata aha\n");
+  folder_.write("text", "\\tx Bata aha\n");
   PtySession session;
   start(&session);
   ASSERT_TRUE(session.wait_for("Otherwise type the characters desired: "));
@@ -94,10 +61,10 @@ TEST_F(DreskoProgram, TypedAtTheTerminalWithTheReportOnTheConsole) {
 }
 
 TEST_F(DreskoProgram, AnsweredFromAFileThePauseWaitsAtTheKeyboard) {
-  write_file("text", "\\tx ngata\n");
-  write_file("answers", "\n\\\nlang.onc\n\n\nreport\ntext\n\n");
+  folder_.write("text", "\\tx ngata\n");
+  folder_.write("answers", "\n\\\nlang.onc\n\n\nreport\ntext\n\n");
   PtySession session;
-  start(&session, "answers");
+  start(&session, {}, "answers");
   ASSERT_TRUE(session.wait_for("Reinsert system disk, then press <RETURN>:"));
   size_t paused = session.output().size();
   session.drain(300);
@@ -105,17 +72,17 @@ TEST_F(DreskoProgram, AnsweredFromAFileThePauseWaitsAtTheKeyboard) {
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_NE(session.output().find("ONC file: lang.onc"), std::string::npos) << session.output();
-  EXPECT_EQ(read_file("report"), "\r\nPossible misspelled words in text:\r\nngata\r\n");
+  EXPECT_EQ(folder_.read("report"), "\r\nPossible misspelled words in text:\r\nngata\r\n");
 }
 
 // Suspect and word counts beyond what 16 bits hold.
 TEST_F(DreskoProgram, CountsDoNotWrap) {
   {
-    std::ofstream text(dir_ + "/many.txt", std::ios::binary);
+    std::ofstream text(folder_.path("many.txt"), std::ios::binary);
     for (int i = 0; i < 35000; ++i) text << "aha ba\n";
   }
-  testing_support::ProgramRun run = testing_support::run_without_terminal(
-      kDresko, {}, dir_, "\n\\\nlang.onc\n\n\nnul\nmany.txt\nmany.txt\n\n");
+  testing_support::ProgramRun run =
+      run_without_terminal({}, "\n\\\nlang.onc\n\n\nnul\nmany.txt\nmany.txt\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.messages.substr(0, 2000);
   EXPECT_NE(run.messages.find("\r\nINPUT: 70000 words.\r\n\r\n35000 possible errors in many.txt."),
             std::string::npos);

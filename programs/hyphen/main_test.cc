@@ -1,56 +1,27 @@
 // HYPHEN as a whole: the real program typed at under a terminal, and run
 // from answer files over texts too big to keep in the tree.
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tests/support/pty_session.h"
-#include "tests/support/run_program.h"
+#include "tests/support/program_test.h"
 
 namespace {
 
-using testing_support::PtyOptions;
 using testing_support::PtySession;
 
 const char kHyphen[] = SUITE_BIN_DIR "/hyphen";
 
-class HyphenProgram : public ::testing::Test {
+class HyphenProgram : public testing_support::ProgramTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/hyphen-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  void start(PtySession* session, const std::string& answers_file = "") {
-    PtyOptions options;
-    options.program = kHyphen;
-    options.directory = dir_;
-    if (!answers_file.empty()) options.stdin_file = dir_ + "/" + answers_file;
-    ASSERT_TRUE(session->start(options));
-  }
-
-  std::string dir_;
+  HyphenProgram() : ProgramTest(kHyphen, "hyphen-test") {}
 };
 
 TEST_F(HyphenProgram, TypedAtTheTerminalAndTheFinalPauseWaits) {
-  write_file("table", "\"our \" \"or\"\n");
-  write_file("text", "\\g Colour of the HOUR\n");
+  folder_.write("table", "\"our \" \"or\"\n");
+  folder_.write("text", "\\g Colour of the HOUR\n");
   PtySession session;
   start(&session);
   ASSERT_TRUE(session.wait_for("Otherwise type the characters desired: "));
@@ -77,7 +48,7 @@ TEST_F(HyphenProgram, TypedAtTheTerminalAndTheFinalPauseWaits) {
   ASSERT_TRUE(session.wait_for("Reinsert system disk, then press <RETURN>:"));
   // It waits for the key.
   session.drain(300);
-  EXPECT_EQ(read_file("text.chg"), "\\g Color of the HOR\r\n");
+  EXPECT_EQ(folder_.read("text.chg"), "\\g Color of the HOR\r\n");
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
   // Typed answers are not repeated by the program: the terminal's own echo
@@ -87,12 +58,12 @@ TEST_F(HyphenProgram, TypedAtTheTerminalAndTheFinalPauseWaits) {
 }
 
 TEST_F(HyphenProgram, RetryAndOverwriteAreAnsweredAtTheKeyboard) {
-  write_file("table", "\"a\" \"e\"\n");
-  write_file("cat.txt", "cat\n");
-  write_file("cat.chg", "old\n");
-  write_file("answers", "\n\n0\ntable\n\nmissing.txt\n\n\n");
+  folder_.write("table", "\"a\" \"e\"\n");
+  folder_.write("cat.txt", "cat\n");
+  folder_.write("cat.chg", "old\n");
+  folder_.write("answers", "\n\n0\ntable\n\nmissing.txt\n\n\n");
   PtySession session;
-  start(&session, "answers");
+  start(&session, {}, "answers");
   ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n\t\tRetry: "));
   session.type("cat.txt\n");
   // The name finally opened is the one shown, and the default output
@@ -103,24 +74,23 @@ TEST_F(HyphenProgram, RetryAndOverwriteAreAnsweredAtTheKeyboard) {
   ASSERT_TRUE(session.wait_for("Reinsert system disk, then press <RETURN>:"));
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_EQ(read_file("cat.chg"), "cet\r\n");
+  EXPECT_EQ(folder_.read("cat.chg"), "cet\r\n");
 }
 
 // Word and altered counts beyond what 16 bits hold.
 TEST_F(HyphenProgram, CountsDoNotWrap) {
   const int words = 70000;
   {
-    std::ofstream text(dir_ + "/many.txt", std::ios::binary);
+    std::ofstream text(folder_.path("many.txt"), std::ios::binary);
     for (int i = 0; i < words; ++i) text << (i % 2 ? "ab\n" : "ba\n");
   }
-  write_file("table", "\"a\" \"x\"\n");
-  testing_support::ProgramRun run = testing_support::run_without_terminal(
-      kHyphen, {}, dir_, "\n\n0\ntable\n\nmany.txt\n\n\n");
+  folder_.write("table", "\"a\" \"x\"\n");
+  testing_support::ProgramRun run = run_without_terminal({}, "\n\n0\ntable\n\nmany.txt\n\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.messages;
   EXPECT_NE(run.messages.find("\r\nINPUT: 70000 words.\r\n\r\n70000 words read, 70000 altered."),
             std::string::npos)
       << run.messages.substr(run.messages.size() > 400 ? run.messages.size() - 400 : 0);
-  std::string out = read_file("many.chg");
+  std::string out = folder_.read("many.chg");
   EXPECT_EQ(out.size(), static_cast<size_t>(words) * 4);
   EXPECT_EQ(out.substr(0, 8), "bx\r\nxb\r\n");
 }
@@ -129,12 +99,11 @@ TEST_F(HyphenProgram, CountsDoNotWrap) {
 // no-space message, through HYPHEN's fatal end.
 TEST_F(HyphenProgram, ATableTooBigForThePool) {
   {
-    std::ofstream table(dir_ + "/table", std::ios::binary);
+    std::ofstream table(folder_.path("table"), std::ios::binary);
     for (int i = 0; i < 6000; ++i) table << "\"k" << i << "\" \"v\"\n";
   }
-  write_file("text", "x\n");
-  testing_support::ProgramRun run =
-      testing_support::run_without_terminal(kHyphen, {}, dir_, "\n\n0\ntable\n\ntext\n\n\n");
+  folder_.write("text", "x\n");
+  testing_support::ProgramRun run = run_without_terminal({}, "\n\n0\ntable\n\ntext\n\n\n");
   EXPECT_EQ(run.exit_code, 1) << run.messages;
   const std::string end = " bytes.\r\nALLOC-F-NO SPACE LEFT at: ouch!\x07\r\n"
                           "Reinsert system disk if necessary, then press <RETURN>: ";
