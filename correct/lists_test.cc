@@ -1,11 +1,8 @@
 #include "correct/lists.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "common/text/test_streams.h"
 #include "common/text/trie.h"
 #include "correct/terminal.h"
+#include "tests/support/temp_folder.h"
 
 namespace correct {
 namespace {
@@ -32,26 +30,9 @@ class Lists : public ::testing::Test {
     use_terminal(TermKind::ansi, nullptr, nullptr);
     reset_word_lists();
     word_lists().trie_root = text::trie_make_node();
-    char pattern[] = "/tmp/lists_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ASSERT_TRUE(folder_.made());
   }
 
-  std::string path(const std::string& name) { return folder_ + "/" + name; }
-  std::string file(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-    return path(name);
-  }
-  std::string contents(const std::string& name) {
-    std::ifstream in(path(name), std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
   static void name_slot(char* slot, const std::string& name) {
     snprintf(slot, console::kNameSize, "%s", name.c_str());
   }
@@ -63,7 +44,7 @@ class Lists : public ::testing::Test {
     return text::pool_text(text::entry_value(entry));
   }
 
-  std::string folder_;
+  testing_support::TempFolder folder_{"lists-test"};
 };
 
 std::vector<std::string> exceptions_of(const std::string& bytes) {
@@ -99,7 +80,8 @@ TEST_F(Lists, ReadExceptionTakesTheFirstWordOfLinesThatBeginWithALetter) {
 
 TEST_F(Lists, LoadExceptionsFilesEveryWordAsAnEntryWithoutValue) {
   WordLists& lists = word_lists();
-  name_slot(lists.exception_files[1].name, file("exc.lst", "\n alpha\nbeta gamma\ndelta\n"));
+  name_slot(lists.exception_files[1].name,
+            folder_.write("exc.lst", "\n alpha\nbeta gamma\ndelta\n"));
   lists.exception_file_count = 2;
   DialogueCapture capture("");
   load_exceptions(1);
@@ -123,9 +105,9 @@ TEST_F(Lists, PairsThatCannotBeWrittenBackAreNotKept) {
 TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   WordLists& lists = word_lists();
   // The old file's last line has no line end.
-  name_slot(lists.correction_name, file("auto.cor", "; corrections\n\"teh\" \"the\""));
-  name_slot(lists.exception_files[0].name, file("one.exc", "known\n"));
-  name_slot(lists.exception_files[1].name, file("two.exc", ""));
+  name_slot(lists.correction_name, folder_.write("auto.cor", "; corrections\n\"teh\" \"the\""));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", "known\n"));
+  name_slot(lists.exception_files[1].name, folder_.write("two.exc", ""));
   lists.exception_file_count = 2;
   add_correction("a", "alpha");
   add_correction("b", "beta");
@@ -142,14 +124,17 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   EXPECT_NE(screen.find("Update auto-corr & all exceptions files to their current names? [n] "),
             std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("\nUpdating auto-correction file " + path("auto.cor")), std::string::npos);
-  EXPECT_NE(screen.find("\nUpdating exceptions file 2 " + path("two.exc")), std::string::npos);
+  EXPECT_NE(screen.find("\nUpdating auto-correction file " + folder_.path("auto.cor")),
+            std::string::npos);
+  EXPECT_NE(screen.find("\nUpdating exceptions file 2 " + folder_.path("two.exc")),
+            std::string::npos);
   EXPECT_EQ(screen.find("Updating exceptions file 1"), std::string::npos);
 
-  EXPECT_EQ(contents("auto.cor"),
-            "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
-  EXPECT_EQ(contents("one.exc"), "known\n");
-  EXPECT_EQ(contents("two.exc"), "second\r\nfirst\r\n");
+  EXPECT_EQ(
+      folder_.read("auto.cor"),
+      "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
+  EXPECT_EQ(folder_.read("one.exc"), "known\n");
+  EXPECT_EQ(folder_.read("two.exc"), "second\r\nfirst\r\n");
   EXPECT_EQ(lists.new_corrections, 0);
   EXPECT_EQ(lists.exception_files[1].new_exceptions, 0);
   EXPECT_FALSE(lists_have_new_entries());
@@ -158,7 +143,7 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   reset_word_lists();
   lists.trie_root = text::trie_make_node();
   TestStream in;
-  std::string written = contents("auto.cor");
+  std::string written = folder_.read("auto.cor");
   in.attach_memory_input(written);
   EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 4);
   EXPECT_EQ(lookup("teh"), "the");
@@ -169,15 +154,15 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
 TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
   WordLists& lists = word_lists();
   const std::string old_bytes = "\"x\" \"y\"\n%\n\"kept\" \"out\"\n";
-  name_slot(lists.correction_name, file("auto.cor", old_bytes));
+  name_slot(lists.correction_name, folder_.write("auto.cor", old_bytes));
   add_correction("teh", "the");
   {
     DialogueCapture capture("y\n");
     update_lists();
   }
-  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n\"kept\" \"out\"\n");
-  EXPECT_FALSE(std::ifstream(path("auto.cor.new")).good());
-  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n\"kept\" \"out\"\n");
+  EXPECT_FALSE(std::ifstream(folder_.path("auto.cor.new")).good());
+  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
 
   // A merge to the same name does the same; the reloaded table holds both.
   add_correction("adn", "and");
@@ -185,12 +170,12 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
     DialogueCapture capture("\n");
     merge_corrections();
   }
-  EXPECT_EQ(contents("auto.cor"),
+  EXPECT_EQ(folder_.read("auto.cor"),
             "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n%\n\"kept\" \"out\"\n");
   reset_word_lists();
   lists.trie_root = text::trie_make_node();
   TestStream in;
-  std::string written = contents("auto.cor");
+  std::string written = folder_.read("auto.cor");
   in.attach_memory_input(written);
   EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 3);
   EXPECT_EQ(lookup("adn"), "and");
@@ -201,35 +186,35 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
 // own; a file of the user's that has such a name is never touched.
 TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, file("auto.cor", "\"x\" \"y\"\n%\n"));
-  file("auto.cor.new", "the user's own file\n");
+  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n%\n"));
+  folder_.write("auto.cor.new", "the user's own file\n");
   add_correction("teh", "the");
   {
     DialogueCapture capture("y\n");
     update_lists();
   }
-  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
-  EXPECT_EQ(contents("auto.cor.new"), "the user's own file\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
+  EXPECT_EQ(folder_.read("auto.cor.new"), "the user's own file\n");
   EXPECT_EQ(lists.new_corrections, 0);
 }
 
 TEST_F(Lists, AMergeIntoTheCurrentFileUnderAnotherSpellingKeepsItsLines) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, file("auto.cor", "\"x\" \"y\"\n"));
-  name_slot(lists.exception_files[0].name, file("one.exc", "known\n"));
+  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n"));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", "known\n"));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
   add_exception(0, "fresh");
   {
-    DialogueCapture capture(folder_ + "/./auto.cor\n");
+    DialogueCapture capture(folder_.path() + "/./auto.cor\n");
     merge_corrections();
   }
   {
-    DialogueCapture capture(folder_ + "/./one.exc\n");
+    DialogueCapture capture(folder_.path() + "/./one.exc\n");
     merge_exceptions(0);
   }
-  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n");
-  EXPECT_EQ(contents("one.exc"), "known\nfresh\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n");
+  EXPECT_EQ(folder_.read("one.exc"), "known\nfresh\r\n");
   EXPECT_FALSE(lists_have_new_entries());
 }
 
@@ -245,22 +230,24 @@ TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
 TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
   WordLists& lists = word_lists();
   std::string old_bytes = "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n%\n\"after\" \"end\"";
-  name_slot(lists.correction_name, file("old.cor", old_bytes));
+  name_slot(lists.correction_name, folder_.write("old.cor", old_bytes));
   add_correction("teh", "the");
   add_correction("adn", "and");
   text::PoolFigures before = text::pool_figures();
 
   DialogueCapture capture("");
-  console::Stream* old_file = console::open_stream(path("old.cor").c_str(), platform::OpenMode::kRead);
-  console::Stream* target = console::open_stream(path("new.cor").c_str(), platform::OpenMode::kWrite);
+  console::Stream* old_file =
+      console::open_stream(folder_.path("old.cor").c_str(), platform::OpenMode::kRead);
+  console::Stream* target =
+      console::open_stream(folder_.path("new.cor").c_str(), platform::OpenMode::kWrite);
   ASSERT_TRUE(old_file && target);
-  write_corrections(old_file, target, path("new.cor").c_str());
-  EXPECT_EQ(contents("new.cor"),
+  write_corrections(old_file, target, folder_.path("new.cor").c_str());
+  EXPECT_EQ(folder_.read("new.cor"),
             "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n"
             "\"adn\" \"and\"\r\n\"teh\" \"the\"\r\n"
             "%\n\"after\" \"end\"\r\n");
-  EXPECT_EQ(contents("old.cor"), old_bytes);
-  EXPECT_EQ(std::string(lists.correction_name), path("new.cor"));
+  EXPECT_EQ(folder_.read("old.cor"), old_bytes);
+  EXPECT_EQ(std::string(lists.correction_name), folder_.path("new.cor"));
   EXPECT_EQ(lists.new_corrections, 0);
   // The nodes and their texts went back to the pool.
   EXPECT_EQ(text::pool_figures().left, before.left + 2 * (kCorrectionNodeSize + 4 + 4));
@@ -270,8 +257,8 @@ TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
 
 TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, file("auto.cor", ""));
-  name_slot(lists.exception_files[0].name, file("one.exc", ""));
+  name_slot(lists.correction_name, folder_.write("auto.cor", ""));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", ""));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
   add_exception(0, "word");
@@ -288,43 +275,43 @@ TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
             "\nQUIMAL-W-Write error on new exceptions file (update incomplete)");
   EXPECT_NE(lists.new_corrections, 0);
   EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
-  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
-  EXPECT_EQ(std::string(lists.exception_files[0].name), path("one.exc"));
+  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
+  EXPECT_EQ(std::string(lists.exception_files[0].name), folder_.path("one.exc"));
 }
 
 TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, file("auto.cor", "\"old\" \"pair\"\n"));
-  name_slot(lists.exception_files[0].name, file("one.exc", "old\n"));
+  name_slot(lists.correction_name, folder_.write("auto.cor", "\"old\" \"pair\"\n"));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", "old\n"));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
   add_correction("adn", "and");
   add_exception(0, "kept");
 
-  DialogueCapture capture(path("new.cor") + "\n" + path("new.exc") + "\n");
+  DialogueCapture capture(folder_.path("new.cor") + "\n" + folder_.path("new.exc") + "\n");
   save_new_corrections();
   save_new_exceptions(0);
   EXPECT_EQ(capture.message_text(),
             "\nChange disks as necessary before continuing.\nFile for new auto-corrections: "
             "\nChange disks as necessary before continuing.\nFile for new exceptions: ");
-  EXPECT_EQ(contents("new.cor"), "\"adn\">\"and\"\r\n\"teh\">\"the\"\r\n");
-  EXPECT_EQ(contents("new.exc"), "kept\r\n");
-  EXPECT_EQ(contents("auto.cor"), "\"old\" \"pair\"\n");
+  EXPECT_EQ(folder_.read("new.cor"), "\"adn\">\"and\"\r\n\"teh\">\"the\"\r\n");
+  EXPECT_EQ(folder_.read("new.exc"), "kept\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"old\" \"pair\"\n");
   EXPECT_NE(lists.new_corrections, 0);
   EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
-  EXPECT_EQ(std::string(lists.correction_name), path("auto.cor"));
+  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
 }
 
 TEST_F(Lists, NothingNewAsksNothing) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, file("auto.cor", ""));
-  name_slot(lists.exception_files[0].name, file("one.exc", ""));
+  name_slot(lists.correction_name, folder_.write("auto.cor", ""));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", ""));
   lists.exception_file_count = 1;
   DialogueCapture capture("y\n");
   update_lists();
   // Only the work area is cleared and the cursor placed.
   EXPECT_EQ(capture.message_text(), "\x1b[6;1f\x1b[J\x1b[7;1f");
-  EXPECT_EQ(contents("auto.cor"), "");
+  EXPECT_EQ(folder_.read("auto.cor"), "");
 }
 
 }  // namespace

@@ -12,20 +12,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
 
 using testing_support::PtyOptions;
 using testing_support::PtySession;
+using testing_support::TempFolder;
 using testing_support::VtScreen;
 
 const std::string kProbe = std::string(SUITE_BIN_DIR) + "/screen_probe";
@@ -38,9 +38,7 @@ class Probe {
  public:
   Probe(int columns, int rows, std::vector<std::string> arguments, std::string stdin_text = "")
       : columns_(columns), rows_(rows) {
-    char dir[] = "/tmp/screen-probe-XXXXXX";
-    dir_ = mkdtemp(dir);
-    result_ = dir_ + "/result";
+    result_ = folder_.path("result");
     PtyOptions options;
     options.program = kProbe;
     options.arguments.push_back(result_);
@@ -48,17 +46,10 @@ class Probe {
     options.columns = columns;
     options.rows = rows;
     if (!stdin_text.empty()) {
-      options.stdin_file = dir_ + "/answers";
-      std::ofstream(options.stdin_file) << stdin_text;
+      options.stdin_file = folder_.write("answers", stdin_text);
     }
     started_ = session_.start(options);
   }
-  ~Probe() {
-    unlink(result_.c_str());
-    unlink((dir_ + "/answers").c_str());
-    rmdir(dir_.c_str());
-  }
-
   bool started() const { return started_; }
   PtySession& session() { return session_; }
   void type(const std::string& keys) { session_.type(keys); }
@@ -80,16 +71,12 @@ class Probe {
   bool wait_row(int row, const std::string& text) {
     return wait_screen([&](const VtScreen& vt) { return vt.row_text(row) == text; });
   }
-  std::string result() const {
-    std::ifstream in(result_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string result() const { return folder_.read("result"); }
 
  private:
   int columns_, rows_;
-  std::string dir_, result_;
+  TempFolder folder_{"screen-probe"};
+  std::string result_;
   PtySession session_;
   bool started_ = false;
 };
@@ -357,9 +344,9 @@ TEST(ScreenOnATerminal, TheTerminalIsPutBackHoweverTheProgramEnds) {
 }
 
 TEST(ScreenWithoutATerminal, EndsWithAMessageAndExitCode1) {
-  char dir[] = "/tmp/screen-probe-XXXXXX";
-  std::string folder = mkdtemp(dir);
-  std::string messages = folder + "/messages";
+  TempFolder folder("screen-probe");
+  ASSERT_TRUE(folder.made());
+  std::string messages = folder.path("messages");
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -369,23 +356,18 @@ TEST(ScreenWithoutATerminal, EndsWithAMessageAndExitCode1) {
     dup2(in, 0);
     dup2(err, 1);
     dup2(err, 2);
-    execl(kProbe.c_str(), kProbe.c_str(), (folder + "/result").c_str(), "keys", "1", nullptr);
+    execl(kProbe.c_str(), kProbe.c_str(), folder.path("result").c_str(), "keys", "1", nullptr);
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream in(messages);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(testing_support::read_file(messages),
             "\r\nThere is no terminal to show the correction screen on.\r\n"
             "?Unknown terminal type, cannot execute.\r\n"
             "\a\r\nReinsert system disk if necessary, then press <RETURN>: ");
-  EXPECT_EQ(access((folder + "/result").c_str(), F_OK), -1);
-  unlink(messages.c_str());
-  rmdir(folder.c_str());
+  EXPECT_FALSE(folder.exists("result"));
 }
 
 }  // namespace

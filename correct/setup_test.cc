@@ -1,10 +1,7 @@
 #include "correct/setup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -12,6 +9,8 @@
 #include "common/text/test_streams.h"
 #include "common/text/trie.h"
 #include "correct/lists.h"
+#include "tests/support/sample_onc.h"
+#include "tests/support/temp_folder.h"
 #include "syllable/check.h"
 
 namespace correct {
@@ -20,40 +19,20 @@ namespace {
 using text::DialogueCapture;
 
 const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-const char kOnc[] =
-    "Sample language\n"
-    "onset only: \\ bl br pl pr tr \\\n"
-    "coda only: \\ ng \\\n"
-    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
-    "coda, or onset if no nucleus precedes: \\ h \\\n"
-    "nuclei: \\ a e i o u \\\n"
-    "first syllable ([O]N[C])\n"
-    "medial syllables (ON[C])\n"
-    "final syllable (ON[C])\n";
+using testing_support::kSampleOnc;
 
 class Setup : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/setup_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    file("auto.cor", "; two pairs\n\"teh\" \"the\"\n\"adn\">\"and\"\n");
-    file("one.exc", "alpha\n");
-    file("two.exc", "beta\ngamma\n");
-    file("fields.lst", "\\hw \\gl\n");
-    file("sample.onc", kOnc);
-    file("changes.tbl", "\"ph\" \"p\"\n");
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
+    ASSERT_TRUE(folder_.made());
+    folder_.write("auto.cor", "; two pairs\n\"teh\" \"the\"\n\"adn\">\"and\"\n");
+    folder_.write("one.exc", "alpha\n");
+    folder_.write("two.exc", "beta\ngamma\n");
+    folder_.write("fields.lst", "\\hw \\gl\n");
+    folder_.write("sample.onc", kSampleOnc);
+    folder_.write("changes.tbl", "\"ph\" \"p\"\n");
   }
 
-  std::string path(const std::string& name) { return folder_ + "/" + name; }
-  std::string file(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-    return path(name);
-  }
   // Runs the questions with answers on the standard input and gives the
   // messages, the pool figures (which depend on the pool's use) as <pool>.
   std::string run(Program program, const std::string& answers) {
@@ -67,7 +46,7 @@ class Setup : public ::testing::Test {
   std::string with_paths(std::string text) {
     for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
       size_t end = text.find('}', at);
-      std::string full = path(text.substr(at + 1, end - at - 1));
+      std::string full = folder_.path(text.substr(at + 1, end - at - 1));
       text.replace(at, end - at + 1, full);
       at += full.size();
     }
@@ -80,7 +59,7 @@ class Setup : public ::testing::Test {
     return text::pool_text(text::entry_value(entry));
   }
 
-  std::string folder_;
+  testing_support::TempFolder folder_{"setup-test"};
 };
 
 const char kQuimalStart[] =
@@ -89,9 +68,9 @@ const char kQuimalStart[] =
     "\nSetup file: [none] ";
 
 TEST_F(Setup, QuimalFromASetupFileReportsEveryLine) {
-  file("quimal.setup", with_paths("title\n\n5\n0\n{auto.cor}\nno\n{one.exc}\n{two.exc}\n\n"
-                                  "{fields.lst}\n"));
-  std::string messages = run(Program::quimal, path("quimal.setup") + "\n");
+  folder_.write("quimal.setup", with_paths("title\n\n5\n0\n{auto.cor}\nno\n{one.exc}\n{two.exc}\n\n"
+                                           "{fields.lst}\n"));
+  std::string messages = run(Program::quimal, folder_.path("quimal.setup") + "\n");
   EXPECT_EQ(messages,
             with_paths(std::string(kQuimalStart) + "{quimal.setup}" +
                        "\n\tUsing the following as alphabetics:\n\t~`" + kLetters +
@@ -119,17 +98,17 @@ TEST_F(Setup, QuimalFromASetupFileReportsEveryLine) {
 }
 
 TEST_F(Setup, WithoutAnAutoCorrectionFileTheNextLineIsTheFirstExceptionsFile) {
-  file("q.setup", with_paths("title\n-\n\n\n\n{one.exc}\n{two.exc}\n{one.exc}\n{two.exc}\n"
-                             "{fields.lst}\n"));
-  std::string messages = run(Program::quimal, path("q.setup") + "\n");
+  folder_.write("q.setup", with_paths("title\n-\n\n\n\n{one.exc}\n{two.exc}\n{one.exc}\n{two.exc}\n"
+                                      "{fields.lst}\n"));
+  std::string messages = run(Program::quimal, folder_.path("q.setup") + "\n");
   EXPECT_NE(messages.find("\nAllowing 99 levels in the trie\nChecking words 1 letters long or "
                           "longer\nUsing " +
-                          path("one.exc") + " as an exceptions file 1"),
+                          folder_.path("one.exc") + " as an exceptions file 1"),
             std::string::npos)
       << messages;
   EXPECT_NE(messages.find(" as an exceptions file 4\nLoaded 2 exceptions from file 4<pool>"
                           "\nLoading standard format field markers from " +
-                          path("fields.lst")),
+                          folder_.path("fields.lst")),
             std::string::npos)
       << messages;
   EXPECT_EQ(messages.find("query"), std::string::npos);
@@ -140,8 +119,8 @@ TEST_F(Setup, WithoutAnAutoCorrectionFileTheNextLineIsTheFirstExceptionsFile) {
 }
 
 TEST_F(Setup, ASetupFileThatEndsEarlyLeavesTheRestToTheConsole) {
-  file("short.setup", "only a title\n");
-  std::string answers = path("short.setup") + "\n\n7\n3\n\n\n\n";
+  folder_.write("short.setup", "only a title\n");
+  std::string answers = folder_.path("short.setup") + "\n\n7\n3\n\n\n\n";
   std::string messages = run(Program::quimal, answers);
   EXPECT_EQ(messages,
             with_paths(std::string(kQuimalStart) + "{short.setup}" +
@@ -161,8 +140,8 @@ TEST_F(Setup, ASetupFileThatEndsEarlyLeavesTheRestToTheConsole) {
 }
 
 TEST_F(Setup, AnEndInTheExceptionsListIsSilentAndTheNextQuestionReportsIt) {
-  file("v.setup", with_paths("title\n\n\n\n\n{one.exc}\n"));
-  std::string answers = path("v.setup") + "\n\n" + path("sample.onc") + "\n\n\n";
+  folder_.write("v.setup", with_paths("title\n\n\n\n\n{one.exc}\n"));
+  std::string answers = folder_.path("v.setup") + "\n\n" + folder_.path("sample.onc") + "\n\n\n";
   std::string messages = run(Program::vorbex, answers);
   EXPECT_NE(messages.find(with_paths("\nUsing {one.exc} as an exceptions file 1"
                                      "\nLoaded 1 exceptions from file 1<pool>"
@@ -175,8 +154,9 @@ TEST_F(Setup, AnEndInTheExceptionsListIsSilentAndTheNextQuestionReportsIt) {
 }
 
 TEST_F(Setup, VorbexLoadsTheOncFileAndChangeTableIntoItsAreas) {
-  file("v.setup", with_paths("title\n\n\n2\n{auto.cor}\n\n\n\n{sample.onc}\n{changes.tbl}\n\n"));
-  std::string messages = run(Program::vorbex, path("v.setup") + "\n");
+  folder_.write("v.setup",
+                with_paths("title\n\n\n2\n{auto.cor}\n\n\n\n{sample.onc}\n{changes.tbl}\n\n"));
+  std::string messages = run(Program::vorbex, folder_.path("v.setup") + "\n");
   EXPECT_NE(messages.find(with_paths("\nChecking words 2 letters long or longer"
                                      "\nUsing {auto.cor} as auto-corrections file"
                                      "\nLoaded 2 corrections"
@@ -199,9 +179,9 @@ TEST_F(Setup, VorbexLoadsTheOncFileAndChangeTableIntoItsAreas) {
 }
 
 TEST_F(Setup, RedirectedAnswersAreEchoedAndALongQueryAnswerIsDropped) {
-  std::string answers = "\n\n\n\n" + path("auto.cor") + "\nyes, please\n" + path("one.exc") +
-                        "\n\n\n" + path("sample.onc") + "\n" + path("changes.tbl") + "\n" +
-                        path("fields.lst") + "\n";
+  std::string answers = "\n\n\n\n" + folder_.path("auto.cor") + "\nyes, please\n" +
+                        folder_.path("one.exc") + "\n\n\n" + folder_.path("sample.onc") + "\n" +
+                        folder_.path("changes.tbl") + "\n" + folder_.path("fields.lst") + "\n";
   std::string messages = run(Program::vorbex, answers);
   EXPECT_NE(messages.find(with_paths("\nAuto-corrections file: [none] {auto.cor}"
                                      "\nLoaded 2 corrections"
@@ -224,8 +204,8 @@ TEST_F(Setup, RedirectedAnswersAreEchoedAndALongQueryAnswerIsDropped) {
 }
 
 TEST_F(Setup, TheRestOfAnOverlongSetupLineIsDropped) {
-  file("long.setup", "title\n\n7" + std::string(100, ' ') + "\n3\n\n\n\n");
-  std::string messages = run(Program::quimal, path("long.setup") + "\n");
+  folder_.write("long.setup", "title\n\n7" + std::string(100, ' ') + "\n3\n\n\n\n");
+  std::string messages = run(Program::quimal, folder_.path("long.setup") + "\n");
   EXPECT_NE(messages.find("\nAllowing 7" + std::string(78, ' ') +
                           " levels in the trie\nChecking words 3 letters long or longer"),
             std::string::npos)
@@ -235,8 +215,8 @@ TEST_F(Setup, TheRestOfAnOverlongSetupLineIsDropped) {
 }
 
 TEST_F(Setup, SetupAnswerReportsTheEndOnce) {
-  file("s.setup", "title\nline two\n");
-  DialogueCapture capture(path("s.setup") + "\n");
+  folder_.write("s.setup", "title\nline two\n");
+  DialogueCapture capture(folder_.path("s.setup") + "\n");
   setup_questions(Program::quimal);  // takes "line two" for the alphabet, then runs out
   std::string messages = capture.message_text();
   size_t first = messages.find("\nRead error on set-up");

@@ -2,7 +2,6 @@
 // reach the screen in few write calls, yet never wait much longer than a
 // tenth of a second; a signal that ends the program still shows them.
 #include <signal.h>
-#include <stdlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace console {
 namespace {
@@ -72,10 +71,9 @@ TEST(MessagePace, SlowMarksKeepMovingInFewWrites) {
 TEST(MessagePace, ASignalEndShowsTheMarksWrittenSoFar) {
   // The probe writes its marks at once and then waits reading a pipe that
   // nobody writes to: only the signal's end can bring the marks out.
-  char pattern[] = "/tmp/message-pace-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string pipe = dir + "/pipe";
+  testing_support::TempFolder folder("message-pace");
+  ASSERT_TRUE(folder.made());
+  const std::string pipe = folder.path("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   // Held open for writing here, so the probe's open does not wait.
   int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
@@ -92,7 +90,6 @@ TEST(MessagePace, ASignalEndShowsTheMarksWrittenSoFar) {
       << session.output();
   EXPECT_EQ(session.output().find("[read]"), std::string::npos);
   close(writer);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

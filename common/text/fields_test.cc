@@ -1,15 +1,13 @@
 #include "common/text/fields.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/text/alphabet.h"
 #include "common/text/test_streams.h"
+#include "tests/support/temp_folder.h"
 
 namespace text {
 namespace {
@@ -21,25 +19,12 @@ class FieldSelection : public ::testing::Test {
     setup_alloc(60000, 7);
     setup_alphabetics("~'", alphabetics, non_alphabetics, alphabet_capacity);
     build_token_starts();
-    char pattern[] = "/tmp/fields_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& path : files_) unlink(path.c_str());
-    rmdir(folder_.c_str());
-  }
-
-  std::string file(const std::string& name, const std::string& bytes) {
-    std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    files_.push_back(path);
-    return path;
+    ASSERT_TRUE(folder_.made());
   }
 
   MarkerList load(const std::string& bytes) {
     DialogueCapture quiet("");
-    return load_marker_fields(file("fields.lst", bytes).c_str());
+    return load_marker_fields(folder_.write("fields.lst", bytes).c_str());
   }
 
   static std::vector<std::string> markers_of(MarkerList list) {
@@ -63,8 +48,7 @@ class FieldSelection : public ::testing::Test {
     return result;
   }
 
-  std::string folder_;
-  std::vector<std::string> files_;
+  testing_support::TempFolder folder_{"fields-test"};
 };
 
 using FieldSelectionDeathTest = FieldSelection;
@@ -159,7 +143,7 @@ TEST_F(FieldSelection, NodesAndTextsLieInThePool) {
 }
 
 TEST_F(FieldSelection, AsksForTheFileAndRepeatsARedirectedName) {
-  std::string path = file("markers.lst", "\\hw\n");
+  std::string path = folder_.write("markers.lst", "\\hw\n");
   {
     DialogueCapture dialogue(path + "\n");
     MarkerList list = load_marker_fields(nullptr);
@@ -176,7 +160,7 @@ TEST_F(FieldSelection, AsksForTheFileAndRepeatsARedirectedName) {
 }
 
 TEST_F(FieldSelection, SetupLineNamesTheFileOrEveryField) {
-  std::string path = file("markers.lst", "\\gl\n");
+  std::string path = folder_.write("markers.lst", "\\gl\n");
   {
     DialogueCapture dialogue("");
     EXPECT_EQ(load_marker_fields_from_setup(""), 0);
@@ -194,7 +178,7 @@ TEST_F(FieldSelection, SetupLineNamesTheFileOrEveryField) {
 }
 
 TEST_F(FieldSelection, AGivenNameIsRepeatedWhenTheAnswersAreRedirected) {
-  std::string path = file("markers.lst", "\\hw\n");
+  std::string path = folder_.write("markers.lst", "\\hw\n");
   DialogueCapture dialogue("");
   MarkerList list = load_marker_fields(path.c_str());
   EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\hw"});

@@ -4,9 +4,7 @@
 // screen is rendered with a terminal emulator at the moments that matter,
 // and the files the session leaves are compared byte for byte.
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,12 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/sample_onc.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
@@ -28,16 +26,7 @@ using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::VtScreen;
 
-const char kOnc[] =
-    "Sample language\n"
-    "onset only: \\ bl br pl pr tr \\\n"
-    "coda only: \\ ng \\\n"
-    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
-    "coda, or onset if no nucleus precedes: \\ h \\\n"
-    "nuclei: \\ a e i o u \\\n"
-    "first syllable ([O]N[C])\n"
-    "medial syllables (ON[C])\n"
-    "final syllable (ON[C])\n";
+using testing_support::kSampleOnc;
 
 const char kEditHeading[] = "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help";
 const char kReinsert[] = "Reinsert system disk if necessary, then press <RETURN>:";
@@ -168,30 +157,11 @@ class Session {
 class CorrectionSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/correct_session_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    file("sample.onc", kOnc);
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  void file(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string contents(const std::string& name) {
-    std::ifstream in(folder_ + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  bool exists(const std::string& name) {
-    struct stat info;
-    return stat((folder_ + "/" + name).c_str(), &info) == 0;
+    ASSERT_TRUE(folder_.made());
+    folder_.write("sample.onc", kSampleOnc);
   }
 
-  std::string folder_;
+  testing_support::TempFolder folder_{"correct-session"};
 };
 
 // VORBEX on the `ansi` screen, set up from a setup file: a suspect word is
@@ -199,11 +169,11 @@ class CorrectionSession : public ::testing::Test {
 // occurrence is corrected by itself; a word left as it was goes to the
 // exceptions file; both lists are updated to their names.
 TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
-  file("v.setup", "VORBEX test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\nsample.onc\n\n\n");
-  file("auto.cor", "; corrections\n\"teh\" \"the\"\n");
-  file("exc.lst", "known\n");
-  file("text.txt", "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
-  Session s("vorbex", kAnsi, folder_);
+  folder_.write("v.setup", "VORBEX test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\nsample.onc\n\n\n");
+  folder_.write("auto.cor", "; corrections\n\"teh\" \"the\"\n");
+  folder_.write("exc.lst", "known\n");
+  folder_.write("text.txt", "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
+  Session s("vorbex", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
   s.answer("Setup file: [none] ", "v.setup\r");
   s.answer("Input file: ", "text.txt\r");
@@ -249,24 +219,25 @@ TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
   s.type("\r");
   EXPECT_EQ(s.finish(), 0);
 
-  EXPECT_EQ(contents("text.spl"),
+  EXPECT_EQ(folder_.read("text.spl"),
             "\\hw bata\r\n\\gl Kata tomo bxb.\r\n\\hw kata\r\n\\nt Pala kiso.\r\n");
-  EXPECT_EQ(contents("auto.cor"), "; corrections\n\"teh\" \"the\"\n\"xata\" \"kata\"\r\n");
-  EXPECT_EQ(contents("exc.lst"), "known\nbxb\r\n");
-  EXPECT_EQ(contents("text.txt"), "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"teh\" \"the\"\n\"xata\" \"kata\"\r\n");
+  EXPECT_EQ(folder_.read("exc.lst"), "known\nbxb\r\n");
+  EXPECT_EQ(folder_.read("text.txt"),
+            "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
 }
 
 // QUIMAL on the `bios` screen, set up from redirected answers: the update
 // menus with both choices and forgetting, a merge to a new name and a
 // later update going to that name.
 TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
-  file("answers", "\n\n\n\nauto.cor\n\nexc.lst\n\n\n");
-  file("auto.cor", "\"teh\" \"the\"\n");
-  file("exc.lst", "one\n");
-  file("t1.txt", "one teh two three\n");
-  file("t2.txt", "two three four\n");
-  file("t3.txt", "five\n");
-  Session s("quimal", kBios, folder_, folder_ + "/answers");
+  folder_.write("answers", "\n\n\n\nauto.cor\n\nexc.lst\n\n\n");
+  folder_.write("auto.cor", "\"teh\" \"the\"\n");
+  folder_.write("exc.lst", "one\n");
+  folder_.write("t1.txt", "one teh two three\n");
+  folder_.write("t2.txt", "two three four\n");
+  folder_.write("t3.txt", "five\n");
+  Session s("quimal", kBios, folder_.path(), folder_.path("answers"));
   ASSERT_TRUE(s.started());
 
   s.answer("Input file: ", "t1.txt\r");
@@ -328,14 +299,14 @@ TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
   s.type("\r");
   EXPECT_EQ(s.finish(), 0);
 
-  EXPECT_EQ(contents("t1.spl"), "one the too three\r\n");
-  EXPECT_EQ(contents("t2.spl"), "too three for\r\n");
-  EXPECT_EQ(contents("t3.spl"), "fife\r\n");
-  EXPECT_EQ(contents("new.cor"), "\"two\">\"too\"\r\n");
-  EXPECT_EQ(contents("auto.cor"), "\"teh\" \"the\"\n");
-  EXPECT_EQ(contents("merged.cor"),
+  EXPECT_EQ(folder_.read("t1.spl"), "one the too three\r\n");
+  EXPECT_EQ(folder_.read("t2.spl"), "too three for\r\n");
+  EXPECT_EQ(folder_.read("t3.spl"), "fife\r\n");
+  EXPECT_EQ(folder_.read("new.cor"), "\"two\">\"too\"\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n");
+  EXPECT_EQ(folder_.read("merged.cor"),
             "\"teh\" \"the\"\n\"four\" \"for\"\r\n\"two\" \"too\"\r\n\"five\" \"fife\"\r\n");
-  EXPECT_EQ(contents("exc.lst"), "one\nthree\r\n");
+  EXPECT_EQ(folder_.read("exc.lst"), "one\nthree\r\n");
   // The redirected set-up answers were echoed after their questions.
   EXPECT_NE(s.output().find("Auto-corrections file: [none] auto.cor"), std::string::npos);
 }
@@ -345,10 +316,10 @@ TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
 // ending the line.
 TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
   for (const Size& size : {kAnsi, kBios}) {
-    file("r.setup", "retry test\n\n\n\n\n\n\nsample.onc\n\n\n");
-    file("text.txt", "bata\n");
-    file("text.spl", "old\n");
-    Session s("vorbex", size, folder_);
+    folder_.write("r.setup", "retry test\n\n\n\n\n\n\nsample.onc\n\n\n");
+    folder_.write("text.txt", "bata\n");
+    folder_.write("text.spl", "old\n");
+    Session s("vorbex", size, folder_.path());
     ASSERT_TRUE(s.started());
     s.answer("Setup file: [none] ", "r.setup\r");
     s.answer("Input file: ", "missing.txt\r");
@@ -367,7 +338,7 @@ TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
     s.type("y\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0) << size.rows;
-    EXPECT_EQ(contents("text.spl"), "bata\r\n") << size.rows;
+    EXPECT_EQ(folder_.read("text.spl"), "bata\r\n") << size.rows;
   }
 }
 
@@ -382,10 +353,10 @@ const char kBreakText[] =
 // exactly as it stands.
 TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInput) {
   for (const Size& size : {kBios, kAnsi}) {
-    file("b.setup", kBreakSetup);
-    file("text.txt", kBreakText);
-    unlink((folder_ + "/text.spl").c_str());
-    Session s("vorbex", size, folder_);
+    folder_.write("b.setup", kBreakSetup);
+    folder_.write("text.txt", kBreakText);
+    unlink((folder_.path("text.spl")).c_str());
+    Session s("vorbex", size, folder_.path());
     ASSERT_TRUE(s.started());
     s.answer("Setup file: [none] ", "b.setup\r");
     s.answer("Input file: ", "text.txt\r");
@@ -397,17 +368,17 @@ TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInpu
     s.type("xx\x03");
     s.answer("Do you wish to save the corrections made thus far? [y] ", "\r");
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(contents("text.spl"),
+    EXPECT_EQ(folder_.read("text.spl"),
               "\\hw bata\r\n\\gl Kata tomo\r\n\\nt bxb pala \xe9t\xe9\r\nend\x1a more\r\n")
         << size.rows;
-    EXPECT_EQ(contents("text.txt"), kBreakText);
+    EXPECT_EQ(folder_.read("text.txt"), kBreakText);
   }
 }
 
 TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
-  file("b.setup", kBreakSetup);
-  file("text.txt", kBreakText);
-  Session s("vorbex", kAnsi, folder_);
+  folder_.write("b.setup", kBreakSetup);
+  folder_.write("text.txt", kBreakText);
+  Session s("vorbex", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
   s.answer("Setup file: [none] ", "b.setup\r");
   s.answer("Input file: ", "text.txt\r");
@@ -416,17 +387,17 @@ TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
   s.type("\x03");
   s.answer("Do you wish to save the corrections made thus far? [y] ", "n\r");
   EXPECT_EQ(s.finish(), 0);
-  EXPECT_FALSE(exists("out.spl"));
-  EXPECT_EQ(contents("text.txt"), kBreakText);
+  EXPECT_FALSE(folder_.exists("out.spl"));
+  EXPECT_EQ(folder_.read("text.txt"), kBreakText);
 }
 
 // Ctrl-C at the next-file question: no file is open, so nothing is asked
 // about the corrections; the list update follows and the run ends.
 TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
-  file("q.setup", "title\n\n\n\nauto.cor\nn\n\n\n");
-  file("auto.cor", "");
-  file("text.txt", "teh cat\n");
-  Session s("quimal", kAnsi, folder_);
+  folder_.write("q.setup", "title\n\n\n\nauto.cor\nn\n\n\n");
+  folder_.write("auto.cor", "");
+  folder_.write("text.txt", "teh cat\n");
+  Session s("quimal", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
   s.answer("Setup file: [none] ", "q.setup\r");
   s.answer("Input file: ", "text.txt\r");
@@ -443,20 +414,20 @@ TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
   s.answer("Update auto-correction file to its current name? [n] ", "y\r");
   EXPECT_EQ(s.finish(), 0);
   EXPECT_EQ(s.output().find("Do you wish to save"), std::string::npos);
-  EXPECT_EQ(contents("text.spl"), "the cat\r\n");
-  EXPECT_EQ(contents("auto.cor"), "\"teh\" \"the\"\r\n");
+  EXPECT_EQ(folder_.read("text.spl"), "the cat\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\r\n");
 }
 
 // A full disk: the output's write error shows when the file is closed;
 // the output is deleted, the message stays on the screen, the list
 // update is still offered, and the run ends with exit code 1.
 TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
-  file("f.setup", "title\n\n\n\nauto.cor\nn\n\n\nsample.onc\n\n\n");
-  file("auto.cor", "");
+  folder_.write("f.setup", "title\n\n\n\nauto.cor\nn\n\n\nsample.onc\n\n\n");
+  folder_.write("auto.cor", "");
   std::string text = "\\tx Xata";
   for (int i = 0; i < 1000; ++i) text += " bata";
-  file("text.txt", text + "\n");
-  Session s("vorbex", kAnsi, folder_, "", 2000);
+  folder_.write("text.txt", text + "\n");
+  Session s("vorbex", kAnsi, folder_.path(), "", 2000);
   ASSERT_TRUE(s.started());
   s.answer("Setup file: [none] ", "f.setup\r");
   s.answer("Input file: ", "text.txt\r");
@@ -475,8 +446,8 @@ TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
   EXPECT_EQ(row_of(vt, "?TXTOUT-F-Output file error (disk may be full) -- text.spl deleted"), 8)
       << vt.dump();
   EXPECT_EQ(s.finish(), 1);
-  EXPECT_FALSE(exists("text.spl"));
-  EXPECT_EQ(contents("auto.cor"), "\"xata\" \"kata\"\r\n");
+  EXPECT_FALSE(folder_.exists("text.spl"));
+  EXPECT_EQ(folder_.read("auto.cor"), "\"xata\" \"kata\"\r\n");
 }
 
 }  // namespace

@@ -9,38 +9,18 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using testing_support::PtyOptions;
 using testing_support::PtySession;
+using testing_support::TempFolder;
 
 std::string program_path(const std::string& name) { return SUITE_BIN_DIR "/" + name; }
-
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/robust-test-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~Folder() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-  }
-  bool exists(const std::string& name) const {
-    return std::filesystem::exists(path_ + "/" + name);
-  }
-
- private:
-  std::string path_;
-};
 
 // The local modes that single-key reading changes.
 bool same_key_modes(const struct termios& a, const struct termios& b) {
@@ -60,7 +40,7 @@ const Stop kStops[] = {
     {"hyphen", "Otherwise type the characters desired: "},
 };
 
-bool start_at_question(PtySession* session, const Folder& folder, const Stop& stop) {
+bool start_at_question(PtySession* session, const TempFolder& folder, const Stop& stop) {
   PtyOptions options;
   options.program = program_path(stop.program);
   options.directory = folder.path();
@@ -71,7 +51,7 @@ bool start_at_question(PtySession* session, const Folder& folder, const Stop& st
 TEST(Stopped, SigtermAtAQuestionEndsAndLeavesTheModes) {
   for (const Stop& stop : kStops) {
     SCOPED_TRACE(stop.program);
-    Folder folder;
+    TempFolder folder("robust-test");
     PtySession session;
     ASSERT_TRUE(start_at_question(&session, folder, stop));
     kill(session.pid(), SIGTERM);
@@ -85,7 +65,7 @@ TEST(Stopped, SigtermAtAQuestionEndsAndLeavesTheModes) {
 TEST(Stopped, HangUpAtAQuestionEnds) {
   for (const Stop& stop : kStops) {
     SCOPED_TRACE(stop.program);
-    Folder folder;
+    TempFolder folder("robust-test");
     PtySession session;
     ASSERT_TRUE(start_at_question(&session, folder, stop));
     session.hang_up();
@@ -171,15 +151,11 @@ class CorrectionRun {
   }
 
   PtySession& session() { return session_; }
-  const Folder& folder() const { return folder_; }
-  std::string file(const std::string& name) const {
-    std::ifstream in(folder_.path() + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  const TempFolder& folder() const { return folder_; }
 
  private:
   const Corrector& c_;
-  Folder folder_;
+  TempFolder folder_{"robust-test"};
   PtySession session_;
   bool started_ = false;
 };
@@ -197,8 +173,8 @@ TEST(CorrectionStopped, SigtermInTheEditorEndsAndPutsTheTerminalBack) {
     struct termios after;
     ASSERT_TRUE(run.session().modes(&after));
     EXPECT_TRUE(same_key_modes(after, run.session().modes_at_start()));
-    EXPECT_EQ(run.file("text.txt"), c.text);
-    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+    EXPECT_EQ(run.folder().read("text.txt"), c.text);
+    EXPECT_EQ(run.folder().read("lang.cor"), kCorrections);
   }
 }
 
@@ -212,8 +188,8 @@ TEST(CorrectionStopped, HangUpInTheEditorEnds) {
     // gives no more keys: either way soon.
     int code = run.session().wait_exit(5000);
     EXPECT_NE(code, -1) << "still running after the hang-up";
-    EXPECT_EQ(run.file("text.txt"), c.text);
-    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+    EXPECT_EQ(run.folder().read("text.txt"), c.text);
+    EXPECT_EQ(run.folder().read("lang.cor"), kCorrections);
   }
 }
 
@@ -229,7 +205,7 @@ TEST(CorrectionFullDisk, TheOutputTextIsDeletedAndTheRunEndsWithCode1) {
     run.session().type("\r");
     EXPECT_EQ(run.session().wait_exit(5000), 1);
     EXPECT_FALSE(run.folder().exists("text.spl"));
-    EXPECT_EQ(run.file("text.txt"), c.known_text);
+    EXPECT_EQ(run.folder().read("text.txt"), c.known_text);
   }
 }
 
@@ -252,11 +228,11 @@ TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
     ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
     run.session().type("\r");
     EXPECT_EQ(run.session().wait_exit(5000), 0);
-    EXPECT_EQ(run.file("lang.cor"), kCorrections);
+    EXPECT_EQ(run.folder().read("lang.cor"), kCorrections);
     std::string corrected = c.text;
     corrected.replace(corrected.find(c.suspect), strlen(c.suspect), c.correction);
     corrected.replace(corrected.find('\n'), 1, "\r\n");
-    EXPECT_EQ(run.file("text.spl"), corrected);
+    EXPECT_EQ(run.folder().read("text.spl"), corrected);
   }
 }
 
@@ -276,8 +252,8 @@ TEST(CorrectionFullDisk, AnExceptionsUpdateWarnsAndLeavesTheListReadable) {
   ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
   run.session().type("\r");
   EXPECT_EQ(run.session().wait_exit(5000), 0);
-  EXPECT_EQ(run.file("lang.exc"), kExceptions);
-  EXPECT_EQ(run.file("text.spl"), "the cat teh cat\r\n");
+  EXPECT_EQ(run.folder().read("lang.exc"), kExceptions);
+  EXPECT_EQ(run.folder().read("text.spl"), "the cat teh cat\r\n");
 }
 
 TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
@@ -293,7 +269,7 @@ TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
     ASSERT_TRUE(run.session().wait_for("press <RETURN>: "));
     run.session().type("\r");
     EXPECT_EQ(run.session().wait_exit(5000), 0);
-    EXPECT_EQ(run.file("mem.spl"), "");
+    EXPECT_EQ(run.folder().read("mem.spl"), "");
   }
 }
 
@@ -315,7 +291,7 @@ TEST(CorrectionUnderValgrind, ASessionMakesNoMemoryError) {
     ASSERT_TRUE(run.session().wait_for("press <RETURN>: ", 20000));
     run.session().type("\r");
     EXPECT_EQ(run.session().wait_exit(30000), 0) << "99 is a memory error";
-    EXPECT_EQ(run.file("lang.cor"),
+    EXPECT_EQ(run.folder().read("lang.cor"),
               std::string(kCorrections) + "\"" + c.suspect + "\" \"" + c.correction + "\"\r\n");
   }
 #endif
