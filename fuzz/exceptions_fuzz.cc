@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   correct::reset_word_lists();
   correct::WordLists& lists = correct::word_lists();
   lists.trie_root = text::trie_make_node();
-  lists.trie_levels = 1 + data[0] % 8 * (size > 0);
+  lists.trie_levels = size > 0 ? 1 + data[0] % 8 : 1;
   std::string name = h.write_file("exceptions", file);
   console::copy_to_end(lists.exception_files[0].name, name.c_str());
   lists.exception_file_count = 1;

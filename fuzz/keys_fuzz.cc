@@ -1,7 +1,8 @@
 // The key decoder of the correction programs.  The input holds a mask of
 // the reads that time out and the bytes the terminal sends.  Every code
 // must be a key code, the decoder must end when the bytes end, and bytes
-// with no escape in them must come through one for one.
+// with no escape in them must come through one for one (a NUL as the
+// special key it stands for).
 #include <vector>
 
 #include "correct/keys.h"
@@ -52,8 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (decoder.next_code() != -1) fuzz::finding("a code after the end");
   if (bytes.find('\x1b') == std::string::npos) {
-    std::vector<int> plain(bytes.begin(), bytes.end());
-    for (int& c : plain) c &= 0xff;
+    // Each byte as it is; a NUL is a special key of its own.
+    std::vector<int> plain;
+    for (char byte : bytes) {
+      int c = static_cast<unsigned char>(byte);
+      if (c == 0) {
+        plain.push_back(0);
+        plain.push_back(correct::scan::kOther);
+      } else {
+        plain.push_back(c);
+      }
+    }
     if (codes != plain) fuzz::finding("bytes without an escape changed on their way");
   }
   return 0;

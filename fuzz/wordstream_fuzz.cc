@@ -2,6 +2,7 @@
 // the alphabetics answer, a marker field file and the text.  Every text
 // must come back from the records written out again: the bytes the text
 // layer lets through, line feeds as CR LF, letters perhaps in another case.
+#include <algorithm>
 #include <cstring>
 
 #include "common/text/alphabet.h"
@@ -10,6 +11,7 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/plain_markers.h"
 
 namespace {
 
@@ -45,6 +47,29 @@ void check_record_bounds(const text::WordRecord& r) {
   if (r.after + r.after_length >= end) fuzz::finding("after-text runs past the record");
 }
 
+// Field selection done plainly: a record with markers selects by the
+// name after its last backslash (up to a blank, tab or line feed, at most
+// 99 characters); one without keeps the selection in force.
+class PlainSelection {
+ public:
+  PlainSelection(std::vector<std::string> markers, bool selected)
+      : markers_(std::move(markers)), selected_(selected) {}
+  int next(const text::WordRecord& r) {
+    if (markers_.empty()) return 1;
+    if (!r.marker) return selected_;
+    std::string text = r.marker;
+    std::string in_force = text.substr(text.rfind('\\'));
+    in_force = in_force.substr(0, in_force.find_first_of(" \t\n"));
+    in_force = in_force.substr(0, text::marker_capacity - 1);
+    selected_ = std::find(markers_.begin(), markers_.end(), in_force) != markers_.end();
+    return selected_;
+  }
+
+ private:
+  std::vector<std::string> markers_;
+  int selected_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       markers = text::load_marker_fields(name.c_str());
     }
 
+    // The selection carries over from one input to the next; a record
+    // whose marker is a lone backslash puts it in a known state.
+    std::vector<std::string> listed = fuzz::markers_plainly(marker_file);
+    char reset_buffer[] = "\\ ";
+    text::WordRecord reset;
+    reset.marker = reset_buffer;
+    reset.word = reset_buffer + 2;
+    reset.after = reset_buffer + 2;
+    text::field_selected(markers, reset);
+    bool lone_backslash_listed =
+        std::find(listed.begin(), listed.end(), "\\") != listed.end();
+    PlainSelection plain(markers ? listed : std::vector<std::string>{}, lone_backslash_listed);
+
     fuzz::MemoryInput in(input);
     fuzz::MemoryOutput out;
     text::words_read = 0;
@@ -76,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int selected = text::field_selected(markers, text::word_record);
       if (selected != 0 && selected != 1) fuzz::finding("selection neither 0 nor 1");
       if (markers == 0 && selected != 1) fuzz::finding("no marker list, yet not selected");
+      if (selected != plain.next(text::word_record))
+        fuzz::finding("field selected otherwise than the plain rule says",
+                      text::word_record.marker ? text::word_record.marker : "(no marker)");
       text::TXTOUT(out, "out");
     }
     if (text::words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
