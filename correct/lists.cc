@@ -334,6 +334,13 @@ void save_new_exceptions(int i) {
 
 namespace {
 
+// A merge target that is the current file under another spelling (./a.cor
+// for a.cor) is merged into like the current name: opening it for writing
+// would empty the old file before it is copied.
+bool is_current_file(const char* target_name, const char* current) {
+  return console::str_equal(target_name, current) || platform::same_file(target_name, current);
+}
+
 // Asks for the merge target; an empty answer means the current name.
 void ask_merge_target(const char* question, const char* current, char* target_name) {
   screen_puts(kChangeDisks);
@@ -346,7 +353,7 @@ void ask_merge_target(const char* question, const char* current, char* target_na
 // after opening the current file as the old one.
 Stream* open_merge_target(char* current, char* target_name, Stream** old_file) {
   *old_file = nullptr;
-  if (console::str_equal(target_name, current)) return open_for_append(target_name);
+  if (is_current_file(target_name, current)) return open_for_append(target_name);
   *old_file = console::ufopen(current, "r");
   return console::ufopen(target_name, "w");
 }
@@ -356,7 +363,7 @@ Stream* open_merge_target(char* current, char* target_name, Stream** old_file) {
 void merge_corrections() {
   char target_name[console::kNameSize];
   ask_merge_target("\nAuto-correction file: [%s] ", g_lists.correction_name, target_name);
-  if (console::str_equal(target_name, g_lists.correction_name)) {
+  if (is_current_file(target_name, g_lists.correction_name)) {
     append_corrections(g_lists.correction_name);
     return;
   }

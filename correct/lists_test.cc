@@ -213,6 +213,26 @@ TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
   EXPECT_EQ(lists.new_corrections, 0);
 }
 
+TEST_F(Lists, AMergeIntoTheCurrentFileUnderAnotherSpellingKeepsItsLines) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, file("auto.cor", "\"x\" \"y\"\n"));
+  name_slot(lists.exception_files[0].name, file("one.exc", "known\n"));
+  lists.exception_file_count = 1;
+  add_correction("teh", "the");
+  add_exception(0, "fresh");
+  {
+    DialogueCapture capture(folder_ + "/./auto.cor\n");
+    merge_corrections();
+  }
+  {
+    DialogueCapture capture(folder_ + "/./one.exc\n");
+    merge_exceptions(0);
+  }
+  EXPECT_EQ(contents("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n");
+  EXPECT_EQ(contents("one.exc"), "known\nfresh\r\n");
+  EXPECT_FALSE(lists_have_new_entries());
+}
+
 TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
   add_correction("teh", "the");
   EXPECT_FALSE(lists_have_new_entries());

@@ -209,6 +209,12 @@ clockid_t choose_coarse_clock() {
 
 }  // namespace
 
+bool same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool rename_file(const char* from, const char* to) { return rename(from, to) == 0; }
 
 long long monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }

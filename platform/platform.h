@@ -45,6 +45,8 @@ long tell_handle(int handle);
 void close_handle(int handle);
 // Deletes an ordinary file; anything else (a device, a folder) is left.
 bool remove_file(const char* name);
+// True when the two names lead to one and the same existing file.
+bool same_file(const char* a, const char* b);
 // Gives the file called from the name to, replacing what was there.
 bool rename_file(const char* from, const char* to);
 
