@@ -59,6 +59,8 @@ Stream* ufopen(char* name, const char* mode) {
   if (!name || !*name) {
     message_stream().print("\n\t%s file: ", letter == 'r' ? "Input" : "Output");
     read_line(local, kNameSize, standard_input());
+    // The name is repeated as it was typed, and one line end after it.
+    strip_newline(local);
     if (!is_console(standard_input())) message_stream().print("%s\n", local);
   } else {
     strncpy(local, name, kNameSize - 1);

@@ -189,11 +189,12 @@ TEST_F(UfopenTest, WithoutATerminalNothingWaitsAndARetryEnds) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.messages.find("?UFOPEN-F-"), std::string::npos);
 
-  // The name question reads the standard input and repeats the answer.
+  // The name question reads the standard input and repeats the answer,
+  // without its own line end, followed by one line end.
   run = run_without_terminal({"r", "-"}, "given.txt\r\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.messages,
-            "\r\n\tInput file: given.txt\r\n\r\n"
+            "\r\n\tInput file: given.txt\r\n"
             "\r\n[opened -]\r\n[read first line]\r\n[done]\r\n");
 }
 
