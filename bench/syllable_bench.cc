@@ -10,6 +10,7 @@
 #include "syllable/check.h"
 #include "syllable/onc.h"
 #include "syllable/reference_check.h"
+#include "tests/support/sample_onc.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ struct Description {
   syllable::onc_description onc;
 };
 
-const char kSample[] =
-    "Sample language\n"
-    "onset only: \\ bl br pl pr tr \\\n"
-    "coda only: \\ ng \\\n"
-    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
-    "coda, or onset if no nucleus precedes: \\ h \\\n"
-    "nuclei: \\ a e i o u \\\n"
-    "first syllable ([O]N[C])\n"
-    "medial syllables (ON[C])\n"
-    "final syllable (ON[C])\n";
+const char* const kSample = testing_support::kSampleOnc;
 
 // Short and long vowels and vowel clusters: a run of a can be cut in very
 // many ways.

@@ -9,6 +9,7 @@
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "syllable/onc.h"
+#include "tests/support/sample_onc.h"
 
 namespace syllable {
 
@@ -68,17 +69,7 @@ inline std::string read_onc_text(onc_description& onc, const std::string& bytes,
   return "";
 }
 
-// The sample language's ONC file.
-inline const char kSampleOnc[] =
-    "Sample language\n"
-    "onset only: \\ bl br pl pr tr \\\n"
-    "coda only: \\ ng \\\n"
-    "onset, or coda if no nucleus follows: \\ p t k b d g m n l r s \\\n"
-    "coda, or onset if no nucleus precedes: \\ h \\\n"
-    "nuclei: \\ a e i o u \\\n"
-    "first syllable ([O]N[C])\n"
-    "medial syllables (ON[C])\n"
-    "final syllable (ON[C])\n";
+using testing_support::kSampleOnc;
 
 }  // namespace syllable
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "programs/delchk/reference_check.h"
+
 namespace delchk {
 namespace {
 
@@ -20,81 +22,6 @@ std::string check(const std::string& input, const DelimiterLists& lists = defaul
   out.flush();
   return report;
 }
-
-// The check as a plain recursive reading, one call per open delimiter,
-// with whole texts kept and cut only when written.
-class Reference {
- public:
-  Reference(const std::string& input, const DelimiterLists& lists)
-      : input_(input), left_(lists.left), right_(lists.right) {}
-
-  std::string run() {
-    for (int c; (c = next_char()) != -1;) check_char(c);
-    out_ += std::to_string(errors_) + " errors. \r\n";
-    return out_;
-  }
-
- private:
-  int next_char() {
-    while (pos_ < input_.size()) {
-      unsigned char c = static_cast<unsigned char>(input_[pos_++]);
-      if (c == '\n') {
-        ++line_;
-        line_text_.clear();
-        continue;
-      }
-      line_text_ += static_cast<char>(c);
-      return c;
-    }
-    return -1;
-  }
-  void write(const std::string& text) {
-    std::string kept = text.substr(0, 99);
-    out_ += kept + "\r\n";
-  }
-  void caret(size_t column) { out_ += std::string(column, ' ') + "^\r\n"; }
-  void check_char(int c) {
-    size_t at = c == 0 ? std::string::npos : left_.find(static_cast<char>(c));
-    if (at != std::string::npos) {
-      check_pair(c, static_cast<unsigned char>(right_[at]));
-    } else if (c != 0 && right_.find(static_cast<char>(c)) != std::string::npos) {
-      out_ += "unmatched right " + std::string(1, static_cast<char>(c)) + " on line " +
-              std::to_string(line_) + " \r\n";
-      write(line_text_);
-      caret(line_text_.size() - 1);
-      ++errors_;
-    }
-  }
-  void check_pair(int opener, int closer) {
-    long line = line_;
-    size_t column = line_text_.size() - 1;
-    std::string context = line_text_;
-    bool appending = true;
-    for (;;) {
-      int c = next_char();
-      if (c == -1) {
-        out_ += "unmatched left " + std::string(1, static_cast<char>(opener)) + " on line " +
-                std::to_string(line) + ";\r\n";
-        write(context);
-        caret(column);
-        ++errors_;
-        return;
-      }
-      if (line_text_.size() == 1) appending = false;
-      if (appending) context += static_cast<char>(c);
-      if (c == closer) return;
-      check_char(c);
-    }
-  }
-
-  std::string input_;
-  std::string left_, right_;
-  size_t pos_ = 0;
-  long line_ = 1;
-  std::string line_text_;
-  std::string out_;
-  long errors_ = 0;
-};
 
 TEST(Check, ReportsAsTheExamplesShow) {
   struct Case {
@@ -197,7 +124,7 @@ TEST(Check, AgreesWithTheRecursiveReading) {
       input += alphabet[random() % alphabet.size()];
     }
     const DelimiterLists& lists = round % 2 ? own : default_lists();
-    ASSERT_EQ(check(input, lists), Reference(input, lists).run()) << "input '" << input << "'";
+    ASSERT_EQ(check(input, lists), plain_check_report(lists, input)) << "input '" << input << "'";
   }
 }
 
@@ -211,7 +138,7 @@ TEST(Check, AgreesWithTheRecursiveReadingAcrossBlocks) {
     input += std::string(random() % 120, 'a' + static_cast<char>(random() % 26));
     input += alphabet[random() % alphabet.size()];
   }
-  ASSERT_EQ(check(input), Reference(input, default_lists()).run());
+  ASSERT_EQ(check(input), plain_check_report(default_lists(), input));
 }
 
 TEST(Check, DeepNestingNeedsNoRecursion) {

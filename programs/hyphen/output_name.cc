@@ -8,8 +8,12 @@ namespace hyphen {
 
 void default_output_name(const char* input_name, char* output) {
   static const char kExtension[] = ".chg";
-  const char* base = strrchr(input_name, '\\');
-  base = base ? base + 1 : input_name;
+  // Both separators end a folder, as in the correction programs: a name
+  // such as ../texts/dict.db must not be cut at the full stop of "..", and
+  // the output goes to the current folder as it did with a DOS path.
+  const char* base = input_name;
+  for (const char* p = input_name; *p; ++p)
+    if (*p == '\\' || *p == '/') base = p + 1;
   size_t length = strcspn(base, ".");
   const size_t room = console::kNameSize - sizeof kExtension;  // keeps the terminator
   if (length > room) length = room;

@@ -4,10 +4,10 @@
 
 namespace hyphen {
 
-// The part of input_name after its last backslash, cut at its first full
-// stop, followed by ".chg", into output (console::kNameSize bytes).  A
-// base too long for the buffer keeps as much of its start as leaves room
-// for ".chg".
+// The part of input_name after its last backslash or slash, cut at its
+// first full stop, followed by ".chg", into output (console::kNameSize
+// bytes).  A base too long for the buffer keeps as much of its start as
+// leaves room for ".chg".
 void default_output_name(const char* input_name, char* output);
 
 }  // namespace hyphen

@@ -15,7 +15,8 @@ TEST(DefaultOutputName, BaseNameCutAtItsFirstFullStop) {
   } cases[] = {
       {"B:\\TEXTS\\DICT.DB", "DICT.chg"}, {"B:DICT.DB", "B:DICT.chg"}, {"notes", "notes.chg"},
       {"a.b.c", "a.chg"},                 {"dir\\", ".chg"},           {".txt", ".chg"},
-      {"texts/dict.db", "texts/dict.chg"},
+      {"texts/dict.db", "dict.chg"},      {"../texts/dict.db", "dict.chg"},
+      {"my.data/dict.db", "dict.chg"},    {"/srv/a\\b/notes", "notes.chg"},
       {std::string(79, 'n'), std::string(75, 'n') + ".chg"},
   };
   for (const Case& c : cases) {
