@@ -135,7 +135,9 @@ EditCommand edit_command(int key) {
     case 21: case 23: return EditCommand::kill;
     case '?': return EditCommand::help;
     case 27:
-      read_key();
+      // The key after ESC is ignored whole: a special key comes as 0 and
+      // its code, which alone would read as an ordinary key.
+      if (read_key() == 0) read_key();
       return EditCommand::ignore;
     case 0:
       switch (read_key()) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/support/pty_session.h"
 #include "tests/support/sample_onc.h"
@@ -379,6 +380,39 @@ TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0) << size.rows;
     EXPECT_EQ(folder_.read("text.spl"), "bata\r\n") << size.rows;
+  }
+}
+
+// ESC makes the editor take the next key and ignore both, a special key
+// (an arrow, Home, F1) with all its codes: a key pressed after ESC never
+// lands in the word.
+TEST_F(CorrectionSession, EscAndTheKeyAfterItChangeNothing) {
+  const char* const after_esc[] = {"\x1b[D", "\x1b[C", "\x1b[H", "\x1bOP", "x"};
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("e.setup", "esc test\n\n\n\n\n\n\n");
+    folder_.write("text.txt", "\\tx zz\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    s.answer("Setup file: [none] ", "e.setup\r");
+    s.answer("Input file: ", "text.txt\r");
+    s.answer("Output file: [text.spl] ", "\r");
+    s.expect_suspect("zz", 4);
+    for (const char* key : after_esc) {
+      s.type("\x1b");
+      // Long enough for the ESC to be taken as the ESC key by itself.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      s.type(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    s.type("!\r");
+    s.answer("Add to auto-corrections? [n] ", "");
+    VtScreen vt = s.screen();
+    EXPECT_EQ(vt.row_text(size.status_row + 2), "\"zz\" > \"zz!\"") << vt.dump();
+    s.type("\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx zz!\r\n") << size.rows;
   }
 }
 
