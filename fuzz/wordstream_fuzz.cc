@@ -1,7 +1,7 @@
 // The word stream with field selection and text output.  The input holds
 // the alphabetics answer, a marker field file and the text.  Every text
 // must come back from the records written out again: the bytes the text
-// layer lets through, line feeds as CR LF, letters perhaps in another case.
+// layer lets through, line feeds as CR LF, every letter in its own case.
 #include <algorithm>
 #include <cstring>
 
@@ -30,12 +30,6 @@ std::string expected_output(const std::string& in) {
     out += static_cast<char>(c);
   }
   return out;
-}
-
-std::string folded(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 void check_record_bounds(const text::WordRecord& r) {
@@ -121,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (text::words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
     std::string want = expected_output(input);
-    if (folded(out.written()) != folded(want))
+    if (out.written() != want)
       fuzz::finding("text lost or changed on its way through the records",
                     "written: " + out.written() + "\nwanted:  " + want);
   } catch (const fuzz::Ended&) {

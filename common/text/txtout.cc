@@ -10,6 +10,16 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_small(char c) { return c >= 'a' && c <= 'z'; }
 char to_capital(char c) { return static_cast<char>(c - 'a' + 'A'); }
 
+// True when word is the word as read, lower-cased: the program has not
+// changed it.
+bool unchanged(const char* word, const char* as_read) {
+  for (; *word && *as_read; ++word, ++as_read) {
+    char c = is_capital(*as_read) ? static_cast<char>(*as_read - 'A' + 'a') : *as_read;
+    if (*word != c) return false;
+  }
+  return *word == *as_read;
+}
+
 }  // namespace
 
 void restore_capitals(char* word, CaseCode case_code) {
@@ -33,8 +43,12 @@ void TXTOUT(console::Stream& out, const char* output_name) {
   WordRecord& record = word_record;
   if (record.marker) out.write_text(record.marker);
   if (record.word) {
-    restore_capitals(record.word, record.case_code);
-    out.write_text(record.word);
+    if (unchanged(record.word, record.as_read)) {
+      out.write_text(record.as_read);
+    } else {
+      restore_capitals(record.word, record.case_code);
+      out.write_text(record.word);
+    }
   }
   // The after-text is written by its length: it may begin with a NUL.
   for (int i = 0; i < record.after_length; ++i)

@@ -58,7 +58,7 @@ TEST(TXTOUT, WritesRecordsBackWithTheirCapitals) {
   struct Case {
     std::string input, output;
   } cases[] = {
-      {"McDonald iPod USA I Dog\n", "Mcdonald ipod USA I Dog\r\n"},
+      {"McDonald iPod USA I Dog\n", "McDonald iPod USA I Dog\r\n"},
       {"'Tis 'TIS\n", "'Tis 'TIS\r\n"},
       {"\\hw apple\r\n\\pt n\n\\gl Fruit\n", "\\hw apple\r\n\\pt n\r\n\\gl Fruit\r\n"},
       {"(a) 12/03/87\n\\dat\n", "(a) 12/03/87\r\n\\dat\r\n"},
@@ -74,6 +74,11 @@ TEST(TXTOUT, ReplacedWordsTakeTheCapitalsOfTheWordRead) {
   EXPECT_EQ(copy_text("'Tis", "'tis", "'twas"), "'Twas");
   EXPECT_EQ(copy_text("Colour", "colour", "-1x"), "-1X");
   EXPECT_EQ(copy_text("Ab", "ab", "12"), "12");
+  // Only a word left alone keeps its inner capitals.
+  EXPECT_EQ(copy_text("McDonald iPod", "mcdonald", "macdonald"), "Macdonald iPod");
+  EXPECT_EQ(copy_text("iPod", "ipod", "ipad"), "ipad");
+  // A replacement that spells the word again is the word left alone.
+  EXPECT_EQ(copy_text("McDonald", "mcdonald", "mcdonald"), "McDonald");
 }
 
 TEST(TXTOUT, KeepsANulThatBeginsTheFile) {
@@ -140,9 +145,7 @@ TEST(TXTOUT, WriteErrorDeletesTheOutputAndEnds) {
 
 // ---- Round trip: every record written back gives the text again. ----
 
-bool is_alpha(int c) { return in_set(alphabetics, c); }
 bool is_token_start(int c) { return in_set(token_starts, c); }
-bool is_non_alpha(int c) { return in_set(non_alphabetics, c); }
 
 // The input as the word stream sees it: its first byte as it is unless
 // it begins a word or a marker, then everything through the text layer.
@@ -162,56 +165,15 @@ std::string as_read(const std::string& input) {
   return text;
 }
 
-// What copying should write: the words with their capitals as the output
-// restores them, line feeds as CR LF.  Sets *exact to false when some
-// marker or word is too long for one record, so the reader would cut it
-// and the capitals of the pieces could differ.
-std::string expected_copy(const std::string& text, bool* exact) {
-  std::string out;
-  *exact = true;
-  size_t i = 0, n = text.size();
-  size_t marker_length = 0;
-  bool marker = false;
-  while (i < n) {
-    int c = static_cast<unsigned char>(text[i]);
-    if (c == '\\') {
-      size_t start = i++;
-      while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') ++i;
-      while (i < n && !is_token_start(static_cast<unsigned char>(text[i]))) ++i;
-      out += text.substr(start, i - start);
-      marker_length += i - start;
-      marker = true;
-      if (i == n && marker_length > 97) *exact = false;
-      continue;
-    }
-    if (is_alpha(c)) {
-      size_t start = i++;
-      while (i < n && !is_non_alpha(static_cast<unsigned char>(text[i]))) ++i;
-      std::string word = text.substr(start, i - start);
-      if (marker ? marker_length + word.size() > 97 : word.size() > 98) *exact = false;
-      CaseCode code = case_of(word.c_str());
-      for (char& ch : word)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-      restore_capitals(word.data(), code);
-      out += word;
-    } else {
-      out += text[i++];
-    }
-    marker = false;
-    marker_length = 0;
-  }
+// What copying should write: the text as read, every letter in its own
+// case (even in a word cut across records), line feeds as CR LF.
+std::string expected_copy(const std::string& text) {
   std::string crlf;
-  for (char ch : out) {
+  for (char ch : text) {
     if (ch == '\n') crlf += '\r';
     crlf += ch;
   }
   return crlf;
-}
-
-std::string fold(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return s;
 }
 
 class TextMaker {
@@ -312,24 +274,15 @@ class TextMaker {
 
 TEST(TXTOUT, CopyingEveryRecordGivesTheTextAsRead) {
   TextMaker maker(2024);
-  int exact_checks = 0;
   for (int round = 0; round < 6000; ++round) {
     use_alphabet(maker.alphabet());
     std::string input = maker.text();
     std::string written = copy_text(input);
-    bool exact = false;
-    std::string expected = expected_copy(as_read(input), &exact);
+    std::string expected = expected_copy(as_read(input));
     SCOPED_TRACE("round " + std::to_string(round) + ", alphabetics '" + show(alphabetics) +
                  "', input '" + show(input) + "'");
-    if (exact) {
-      ++exact_checks;
-      ASSERT_EQ(show(written), show(expected));
-    } else {
-      ASSERT_EQ(show(fold(written)), show(fold(expected)));
-    }
+    ASSERT_EQ(show(written), show(expected));
   }
-  // Most texts fit the record and are compared capitals and all.
-  EXPECT_GT(exact_checks, 4000);
 }
 
 }  // namespace

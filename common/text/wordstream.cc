@@ -136,6 +136,7 @@ bool read_record(Stream& in, WordRecord& record) {
   record.after = nullptr;
   record.after_length = 0;
   record.case_code = CaseCode::lower;
+  record.as_read[0] = '\0';
   RecordFill fill(record);
 
   // The first character of a record, and the one after the markers, are
@@ -173,6 +174,8 @@ bool read_record(Stream& in, WordRecord& record) {
   record.after_length = fill.close(record.after);
 
   record.case_code = case_of(record.word);
+  // The word is shorter than the record, so it always fits whole.
+  memcpy(record.as_read, record.word, strlen(record.word) + 1);
   lower_word(record.word);
   return true;
 }

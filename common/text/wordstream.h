@@ -27,6 +27,10 @@ struct WordRecord {
   int after_length = 0;
   CaseCode case_code = CaseCode::lower;
   char buffer[record_capacity] = {};
+  // The word as it stood in the text, capitals and all.  A word the
+  // program leaves alone is written back from here, so inner capitals
+  // (McDonald, iPod) are never lost.
+  char as_read[record_capacity] = {};
 };
 
 // The program's one record, overwritten by every read.
