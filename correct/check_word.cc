@@ -44,13 +44,13 @@ int count_line_feeds(const char* text, int length) {
   return count;
 }
 
-// Writes into the context area and keeps to it: a row ends at column 79
-// (the rest of a longer line is not shown) and nothing is written on or
-// below the status line.  Tabs become blanks up to the next multiple of
+// Writes into the context area and keeps to it: a row ends at column 79,
+// or at the edge of a narrower terminal (the rest of a longer line is not
+// shown), and nothing is written on or below the status line.  Tabs become blanks up to the next multiple of
 // eight; other control characters show as blanks.
 class ContextWriter {
  public:
-  explicit ContextWriter(int rows) : rows_(rows) {}
+  explicit ContextWriter(int rows) : rows_(rows), width_(row_width()) {}
 
   void put(int c) {
     if (row_ >= rows_) return;
@@ -65,7 +65,7 @@ class ContextWriter {
     }
     if (c == '\t') {
       do put_visible(' ');
-      while (column_ % 8 != 0 && column_ < kScreenColumns);
+      while (column_ % 8 != 0 && column_ < width_);
       return;
     }
     put_visible((c >= 0 && c < 32) || c == 127 ? ' ' : c);
@@ -77,12 +77,13 @@ class ContextWriter {
 
  private:
   void put_visible(int c) {
-    if (column_ >= kScreenColumns) return;
+    if (column_ >= width_) return;
     screen_putc(c);
     ++column_;
   }
 
   int rows_;
+  int width_;  // a row ends here
   int row_ = 0;
   int column_ = 0;
 };
@@ -214,6 +215,7 @@ void show_context(Stream& in) {
   int p = count_line_feeds(marker, marker_length);
   int nb = layout.lines_before - p;
   clear_context_area();
+  RowsCutAtEdge cut;
   ContextWriter writer(layout.status_row);
   for (int i = 1; i < nb; ++i) writer.put('\n');
 

@@ -45,7 +45,11 @@ void wait_for_return() {
 void show_heading_and_word(const char* edit) {
   clear_work_area();
   move_cursor(0, screen_layout().status_row + 1);
-  screen_puts(kHeading);
+  {
+    RowsCutAtEdge cut;
+    int length = static_cast<int>(sizeof kHeading) - 2;  // without its line end
+    screen_print("%.*s\n", length < row_width() ? length : row_width(), kHeading);
+  }
   screen_puts(edit);
 }
 

@@ -14,6 +14,9 @@ char g_program[8] = "VORBEX";
 // The text written at (column, row) in reverse video, the work area's
 // cursor and attribute kept.
 void show_on_status_line(const char* text, int column, int row) {
+  // A counter half shown would be read for another one.
+  if (column + static_cast<int>(strlen(text)) > row_width()) return;
+  RowsCutAtEdge cut;
   save_cursor();
   move_cursor(0, row);
   highlight(true);
@@ -73,7 +76,11 @@ void draw_status_header() {
   highlight(true);
   char header[kHeaderLength + 1];
   status_header(header);
-  screen_puts(header);
+  if (row_width() < kHeaderLength) header[row_width()] = '\0';
+  {
+    RowsCutAtEdge cut;
+    screen_puts(header);
+  }
   highlight(false);
   move_cursor(0, row + 1);
 }

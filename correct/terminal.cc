@@ -23,6 +23,8 @@ struct TerminalState {
   unsigned char attribute = kNormalAttribute;
   int saved_row = 0;
   int saved_column = 0;
+  bool narrow = false;  // an `ansi` terminal of fewer than 80 columns
+  int columns = 0;      // its width
 };
 
 TerminalState g;
@@ -116,6 +118,8 @@ void use_terminal(TermKind kind, Video* video, Keyboard* keyboard) {
   g.live = nullptr;
   g.attribute = kNormalAttribute;
   g.saved_row = g.saved_column = 0;
+  g.narrow = false;
+  g.columns = 0;
 }
 
 console::ByteSink* screen_message_sink() { return &g_message_sink; }
@@ -148,7 +152,11 @@ void identify_terminal() {
     if (console::standard_output().is_console()) console::standard_output().set_sink(&g_message_sink);
   } else {
     use_terminal(TermKind::ansi, nullptr, &keyboard);
-    platform::set_exit_restore_sequence("\x1b[0m");
+    g.narrow = columns > 0 && columns < kBiosColumns;
+    g.columns = columns;
+    // Line wrapping is turned off while fixed rows are drawn; an end in
+    // the middle of one must not leave the terminal without it.
+    platform::set_exit_restore_sequence(g.narrow ? "\x1b[0m\x1b[?7h" : "\x1b[0m");
   }
   draw_status_header();
 }
@@ -271,6 +279,12 @@ void highlight(bool on) {
   sync();
   g.attribute = on ? kReverseAttribute : kNormalAttribute;
 }
+
+void cut_rows_at_edge(bool on) {
+  if (g.kind == TermKind::ansi && g.narrow) messages().write_text(on ? "\x1b[?7l" : "\x1b[?7h");
+}
+
+int row_width() { return g.kind == TermKind::ansi && g.narrow ? g.columns : kBiosColumns; }
 
 void clear_context_area() {
   for (int row = 0; row < g.layout.status_row; ++row) {

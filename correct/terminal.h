@@ -94,6 +94,23 @@ void highlight(bool on);
 // Blanks rows 0 to status_row - 1; the cursor ends at (0, 0).
 void clear_context_area();
 
+// The screen's fixed rows (the context, the status line, the editor's
+// heading) are written for 80 columns.  On an `ansi` terminal narrower
+// than that, a row written while this is on is cut at the terminal's
+// edge instead of running on into the rows below it; elsewhere it does
+// nothing.  Questions and answers are not cut, so they stay readable.
+void cut_rows_at_edge(bool on);
+struct RowsCutAtEdge {
+  RowsCutAtEdge() { cut_rows_at_edge(true); }
+  ~RowsCutAtEdge() { cut_rows_at_edge(false); }
+  RowsCutAtEdge(const RowsCutAtEdge&) = delete;
+  RowsCutAtEdge& operator=(const RowsCutAtEdge&) = delete;
+};
+// The columns a fixed row may fill: 80, or the width of such a narrow
+// terminal.  Its writers stop there, since a terminal that does not wrap
+// writes every further character over its last column.
+int row_width();
+
 // --- Characters ---
 
 // `ansi`: to the message stream through the text layer (a line feed goes

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,7 @@ struct Size {
 };
 const Size kAnsi = {80, 24, 4, 1};
 const Size kBios = {80, 25, 8, 3};
+const Size kNarrow = {60, 20, 4, 1};  // narrower than the screen's 80 columns
 
 // The status line as it shows the names and counters.
 std::string status_text(const std::string& program, const char* input, const char* output,
@@ -131,15 +133,17 @@ class Session {
   // Waits for the suspect word in reverse video in its context row.
   void expect_suspect(const std::string& shown_word, int column) {
     int row = size_.word_row;
+    std::string heading = std::string(kEditHeading).substr(0, size_.columns);
+    while (heading.back() == ' ') heading.pop_back();
     ASSERT_TRUE(wait_screen([&](const VtScreen& vt) {
       return vt.text_at(row, column, static_cast<int>(shown_word.size())) == shown_word &&
              vt.reverse_at(row, column, static_cast<int>(shown_word.size())) &&
-             vt.row_text(size_.status_row + 1) == kEditHeading;
+             vt.row_text(size_.status_row + 1) == heading;
     })) << "suspect " << shown_word << "\n" << screen().dump();
     VtScreen vt = screen();
     EXPECT_FALSE(vt.reverse_at(row, column + static_cast<int>(shown_word.size()), 1))
         << vt.dump();
-    EXPECT_TRUE(vt.reverse_at(size_.status_row, 0, 78)) << vt.dump();
+    EXPECT_TRUE(vt.reverse_at(size_.status_row, 0, std::min(78, size_.columns))) << vt.dump();
   }
   // Answers the closing pause and gives the exit code.
   int finish() {
@@ -226,6 +230,42 @@ TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
   EXPECT_EQ(folder_.read("exc.lst"), "known\nbxb\r\n");
   EXPECT_EQ(folder_.read("text.txt"),
             "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
+}
+
+// On a terminal narrower than 80 columns every fixed row keeps to its
+// row, cut at the edge: a long context line, the status line (without
+// the counters that do not fit) and the editor's heading never run on
+// into the rows below.  Line wrapping is on again at the end.
+TEST_F(CorrectionSession, FixedRowsAreCutAtTheEdgeOfANarrowTerminal) {
+  folder_.write("v.setup", "VORBEX test set-up\n\n\n\n\n\n\nsample.onc\n\n\n");
+  std::string long_line = "\\gl Xata";
+  for (int i = 0; i < 15; ++i) long_line += " bata";
+  folder_.write("text.txt", "\\hw bata\n" + long_line + "\n\\hw bata\n");
+  Session s("vorbex", kNarrow, folder_.path());
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "v.setup\r");
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", "\r");
+  s.expect_suspect("Xata", 4);
+  VtScreen vt = s.screen();
+  EXPECT_EQ(vt.row_text(1), long_line.substr(0, 60)) << vt.dump();
+  EXPECT_EQ(vt.row_text(2), "\\hw bata") << vt.dump();
+  EXPECT_EQ(vt.row_text(3), "");
+  std::string status = status_text("VORBEX", "text", "text.spl", 2, 1, 0, 0).substr(0, 55);
+  EXPECT_EQ(vt.row_text(4), status) << vt.dump();
+  EXPECT_EQ(vt.row_text(5), std::string(kEditHeading).substr(0, 59)) << vt.dump();
+  EXPECT_EQ(vt.row_text(6), "xata") << vt.dump();
+  s.type("\x15kata\r");
+  s.answer("Add to auto-corrections? [n] ", "\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "\r");
+  EXPECT_EQ(s.finish(), 0);
+  std::string corrected = long_line;
+  corrected.replace(4, 4, "Kata");
+  EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\r\n" + corrected + "\r\n\\hw bata\r\n");
+  const std::string& bytes = s.output();
+  size_t off = bytes.rfind("\x1b[?7l");
+  ASSERT_NE(off, std::string::npos) << "line wrapping is turned off for the fixed rows";
+  EXPECT_NE(bytes.find("\x1b[?7h", off), std::string::npos) << "and on again";
 }
 
 // QUIMAL on the `bios` screen, set up from redirected answers: the update

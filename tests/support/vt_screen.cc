@@ -63,8 +63,12 @@ void VtScreen::feed(std::string_view bytes) {
 
 void VtScreen::put_glyph(const std::string& glyph) {
   if (column_ >= columns_) {  // the pending wrap happens now
-    column_ = 0;
-    line_feed();
+    if (autowrap_) {
+      column_ = 0;
+      line_feed();
+    } else {
+      column_ = columns_ - 1;  // without wrapping the last column is written over
+    }
   }
   Cell& cell = grid()[row_][column_];
   cell.glyph = glyph;
@@ -165,7 +169,11 @@ void VtScreen::csi_final(unsigned char c) {
       if (mode == 1049 && !set) { row_ = saved_row_; column_ = saved_column_; }
       return;
     }
-    if ((c == 'h' || c == 'l') && (mode == 25 || mode == 1 || mode == 7 || mode == 2004)) return;
+    if ((c == 'h' || c == 'l') && mode == 7) {
+      autowrap_ = set;
+      return;
+    }
+    if ((c == 'h' || c == 'l') && (mode == 25 || mode == 1 || mode == 2004)) return;
     unknown_.push_back(sequence_);
     return;
   }

@@ -2,8 +2,8 @@
 // to a grid, so a test can check what a person would see.  It knows the
 // sequences a screen-oriented program sends (cursor position and moves,
 // erase in display and line, save and restore of the cursor, SGR 0, 1,
-// 7, 22, 27, scrolling region, the alternate screen) and UTF-8; anything
-// else is recorded in unknown().
+// 7, 22, 27, scrolling region, the alternate screen, line wrapping on and
+// off) and UTF-8; anything else is recorded in unknown().
 #ifndef SUITE_TESTS_SUPPORT_VT_SCREEN_H_
 #define SUITE_TESTS_SUPPORT_VT_SCREEN_H_
 
@@ -67,6 +67,7 @@ class VtScreen {
   int column_ = 0;  // columns_ means the wrap is pending
   bool reverse_ = false;
   bool bold_ = false;
+  bool autowrap_ = true;
   int saved_row_ = 0, saved_column_ = 0;
   bool saved_reverse_ = false, saved_bold_ = false;
   int top_ = 0, bottom_ = 0;  // scrolling region

@@ -58,6 +58,16 @@ TEST(VtScreen, KeepsVideoAttributesPerCellAndCountsBells) {
   EXPECT_EQ(vt.reverse_rows(), std::vector<int>{0});
 }
 
+TEST(VtScreen, WrapsOnlyWhileLineWrappingIsOn) {
+  VtScreen vt(4, 4);
+  vt.feed("abcdef\r\n\x1b[?7lghijkl\r\n\x1b[?7hmno");
+  EXPECT_EQ(vt.row_text(0), "abcd");
+  EXPECT_EQ(vt.row_text(1), "ef");
+  EXPECT_EQ(vt.row_text(2), "ghil") << "the last column is written over";
+  EXPECT_EQ(vt.row_text(3), "mno");
+  EXPECT_TRUE(vt.unknown().empty());
+}
+
 TEST(VtScreen, RecordsWhatItDoesNotKnow) {
   VtScreen vt(10, 2);
   vt.feed("\x1b[5n\x1b" "Z\x01");
