@@ -62,40 +62,67 @@ Stream* open_for_append(char* name) {
   return target;
 }
 
-// True when a line of the file called name begins with "%": the loader
-// stops there, so pairs appended after it would never be read again.
-bool has_end_line(const char* name) {
+// Where the text of a list file ends for its loader: at a Ctrl-Z (the
+// text layer's end, a byte whose low seven bits are 26), or, in a pair
+// table (end_lines), at a line beginning with "%".  Entries written after
+// that point would never be read again.  at_line_start follows the lines
+// as the text layer sees them (NUL and carriage returns left out).
+bool ends_text(int byte, bool at_line_start, bool end_lines) {
+  int c = byte & 0x7f;
+  return c == 26 || (end_lines && at_line_start && c == '%');
+}
+
+void follow_line_start(int byte, bool* at_line_start) {
+  int c = byte & 0x7f;
+  if (c != 0 && c != '\r') *at_line_start = c == '\n';
+}
+
+// True when the text of the file called name ends before the file does.
+bool text_ends_early(const char* name, bool end_lines) {
   if (platform::classify_name(name) != platform::NameKind::kFile) return false;
   Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
   if (!probe) return false;
   bool found = false;
-  int last = '\n';
-  for (int c = probe->get_text(); c != console::kEnd && !found; c = probe->get_text()) {
-    found = last == '\n' && c == '%';
-    last = c;
+  bool line_start = true;
+  for (int c = probe->get_raw(); c != console::kEnd && !found; c = probe->get_raw()) {
+    found = ends_text(c, line_start, end_lines);
+    follow_line_start(c, &line_start);
   }
   console::close_stream(probe);
   return found;
 }
 
-// Copies the lines of old to target byte for byte, up to the Ctrl-Z that
-// ends a text if the file holds one.  With stop_at_end_line the copy
-// stops before a line beginning with "%" (the end of a pair table), which
-// is left to be read next; otherwise, and at the end of the file, a last
+// Copies the old file's text to target byte for byte, up to where its
+// text ends (ends_text); the byte there is left to be read next.  A last
 // line without its line end is given one, so that lines written after it
 // stay lines of their own.  False on a write error.
-bool copy_old_lines(Stream& old, Stream& target, bool stop_at_end_line) {
-  int last = '\n';
-  for (int c = old.get_raw(); c != console::kEnd && c != 26; c = old.get_raw()) {
-    if (stop_at_end_line && last == '\n' && c == '%') {
+bool copy_old_text(Stream& old, Stream& target, bool end_lines) {
+  bool line_start = true;
+  for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
+    if (ends_text(c, line_start, end_lines)) {
       old.unget(c);
-      target.flush();
-      return !target.has_error();
+      break;
     }
     target.put_raw(c);
+    follow_line_start(c, &line_start);
+  }
+  if (!line_start) target.put_text('\n');
+  target.flush();
+  return !target.has_error();
+}
+
+// Copies what is left of the old file byte for byte: the line that ends
+// a pair table and what follows it, or the Ctrl-Z and what lies beyond.
+// A last line of text without its line end is given one.
+bool copy_rest(Stream& old, Stream& target) {
+  bool hidden = false;
+  int last = '\n';
+  for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
+    target.put_raw(c);
+    if ((c & 0x7f) == 26) hidden = true;
     last = c;
   }
-  if (last != '\n') target.put_text('\n');
+  if (!hidden && last != '\n') target.put_text('\n');
   target.flush();
   return !target.has_error();
 }
@@ -206,9 +233,8 @@ void load_exceptions(int i) {
 bool lists_have_new_entries() { return corrections_have_news() || exceptions_have_news(); }
 
 bool write_corrections(Stream* old_file, Stream* target, const char* target_name) {
-  // New pairs go before the line that ends the old table, where they are
-  // read.
-  bool ok = !old_file || copy_old_lines(*old_file, *target, true);
+  // New pairs go where the old table ends, so that they are read.
+  bool ok = !old_file || copy_old_text(*old_file, *target, true);
   char line[2 * 100 + 8];
   while (ok && g_lists.new_corrections) {
     PoolAddress node = g_lists.new_corrections;
@@ -224,7 +250,7 @@ bool write_corrections(Stream* old_file, Stream* target, const char* target_name
     text::pool_free(node, kCorrectionNodeSize);
   }
   if (old_file) {
-    if (ok) ok = copy_old_lines(*old_file, *target, false);
+    if (ok) ok = copy_rest(*old_file, *target);
     console::close_stream(old_file);
   }
   if (!ok) warn_write_error(kCorrectionWriteError);
@@ -251,13 +277,20 @@ bool free_scratch_name(const char* name, char* scratch) {
 
 }  // namespace
 
-void append_corrections(char* name) {
-  // A table that ends at a "%" line is written again with the new pairs
-  // before that line: appended after it they would be lost on reloading.
+namespace {
+
+// Appends new entries to the list file called name with write (old file
+// or none, target, target name).  When the file's text ends before the
+// file does (at a "%" line of a pair table, or a Ctrl-Z), entries
+// appended at its end would be lost on reloading: the file is written
+// again beside it with the entries where its text ends, and that copy
+// replaces it once everything is written.
+template <typename Write>
+void append_to_list(char* name, bool end_lines, Write write) {
   char scratch[console::kNameSize];
   Stream* old_file = nullptr;
   Stream* target = nullptr;
-  if (has_end_line(name) && free_scratch_name(name, scratch)) {
+  if (text_ends_early(name, end_lines) && free_scratch_name(name, scratch)) {
     old_file = console::open_stream(name, platform::OpenMode::kRead);
     if (old_file) target = console::open_stream(scratch, platform::OpenMode::kWrite);
     if (!target) {
@@ -266,21 +299,33 @@ void append_corrections(char* name) {
     }
   }
   if (!target) {
-    write_corrections(nullptr, open_for_append(name), name);
+    write(nullptr, open_for_append(name), name);
     return;
   }
   // An error leaves the old file as it was and what was written in the
   // scratch file beside it.
-  if (write_corrections(old_file, target, name)) platform::rename_file(scratch, name);
+  if (write(old_file, target, name)) platform::rename_file(scratch, name);
 }
 
-void write_exceptions(int i, Stream* old_file, Stream* target, const char* target_name) {
+}  // namespace
+
+void append_corrections(char* name) {
+  append_to_list(name, true, [](Stream* old_file, Stream* target, const char* target_name) {
+    return write_corrections(old_file, target, target_name);
+  });
+}
+
+void append_exceptions(int i) {
+  append_to_list(g_lists.exception_files[i].name, false,
+                 [i](Stream* old_file, Stream* target, const char* target_name) {
+                   return write_exceptions(i, old_file, target, target_name);
+                 });
+}
+
+bool write_exceptions(int i, Stream* old_file, Stream* target, const char* target_name) {
   ExceptionFile& slot = g_lists.exception_files[i];
-  bool ok = true;
-  if (old_file) {
-    ok = copy_old_lines(*old_file, *target, false);
-    console::close_stream(old_file);
-  }
+  // New words go where the old file's text ends, so that they are read.
+  bool ok = !old_file || copy_old_text(*old_file, *target, false);
   char line[kExceptionLineSize + 2];
   while (ok && slot.new_exceptions) {
     PoolAddress node = slot.new_exceptions;
@@ -293,9 +338,14 @@ void write_exceptions(int i, Stream* old_file, Stream* target, const char* targe
     free_text(exception_word(node));
     text::pool_free(node, kExceptionNodeSize);
   }
+  if (old_file) {
+    if (ok) ok = copy_rest(*old_file, *target);
+    console::close_stream(old_file);
+  }
   if (!ok) warn_write_error(kExceptionWriteError);
   console::close_stream(target);
   if (ok) set_current_name(slot.name, target_name);
+  return ok;
 }
 
 void save_new_corrections() {
@@ -349,11 +399,9 @@ void ask_merge_target(const char* question, const char* current, char* target_na
   if (target_name[0] == '\0') snprintf(target_name, console::kNameSize, "%s", current);
 }
 
-// Opens the merge target: for appending when it is the current file, else
-// after opening the current file as the old one.
+// Opens the current file as the old one and the merge target, another
+// file, for writing.
 Stream* open_merge_target(char* current, char* target_name, Stream** old_file) {
-  *old_file = nullptr;
-  if (is_current_file(target_name, current)) return open_for_append(target_name);
   *old_file = console::ufopen(current, "r");
   return console::ufopen(target_name, "w");
 }
@@ -375,6 +423,10 @@ void merge_corrections() {
 void merge_exceptions(int i) {
   char target_name[console::kNameSize];
   ask_merge_target("\nExceptions file: [%s] ", g_lists.exception_files[i].name, target_name);
+  if (is_current_file(target_name, g_lists.exception_files[i].name)) {
+    append_exceptions(i);
+    return;
+  }
   Stream* old_file;
   Stream* target = open_merge_target(g_lists.exception_files[i].name, target_name, &old_file);
   write_exceptions(i, old_file, target, target_name);
@@ -403,10 +455,8 @@ void update_lists() {
     }
     for (int i = 0; i < g_lists.exception_file_count; ++i) {
       if (!exception_file_has_news(i)) continue;
-      ExceptionFile& slot = g_lists.exception_files[i];
-      screen_print("\nUpdating exceptions file %d %s", i + 1, slot.name);
-      Stream* target = open_for_append(slot.name);
-      write_exceptions(i, nullptr, target, slot.name);
+      screen_print("\nUpdating exceptions file %d %s", i + 1, g_lists.exception_files[i].name);
+      append_exceptions(i);
     }
     return;
   }

@@ -88,20 +88,23 @@ void merge_corrections();
 void save_new_exceptions(int i);
 void merge_exceptions(int i);
 
-// Writes the new auto-corrections to target (named target_name), after
-// the lines of old_file when one is given (which is closed), and closes
-// target.  Each pair written leaves the list; on a write error a warning
+// Writes the new auto-corrections to target (named target_name), and
+// closes target.  With old_file (which is closed) they go where its text
+// ends, before a line beginning with "%" or a Ctrl-Z, and the rest of it
+// follows them unchanged.  Each pair written leaves the list; on a write error a warning
 // is shown and the pairs not written stay in the list.  When everything
 // was written, target_name becomes the current name and it gives true.
 bool write_corrections(console::Stream* old_file, console::Stream* target,
                        const char* target_name);
 // Appends the new pairs to the auto-correction file called name; a file
-// whose table ends at a "%" line gets them before that line instead, in
-// a copy that replaces it once everything is written.
+// whose text ends earlier (at a "%" line or a Ctrl-Z) gets them where its
+// text ends instead, in a copy that replaces it once everything is
+// written.
 void append_corrections(char* name);
-// The same for exceptions file i.
-void write_exceptions(int i, console::Stream* old_file, console::Stream* target,
+// The same for exceptions file i (whose text ends only at a Ctrl-Z).
+bool write_exceptions(int i, console::Stream* old_file, console::Stream* target,
                       const char* target_name);
+void append_exceptions(int i);
 
 }  // namespace correct
 

@@ -255,6 +255,54 @@ TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
   EXPECT_EQ(lookup("adn"), "and");
 }
 
+// A Ctrl-Z ends the text of a list file for its loader (so does a byte
+// whose low seven bits are 26): new entries go before it, on an update
+// as on a merge, and what follows it is kept as it was, out of sight.
+TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
+  WordLists& lists = word_lists();
+  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n\x1a\"junk\" \"z\"\n"));
+  name_slot(lists.exception_files[0].name, folder_.write("one.exc", "one\n\x1a"));
+  name_slot(lists.exception_files[1].name, folder_.write("two.exc", "two\n\x9ahidden\n"));
+  lists.exception_file_count = 2;
+  add_correction("teh", "the");
+  add_exception(0, "fresh");
+  add_exception(1, "new");
+  {
+    DialogueCapture capture("y\n");
+    update_lists();
+  }
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n\x1a\"junk\" \"z\"\n");
+  EXPECT_EQ(folder_.read("one.exc"), "one\nfresh\r\n\x1a");
+  EXPECT_EQ(folder_.read("two.exc"), "two\nnew\r\n\x9ahidden\n");
+  EXPECT_FALSE(std::ifstream(folder_.path("one.exc.new")).good());
+  EXPECT_EQ(joined(exceptions_of(folder_.read("one.exc"))), "[one][fresh]");
+  EXPECT_EQ(joined(exceptions_of(folder_.read("two.exc"))), "[two][new]");
+
+  // A merge to another name: the old text, the new entries, then the rest.
+  add_correction("adn", "and");
+  add_exception(0, "later");
+  {
+    DialogueCapture capture(folder_.path("merged.cor") + "\n");
+    merge_corrections();
+  }
+  {
+    DialogueCapture capture(folder_.path("merged.exc") + "\n");
+    merge_exceptions(0);
+  }
+  EXPECT_EQ(folder_.read("merged.cor"),
+            "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n\x1a\"junk\" \"z\"\n");
+  EXPECT_EQ(joined(exceptions_of(folder_.read("merged.exc"))), "[one][fresh][later]");
+
+  reset_word_lists();
+  lists.trie_root = text::trie_make_node();
+  TestStream in;
+  std::string written = folder_.read("merged.cor");
+  in.attach_memory_input(written);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 3);
+  EXPECT_EQ(lookup("adn"), "and");
+  EXPECT_EQ(lookup("junk"), "-");
+}
+
 TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
   WordLists& lists = word_lists();
   name_slot(lists.correction_name, folder_.write("auto.cor", ""));
