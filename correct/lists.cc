@@ -7,6 +7,7 @@
 #include "common/text/alphabet.h"
 #include "common/text/trie.h"
 #include "correct/keyboard_input.h"
+#include "correct/list_file.h"
 #include "correct/terminal.h"
 #include "platform/platform.h"
 
@@ -33,98 +34,6 @@ void warn_write_error(const char* warning) {
 
 void free_text(PoolAddress text) {
   if (text) text::pool_free(text, static_cast<unsigned>(strlen(text::pool_text(text)) + 1));
-}
-
-// Writes one line and pushes it to the file at once, so that a write
-// error shows at the line that met it.
-bool put_line(Stream& target, const char* line) {
-  target.write_text(line);
-  target.flush();
-  return !target.has_error();
-}
-
-// True when the file called name is empty or ends with a line feed.  A
-// line appended to a file whose last line lacks its line end would join
-// that line and be lost when the file is read again.
-bool ends_at_line_start(const char* name) {
-  if (platform::classify_name(name) != platform::NameKind::kFile) return true;
-  Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return true;
-  int last = '\n';
-  for (int c = probe->get_raw(); c != console::kEnd; c = probe->get_raw()) last = c;
-  console::close_stream(probe);
-  return last == '\n';
-}
-
-Stream* open_for_append(char* name) {
-  Stream* target = console::ufopen(name, "a");
-  if (!ends_at_line_start(name)) target->put_text('\n');
-  return target;
-}
-
-// Where the text of a list file ends for its loader: at a Ctrl-Z (the
-// text layer's end, a byte whose low seven bits are 26), or, in a pair
-// table (end_lines), at a line beginning with "%".  Entries written after
-// that point would never be read again.  at_line_start follows the lines
-// as the text layer sees them (NUL and carriage returns left out).
-bool ends_text(int byte, bool at_line_start, bool end_lines) {
-  int c = byte & 0x7f;
-  return c == 26 || (end_lines && at_line_start && c == '%');
-}
-
-void follow_line_start(int byte, bool* at_line_start) {
-  int c = byte & 0x7f;
-  if (c != 0 && c != '\r') *at_line_start = c == '\n';
-}
-
-// True when the text of the file called name ends before the file does.
-bool text_ends_early(const char* name, bool end_lines) {
-  if (platform::classify_name(name) != platform::NameKind::kFile) return false;
-  Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return false;
-  bool found = false;
-  bool line_start = true;
-  for (int c = probe->get_raw(); c != console::kEnd && !found; c = probe->get_raw()) {
-    found = ends_text(c, line_start, end_lines);
-    follow_line_start(c, &line_start);
-  }
-  console::close_stream(probe);
-  return found;
-}
-
-// Copies the old file's text to target byte for byte, up to where its
-// text ends (ends_text); the byte there is left to be read next.  A last
-// line without its line end is given one, so that lines written after it
-// stay lines of their own.  False on a write error.
-bool copy_old_text(Stream& old, Stream& target, bool end_lines) {
-  bool line_start = true;
-  for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
-    if (ends_text(c, line_start, end_lines)) {
-      old.unget(c);
-      break;
-    }
-    target.put_raw(c);
-    follow_line_start(c, &line_start);
-  }
-  if (!line_start) target.put_text('\n');
-  target.flush();
-  return !target.has_error();
-}
-
-// Copies what is left of the old file byte for byte: the line that ends
-// a pair table and what follows it, or the Ctrl-Z and what lies beyond.
-// A last line of text without its line end is given one.
-bool copy_rest(Stream& old, Stream& target) {
-  bool hidden = false;
-  int last = '\n';
-  for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
-    target.put_raw(c);
-    if ((c & 0x7f) == 26) hidden = true;
-    last = c;
-  }
-  if (!hidden && last != '\n') target.put_text('\n');
-  target.flush();
-  return !target.has_error();
 }
 
 void set_current_name(char* current, const char* target_name) {
@@ -258,56 +167,6 @@ bool write_corrections(Stream* old_file, Stream* target, const char* target_name
   if (ok) set_current_name(g_lists.correction_name, target_name);
   return ok;
 }
-
-namespace {
-
-// A name beside name for the rewritten table, "name.new" or "name.new1"
-// to "name.new9", that no file has yet; false when there is none.
-bool free_scratch_name(const char* name, char* scratch) {
-  for (int i = 0; i <= 9; ++i) {
-    int n = i == 0 ? snprintf(scratch, console::kNameSize, "%s.new", name)
-                   : snprintf(scratch, console::kNameSize, "%s.new%d", name, i);
-    if (n >= console::kNameSize) return false;
-    Stream* probe = console::open_stream(scratch, platform::OpenMode::kRead);
-    if (!probe) return true;
-    console::close_stream(probe);
-  }
-  return false;
-}
-
-}  // namespace
-
-namespace {
-
-// Appends new entries to the list file called name with write (old file
-// or none, target, target name).  When the file's text ends before the
-// file does (at a "%" line of a pair table, or a Ctrl-Z), entries
-// appended at its end would be lost on reloading: the file is written
-// again beside it with the entries where its text ends, and that copy
-// replaces it once everything is written.
-template <typename Write>
-void append_to_list(char* name, bool end_lines, Write write) {
-  char scratch[console::kNameSize];
-  Stream* old_file = nullptr;
-  Stream* target = nullptr;
-  if (text_ends_early(name, end_lines) && free_scratch_name(name, scratch)) {
-    old_file = console::open_stream(name, platform::OpenMode::kRead);
-    if (old_file) target = console::open_stream(scratch, platform::OpenMode::kWrite);
-    if (!target) {
-      console::close_stream(old_file);
-      old_file = nullptr;
-    }
-  }
-  if (!target) {
-    write(nullptr, open_for_append(name), name);
-    return;
-  }
-  // An error leaves the old file as it was and what was written in the
-  // scratch file beside it.
-  if (write(old_file, target, name)) platform::rename_file(scratch, name);
-}
-
-}  // namespace
 
 void append_corrections(char* name) {
   append_to_list(name, true, [](Stream* old_file, Stream* target, const char* target_name) {

@@ -1,0 +1,46 @@
+// How a list file is written: line by line with every line checked, new
+// entries appended where the file's text ends (before a Ctrl-Z, or a "%"
+// line that ends a pair table), and a file whose text ends early written
+// again beside it and put in its place.
+#ifndef SUITE_CORRECT_LIST_FILE_H_
+#define SUITE_CORRECT_LIST_FILE_H_
+
+#include <functional>
+
+#include "common/console/stream.h"
+
+namespace correct {
+
+// Writes one line and pushes it to the file at once; false on a write
+// error.
+bool put_line(console::Stream& target, const char* line);
+
+// Opens name for appending (through the file dialogue); a last line
+// without its line end is given one first.
+console::Stream* open_for_append(char* name);
+
+// Copies the old file's text to target byte for byte, up to where its
+// loader stops reading (a Ctrl-Z, or with end_lines a line beginning with
+// "%"); the byte there is left to be read next.  A last line without its
+// line end is given one.  False on a write error.
+bool copy_old_text(console::Stream& old, console::Stream& target, bool end_lines);
+
+// Copies what is left of the old file byte for byte.  False on a write
+// error.
+bool copy_rest(console::Stream& old, console::Stream& target);
+
+// Writes new entries: with the old file (or none) copied around them,
+// to target, whose name is target_name.  False on a write error.
+using ListWriter =
+    std::function<bool(console::Stream* old_file, console::Stream* target, const char* target_name)>;
+
+// Appends new entries to the list file called name with write.  When the
+// file's text ends before the file does, entries appended at its end
+// would be lost on reloading: the file is written again beside it
+// (name.new, or name.new1 to name.new9) with the entries where its text
+// ends, and that copy replaces it once everything is written.
+void append_to_list(char* name, bool end_lines, const ListWriter& write);
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_LIST_FILE_H_
