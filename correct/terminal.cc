@@ -235,41 +235,29 @@ void clear_to_eol() {
   after();
 }
 
-void cursor_left(int n) {
+// Moves the cursor `n` columns along its row, right when `step` is 1 and
+// left when it is -1, kept on the screen.
+static void move_along_row(int n, int step, char ansi_final) {
   if (!bios()) {
     if (n == 1)
-      messages().write_text("\x1b[D");
+      messages().print("\x1b[%c", ansi_final);
     else
-      messages().print("\x1b[%dD", n);
+      messages().print("\x1b[%d%c", n, ansi_final);
     return;
   }
   sync();
   int row, column;
   g.video->read_cursor(&row, &column);
-  column -= n;
+  column += step * n;
   if (column < 0) column = 0;
   if (column > kScreenColumns - 1) column = kScreenColumns - 1;
   g.video->set_cursor(row, column);
   after();
 }
 
-void cursor_right(int n) {
-  if (!bios()) {
-    if (n == 1)
-      messages().write_text("\x1b[C");
-    else
-      messages().print("\x1b[%dC", n);
-    return;
-  }
-  sync();
-  int row, column;
-  g.video->read_cursor(&row, &column);
-  column += n;
-  if (column > kScreenColumns - 1) column = kScreenColumns - 1;
-  if (column < 0) column = 0;
-  g.video->set_cursor(row, column);
-  after();
-}
+void cursor_left(int n) { move_along_row(n, -1, 'D'); }
+
+void cursor_right(int n) { move_along_row(n, 1, 'C'); }
 
 void highlight(bool on) {
   if (!bios()) {
