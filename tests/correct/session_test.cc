@@ -159,6 +159,14 @@ class Session {
   bool started_ = false;
 };
 
+// Answers the three questions that open the first file of a run: the
+// setup file, "text.txt" as input and `output` to the output question.
+void open_text_txt(Session& s, const char* setup, const char* output = "\r") {
+  s.answer("Setup file: [none] ", setup);
+  s.answer("Input file: ", "text.txt\r");
+  s.answer("Output file: [text.spl] ", output);
+}
+
 class CorrectionSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,9 +188,7 @@ TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
   folder_.write("text.txt", "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
   Session s("vorbex", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
-  s.answer("Setup file: [none] ", "v.setup\r");
-  s.answer("Input file: ", "text.txt\r");
-  s.answer("Output file: [text.spl] ", "\r");
+  open_text_txt(s, "v.setup\r");
 
   s.expect_suspect("Xata", 4);
   VtScreen vt = s.screen();
@@ -243,9 +249,7 @@ TEST_F(CorrectionSession, FixedRowsAreCutAtTheEdgeOfANarrowTerminal) {
   folder_.write("text.txt", "\\hw bata\n" + long_line + "\n\\hw bata\n");
   Session s("vorbex", kNarrow, folder_.path());
   ASSERT_TRUE(s.started());
-  s.answer("Setup file: [none] ", "v.setup\r");
-  s.answer("Input file: ", "text.txt\r");
-  s.answer("Output file: [text.spl] ", "\r");
+  open_text_txt(s, "v.setup\r");
   s.expect_suspect("Xata", 4);
   VtScreen vt = s.screen();
   EXPECT_EQ(vt.row_text(1), long_line.substr(0, 60)) << vt.dump();
@@ -394,9 +398,7 @@ TEST_F(CorrectionSession, EscAndTheKeyAfterItChangeNothing) {
     unlink(folder_.path("text.spl").c_str());
     Session s("quimal", size, folder_.path());
     ASSERT_TRUE(s.started());
-    s.answer("Setup file: [none] ", "e.setup\r");
-    s.answer("Input file: ", "text.txt\r");
-    s.answer("Output file: [text.spl] ", "\r");
+    open_text_txt(s, "e.setup\r");
     s.expect_suspect("zz", 4);
     for (const char* key : after_esc) {
       s.type("\x1b");
@@ -432,9 +434,7 @@ TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInpu
     unlink((folder_.path("text.spl")).c_str());
     Session s("vorbex", size, folder_.path());
     ASSERT_TRUE(s.started());
-    s.answer("Setup file: [none] ", "b.setup\r");
-    s.answer("Input file: ", "text.txt\r");
-    s.answer("Output file: [text.spl] ", "\r");
+    open_text_txt(s, "b.setup\r");
     s.expect_suspect("Xata", 4);
     s.type("\x15kata\r");
     s.answer("Add to auto-corrections? [n] ", "\r");
@@ -454,9 +454,7 @@ TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
   folder_.write("text.txt", kBreakText);
   Session s("vorbex", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
-  s.answer("Setup file: [none] ", "b.setup\r");
-  s.answer("Input file: ", "text.txt\r");
-  s.answer("Output file: [text.spl] ", "out.spl\r");
+  open_text_txt(s, "b.setup\r", "out.spl\r");
   s.expect_suspect("Xata", 4);
   s.type("\x03");
   s.answer("Do you wish to save the corrections made thus far? [y] ", "n\r");
@@ -473,9 +471,7 @@ TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
   folder_.write("text.txt", "teh cat\n");
   Session s("quimal", kAnsi, folder_.path());
   ASSERT_TRUE(s.started());
-  s.answer("Setup file: [none] ", "q.setup\r");
-  s.answer("Input file: ", "text.txt\r");
-  s.answer("Output file: [text.spl] ", "\r");
+  open_text_txt(s, "q.setup\r");
   s.expect_suspect("teh", 0);
   s.type("\x08\x08he\r");
   s.answer("Add to auto-corrections? [n] ", "y\r");
@@ -503,9 +499,7 @@ TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
   folder_.write("text.txt", text + "\n");
   Session s("vorbex", kAnsi, folder_.path(), "", 2000);
   ASSERT_TRUE(s.started());
-  s.answer("Setup file: [none] ", "f.setup\r");
-  s.answer("Input file: ", "text.txt\r");
-  s.answer("Output file: [text.spl] ", "\r");
+  open_text_txt(s, "f.setup\r");
   s.expect_suspect("Xata", 4);
   s.type("\x15kata\r");
   s.answer("Add to auto-corrections? [n] ", "y\r");
