@@ -177,6 +177,11 @@ void break_dialogue() {
     } else {
       // The record in hand, then the rest of the input as it stands.
       text::TXTOUT(*out, g_run.output_name);
+      // The word reader holds the first byte of the rest as the text
+      // layer gave it (an eight-bit byte masked); the rest is read again
+      // from its place, so that this byte too is copied as it stands.
+      long rest = in->tell();
+      if (rest >= 0 && !in->at_end()) in->seek(rest);
       for (int c = in->get_raw(); c != console::kEnd; c = in->get_raw()) out->put_raw(c);
       console::close_stream(in);
       out->flush();

@@ -449,6 +449,31 @@ TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInpu
   }
 }
 
+// The word reader has taken the byte after the record's text through the
+// text layer (an eight-bit byte whose low seven bits start a word, or a
+// plain letter) when Ctrl-C comes: the rest still begins with that byte
+// as it stands in the input.
+TEST_F(CorrectionSession, CtrlCCopiesTheByteAfterTheRecordAsItStands) {
+  const char* const kTexts[] = {
+      "\\gl Xata \xe1ta pala\r\nend\r\n",
+      "\\gl Xata \xc2" "ata\xe9 \x8dpala\n",
+      "\\gl Xata tomo\r\n",
+  };
+  for (const char* text : kTexts) {
+    folder_.write("b.setup", kBreakSetup);
+    folder_.write("text.txt", text);
+    unlink((folder_.path("text.spl")).c_str());
+    Session s("vorbex", kAnsi, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "b.setup\r");
+    s.expect_suspect("Xata", 4);
+    s.type("\x15kata\x03");
+    s.answer("Do you wish to save the corrections made thus far? [y] ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), text);
+  }
+}
+
 TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
   folder_.write("b.setup", kBreakSetup);
   folder_.write("text.txt", kBreakText);
