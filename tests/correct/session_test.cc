@@ -449,6 +449,34 @@ TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInpu
   }
 }
 
+// An output name that leads to the input file itself (the default
+// offered for a second pass over a .spl file, say) would empty the text
+// before it is read: it is refused and the output question comes again.
+TEST_F(CorrectionSession, TheInputFileIsNeverTakenAsTheOutput) {
+  const char kText[] = "\\gl Xata tomo\r\n";
+  for (const char* answer : {"text.txt\r", "./text.txt\r"}) {
+    folder_.write("b.setup", kBreakSetup);
+    folder_.write("text.txt", kText);
+    unlink((folder_.path("text.spl")).c_str());
+    Session s("vorbex", kAnsi, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "b.setup\r", answer);
+    std::string name(answer, strlen(answer) - 1);
+    ASSERT_TRUE(s.wait_shown("\"" + name + "\" is the input file; the output needs another name."))
+        << s.screen().dump();
+    EXPECT_TRUE(s.wait_shown("Output file: [text.spl] ")) << s.screen().dump();
+    EXPECT_EQ(s.screen().dump().find("Overwrite"), std::string::npos) << s.screen().dump();
+    s.type("\r");
+    s.expect_suspect("Xata", 4);
+    s.type("\x15kata\r");
+    s.answer("Add to auto-corrections? [n] ", "\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.txt"), kText);
+    EXPECT_EQ(folder_.read("text.spl"), "\\gl Kata tomo\r\n");
+  }
+}
+
 // The word reader has taken the byte after the record's text through the
 // text layer (an eight-bit byte whose low seven bits start a word, or a
 // plain letter) when Ctrl-C comes: the rest still begins with that byte
