@@ -74,7 +74,8 @@ void open_files() {
   g_run.output = console::ufopen(g_run.output_name, "w");
 }
 
-void correct_one_file() {
+// Gives true when the input could not be read to its end.
+bool correct_one_file() {
   open_files();
   draw_status_header();
   status_counters() = StatusCounters();
@@ -91,7 +92,9 @@ void correct_one_file() {
       record.word = check_word(*g_run.input);
     text::TXTOUT(*g_run.output, g_run.output_name);
   }
+  bool read_failed = g_run.input->has_error();
   close_files();
+  return read_failed;
 }
 
 void write_fatal_message(const char* format, const char* argument) {
@@ -141,8 +144,11 @@ void correct_files() {
   screen_puts("\nInput file: ");
   read_reply(g_run.input_name, sizeof g_run.input_name);
   for (;;) {
-    correct_one_file();
+    bool read_failed = correct_one_file();
     update_lists();
+    // The list update has cleared the warning with the work area; the
+    // user must not take the words read for the whole file.
+    if (read_failed) screen_puts(text::read_error_warning);
     screen_puts("\nNext input file: (<RETURN> if no more) ");
     read_reply(g_run.input_name, sizeof g_run.input_name);
     if (g_run.input_name[0] == '\0') break;

@@ -200,10 +200,11 @@ int next_word(Stream& in) {
   console::message_stream().print("\nINPUT: %d words.\n", static_cast<int>(words_read));
   // A read error ends the input like its end; the user must not take the
   // words read so far for the whole file.
-  if (in.has_error())
-    console::message_stream().write_text(
-        "\nINPUT-W-Read error: the input file could not be read to its end.\n");
+  if (in.has_error()) console::message_stream().write_text(read_error_warning);
   return 0;
 }
+
+const char read_error_warning[] =
+    "\nINPUT-W-Read error: the input file could not be read to its end.\n";
 
 }  // namespace text

@@ -41,9 +41,11 @@ extern WordRecord word_record;
 extern int32_t words_read;
 
 // Reads the next record of in into word_record and gives 1, or prints
-// "\nINPUT: %d words.\n" and gives 0 at the end of the input.  The
-// alphabet's sets must have been built.
+// "\nINPUT: %d words.\n" and gives 0 at the end of the input (followed
+// by read_error_warning when a read failed).  The alphabet's sets must
+// have been built.
 int next_word(console::Stream& in);
+extern const char read_error_warning[];
 
 // The capitalisation of a word as read.
 CaseCode case_of(const char* word);

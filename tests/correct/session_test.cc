@@ -477,6 +477,31 @@ TEST_F(CorrectionSession, TheInputFileIsNeverTakenAsTheOutput) {
   }
 }
 
+// An input that could not be read to its end says so where the user
+// looks before the next file: the list update that clears the work area
+// does not take the warning away.
+TEST_F(CorrectionSession, AReadErrorStaysOnTheScreenUntilTheNextFileQuestion) {
+  const char kWarning[] = "INPUT-W-Read error: the input file could not be read to its end.";
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("b.setup", kBreakSetup);
+    unlink((folder_.path("mem.spl")).c_str());
+    Session s("vorbex", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    s.answer("Setup file: [none] ", "b.setup\r");
+    // Every read of this file fails with an I/O error.
+    s.answer("Input file: ", "/proc/self/mem\r");
+    s.answer("Output file: [mem.spl] ", "\r");
+    ASSERT_TRUE(s.wait_shown("Next input file: (<RETURN> if no more)")) << s.screen().dump();
+    VtScreen vt = s.screen();
+    int question = row_of(vt, "Next input file: (<RETURN> if no more)");
+    int warning = row_of(vt, kWarning);
+    EXPECT_GT(warning, size.status_row) << vt.dump();
+    EXPECT_LT(warning, question) << vt.dump();
+    s.type("\r");
+    EXPECT_EQ(s.finish(), 0);
+  }
+}
+
 // The word reader has taken the byte after the record's text through the
 // text layer (an eight-bit byte whose low seven bits start a word, or a
 // plain letter) when Ctrl-C comes: the rest still begins with that byte
