@@ -47,8 +47,9 @@ void erase_echoed_character() {
   screen_putc('\b');
 }
 
-// An answer typed at the keyboard, with its echo.
-void read_typed_line(Keyboard* keyboard, char* buffer, int size) {
+// An answer typed at the keyboard, with its echo; its RETURN is echoed
+// as a line end when echo_return is set.
+void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_return = true) {
   int stored = 0;
   for (;;) {
     keyboard->prepare();
@@ -56,7 +57,7 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size) {
     int c = keyboard->read_code();
     if (c < 0) break;
     if (c == '\r' || c == '\n') {
-      screen_putc('\n');
+      if (echo_return) screen_putc('\n');
       break;
     }
     if (c == kCtrlC) {
@@ -141,9 +142,12 @@ int ask_number(int low, int high) {
     if (!con) return 0;
   }
   char line[kReplySize];
+  // A typed answer's RETURN is echoed once the number is taken: a line
+  // end that scrolled the screen at its last row would leave the saved
+  // cursor a row below the question and the refused answer in view.
   auto read_number = [&](bool* found) {
     if (keyboard) {
-      read_typed_line(keyboard, line, sizeof line);
+      read_typed_line(keyboard, line, sizeof line, false);
     } else {
       flush_screen();
       read_stream_line(*con, line, sizeof line);
@@ -159,6 +163,7 @@ int ask_number(int low, int high) {
     clear_to_eol();
     number = read_number(&found);
   }
+  if (keyboard) screen_putc('\n');
   if (con) console::close_stream(con);
   return found ? number : 0;
 }

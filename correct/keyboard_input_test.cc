@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "common/console/stream.h"
@@ -214,6 +215,43 @@ TEST_F(AskNumber, RefusesANumberOutOfRangeWithTheBellAndErasesIt) {
   EXPECT_EQ(watch.bells_when_asked_again, 1);
   EXPECT_EQ(video.screen.row_text(14), "Type 1, 2, or <RETURN>: 2");
   EXPECT_EQ(video.screen.bells(), 1);
+}
+
+// On the last row a line end would scroll the screen and leave the saved
+// cursor below the question: the refused answer must still vanish there.
+TEST_F(AskNumber, ErasesARefusedNumberOnTheLastRowToo) {
+  const std::string question = "Type 1, 2, or <RETURN>: ";
+  for (TermKind kind : {TermKind::bios, TermKind::ansi}) {
+    RecordingVideo video;
+    testing::CapturedMessages messages;
+    struct Watch : Keyboard {
+      FakeKeyboard keys;
+      std::function<testing::SeenScreen()> look;
+      testing::SeenScreen when_asked_again;
+      int reads = 0;
+      int read_code() override {
+        if (++reads == 3) when_asked_again = look();  // the first key after "3" RETURN
+        return keys.read_code();
+      }
+    } watch;
+    watch.keys.type_text("3\r2\r");
+    int last_row = kind == TermKind::bios ? kScreenRows - 1 : 23;
+    watch.look = [&] {
+      return kind == TermKind::bios ? testing::seen_on(video.screen)
+                                    : testing::seen_on_terminal(messages.so_far());
+    };
+    use_terminal(kind, kind == TermKind::bios ? &video : nullptr, &watch);
+    move_cursor(0, last_row);
+    screen_puts(question.c_str());
+    EXPECT_EQ(ask_number(1, 2), 2);
+    const char* name = kind == TermKind::bios ? "bios" : "ansi";
+    const testing::SeenScreen& seen = watch.when_asked_again;
+    ASSERT_EQ(seen.rows.size(), static_cast<size_t>(last_row + 1)) << name;
+    EXPECT_EQ(seen.rows[last_row], "Type 1, 2, or <RETURN>:") << name << "\n" << seen.dump();
+    EXPECT_EQ(seen.rows[last_row - 1], "") << name << "\n" << seen.dump();
+    EXPECT_EQ(seen.cursor_row, last_row) << name;
+    EXPECT_EQ(seen.cursor_column, static_cast<int>(question.size())) << name;
+  }
 }
 
 TEST_F(AskNumber, GivesZeroForReturnOrText) {

@@ -72,6 +72,9 @@ void setup_alloc(unsigned amount_wanted, unsigned reserve_kb) {
 }
 
 PoolAddress pool_alloc(unsigned n, int aligned) {
+  // An empty pool: no scan would ever step onto a stop position, and a
+  // text search would wrap for ever.
+  if (g_size == 0) no_space();
   unsigned& cursor = aligned ? g_record_cursor : g_text_cursor;
   const unsigned need = n > 4 ? n : 4;
   if (aligned && cursor % 2 != 0) ++cursor;

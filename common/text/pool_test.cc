@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 
@@ -155,6 +157,20 @@ TEST_F(PoolTest, ExhaustionReportsAndEndsWithTheLabel) {
     EXPECT_EQ(end.argument, "ouch!");
   }
   EXPECT_EQ(messages(), "\r\n\t3 bytes left, largest space is 3 bytes.");
+}
+
+// A pool that got no bytes at all (the heap gave no more than the
+// reserve) has nothing to hand out: a text search ends like a record
+// search, in the no-space end.  The alarm turns a search that never ends
+// into a failure instead of a hung test run.
+TEST_F(PoolTest, AnEmptyPoolEndsEverySearch) {
+  for (int aligned : {0, 1}) {
+    fresh_pool(0);
+    alarm(10);
+    EXPECT_THROW(pool_alloc(1, aligned), FatalEnded) << "aligned " << aligned;
+    alarm(0);
+    EXPECT_EQ(messages(), "\r\n\t0 bytes left, largest space is 0 bytes.");
+  }
 }
 
 TEST_F(PoolTest, WordsAndTexts) {
