@@ -46,31 +46,15 @@ void close_files() {
   console::close_stream(out);
 }
 
-// True when name leads to the file being read: opened for writing, it
-// would be emptied before its text is read.
-bool is_input_file(const char* name, const char* input_name) {
-  using platform::NameKind;
-  return platform::classify_name(name) == NameKind::kFile &&
-         platform::classify_name(input_name) == NameKind::kFile &&
-         platform::same_file(name, input_name);
-}
-
 void open_files() {
   g_run.input = console::ufopen(g_run.input_name, "r");
-  char opened_name[console::kNameSize];
-  snprintf(opened_name, sizeof opened_name, "%s", g_run.input_name);
   char default_name[console::kNameSize];
   default_output_name(g_run.input_name, default_name);
-  for (;;) {
-    screen_print("\nOutput file: [%s] ", default_name);
-    char answer[console::kNameSize];
-    read_reply(answer, sizeof answer);
-    snprintf(g_run.output_name, sizeof g_run.output_name, "%s",
-             answer[0] ? answer : default_name);
-    if (!is_input_file(g_run.output_name, opened_name)) break;
-    screen_print("\n\"%s\" is the input file; the output needs another name.",
-                 g_run.output_name);
-  }
+  screen_print("\nOutput file: [%s] ", default_name);
+  char answer[console::kNameSize];
+  read_reply(answer, sizeof answer);
+  snprintf(g_run.output_name, sizeof g_run.output_name, "%s",
+           answer[0] ? answer : default_name);
   g_run.output = console::ufopen(g_run.output_name, "w");
 }
 

@@ -215,6 +215,13 @@ bool same_file(const char* a, const char* b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool handle_is_file(int handle, const char* name) {
+  struct stat sh, sn;
+  if (handle < 0 || fstat(handle, &sh) != 0 || stat(name, &sn) != 0) return false;
+  return S_ISREG(sh.st_mode) && S_ISREG(sn.st_mode) && sh.st_dev == sn.st_dev &&
+         sh.st_ino == sn.st_ino;
+}
+
 bool rename_file(const char* from, const char* to) { return rename(from, to) == 0; }
 
 long long monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }

@@ -47,6 +47,8 @@ void close_handle(int handle);
 bool remove_file(const char* name);
 // True when the two names lead to one and the same existing file.
 bool same_file(const char* a, const char* b);
+// True when the handle is open on the ordinary file that the name leads to.
+bool handle_is_file(int handle, const char* name);
 // Gives the file called from the name to, replacing what was there.
 bool rename_file(const char* from, const char* to);
 

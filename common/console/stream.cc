@@ -289,6 +289,17 @@ Stream* open_stream(const char* name, platform::OpenMode mode) {
   return slot;
 }
 
+const Stream* stream_in_the_way(const char* name, platform::OpenMode mode) {
+  prepare_standard_streams();
+  if (platform::classify_name(name) != platform::NameKind::kFile) return nullptr;
+  for (const Stream& stream : g_streams) {
+    if (!stream.is_open()) continue;
+    if (mode == platform::OpenMode::kRead && !stream.is_writing()) continue;
+    if (platform::handle_is_file(stream.handle(), name)) return &stream;
+  }
+  return nullptr;
+}
+
 void close_stream(Stream* stream) {
   if (!stream) return;
   if (stream == &message_stream() || stream == &standard_output()) {

@@ -86,6 +86,7 @@ class Stream {
   bool has_error() const { return error_; }
   bool is_console() const { return console_; }
   bool is_open() const { return open_; }
+  bool is_writing() const { return writing_; }
 
   // Position of the next byte that a read takes; -1 when unknown.
   long tell();
@@ -163,6 +164,10 @@ Stream& message_stream();
 // and the message stream for writing.  Gives nullptr when it cannot open
 // (a missing file, a directory, a device this machine lacks, no free slot).
 Stream* open_stream(const char* name, platform::OpenMode mode);
+// The stream of this program, the standard ones included, that is open on
+// the ordinary file name leads to and would clash with opening it in mode:
+// one of the two writes it.  nullptr when there is none.
+const Stream* stream_in_the_way(const char* name, platform::OpenMode mode);
 // Closes a stream from open_stream.  The message stream is only flushed.
 void close_stream(Stream* stream);
 

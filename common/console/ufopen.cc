@@ -35,6 +35,18 @@ platform::OpenMode open_mode(char letter) {
   return platform::OpenMode::kRead;
 }
 
+// A file is never read and written at once: an output opened on the file
+// being read would empty it before it is read, and an input that is the
+// report being written would grow as fast as it is read, without end.
+bool in_use(const char* name, platform::OpenMode mode) {
+  const Stream* other = stream_in_the_way(name, mode);
+  if (!other) return false;
+  message_stream().print("\n\"%s\" is being %s; it cannot be %s at the same time.",
+                         name, other->is_writing() ? "written" : "read",
+                         mode == platform::OpenMode::kRead ? "read" : "written");
+  return true;
+}
+
 }  // namespace
 
 int overwrite_ok(const char* name) {
@@ -69,7 +81,7 @@ Stream* ufopen(char* name, const char* mode) {
   for (;;) {
     strip_newline(local);
     Stream* stream = nullptr;
-    if (local[0] != '\0') {
+    if (local[0] != '\0' && !in_use(local, open_mode(letter))) {
       if (letter != 'w' || overwrite_ok(local))
         stream = open_stream(local, open_mode(letter));
     }

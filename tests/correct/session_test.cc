@@ -451,7 +451,7 @@ TEST_F(CorrectionSession, CtrlCInTheMiddleKeepsTheCorrectionsAndTheRestOfTheInpu
 
 // An output name that leads to the input file itself (the default
 // offered for a second pass over a .spl file, say) would empty the text
-// before it is read: it is refused and the output question comes again.
+// before it is read: it cannot be opened, and another name is asked for.
 TEST_F(CorrectionSession, TheInputFileIsNeverTakenAsTheOutput) {
   const char kText[] = "\\gl Xata tomo\r\n";
   for (const char* answer : {"text.txt\r", "./text.txt\r"}) {
@@ -462,11 +462,10 @@ TEST_F(CorrectionSession, TheInputFileIsNeverTakenAsTheOutput) {
     ASSERT_TRUE(s.started());
     open_text_txt(s, "b.setup\r", answer);
     std::string name(answer, strlen(answer) - 1);
-    ASSERT_TRUE(s.wait_shown("\"" + name + "\" is the input file; the output needs another name."))
+    ASSERT_TRUE(s.wait_shown("\"" + name + "\" is being read; it cannot be written at the same time."))
         << s.screen().dump();
-    EXPECT_TRUE(s.wait_shown("Output file: [text.spl] ")) << s.screen().dump();
     EXPECT_EQ(s.screen().dump().find("Overwrite"), std::string::npos) << s.screen().dump();
-    s.type("\r");
+    s.answer("Retry: ", "text.spl\r");
     s.expect_suspect("Xata", 4);
     s.type("\x15kata\r");
     s.answer("Add to auto-corrections? [n] ", "\r");
