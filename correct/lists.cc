@@ -59,14 +59,6 @@ bool exceptions_have_news() {
   return false;
 }
 
-// Reads the rest of a line and drops it.
-void drop_rest_of_line(Stream& in) {
-  int c;
-  do {
-    c = in.get_text();
-  } while (c != console::kEnd && c != '\n');
-}
-
 }  // namespace
 
 WordLists& word_lists() { return g_lists; }
@@ -108,7 +100,7 @@ int read_exception(Stream& in, char* buffer) {
     if (c == console::kEnd) return -1;
     if (c == '\n') continue;  // an empty line
     if (c == ' ' || c == '\t' || !text::in_set(text::alphabetics, c)) {
-      drop_rest_of_line(in);
+      console::skip_rest_of_line(in);
       continue;
     }
     int length = 0;
@@ -118,7 +110,7 @@ int read_exception(Stream& in, char* buffer) {
       c = in.get_text();
     }
     buffer[length] = '\0';
-    if (c != '\n' && c != console::kEnd) drop_rest_of_line(in);
+    if (c != '\n' && c != console::kEnd) console::skip_rest_of_line(in);
     return 0;
   }
 }

@@ -44,10 +44,7 @@ void open_setup_file() {
   if (g_setup.name[0] == '\0') return;
   g_setup.stream = console::ufopen(g_setup.name, "r");
   // The first line is the file's title.
-  int c;
-  do {
-    c = g_setup.stream->get_text();
-  } while (c != console::kEnd && c != '\n');
+  console::skip_rest_of_line(*g_setup.stream);
 }
 
 // A line of the setup file without its line feed; false at the end.  The
@@ -59,10 +56,7 @@ bool read_setup_line(char* buffer, int size, Stream& file) {
   if (length > 0 && buffer[length - 1] == '\n') {
     buffer[length - 1] = '\0';
   } else {
-    int c;
-    do {
-      c = file.get_text();
-    } while (c != console::kEnd && c != '\n');
+    console::skip_rest_of_line(file);
   }
   return true;
 }
@@ -111,13 +105,8 @@ void setup_min_length() {
 // and dropped so that it cannot become the next answer.
 void ask_query(char* answer) {
   console::ask("\nQuery before any auto-correction? [y] ", answer, kQueryAnswerSize);
-  if (strlen(answer) == kQueryAnswerSize - 1) {
-    Stream& in = console::standard_input();
-    int c;
-    do {
-      c = in.get_text();
-    } while (c != console::kEnd && c != '\n');
-  }
+  if (strlen(answer) == kQueryAnswerSize - 1)
+    console::skip_rest_of_line(console::standard_input());
 }
 
 void setup_corrections() {

@@ -38,13 +38,6 @@ bool read_quoted(console::Stream& in, ChangeWriter* writer) {
   }
 }
 
-void skip_line(console::Stream& in) {
-  int c;
-  do {
-    c = in.get_text();
-  } while (c != console::kEnd && c != '\n');
-}
-
 // Reads one change after its opening quote.  False when it did not fit.
 bool read_change(change_table& table, int size, console::Stream& in) {
   ChangeWriter writer(table.text, size, table.used);
@@ -53,7 +46,7 @@ bool read_change(change_table& table, int size, console::Stream& in) {
   if (more) more = read_quoted(in, nullptr);
   if (more) more = read_quoted(in, &writer);
   writer.put('\0');
-  if (more) skip_line(in);
+  if (more) console::skip_rest_of_line(in);
   if (!writer.fits()) return false;
   table.used = static_cast<uint16_t>(writer.end());
   ++table.count;
@@ -70,7 +63,7 @@ void load_changes(change_table& table, int size, console::Stream& in) {
     if (c == console::kEnd || c == '%' || c == kControlZ) break;
     if (c == ' ' || c == '\t' || c == '\n') continue;
     if (c != '"') {
-      skip_line(in);
+      console::skip_rest_of_line(in);
       continue;
     }
     if (!read_change(table, size, in)) {

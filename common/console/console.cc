@@ -30,6 +30,13 @@ char* strip_newline(char* text) {
   return text;
 }
 
+void skip_rest_of_line(Stream& stream) {
+  int c;
+  do {
+    c = stream.get_text();
+  } while (c != kEnd && c != '\n');
+}
+
 bool is_console(const Stream& stream) { return stream.is_console(); }
 
 char* copy_to_end(char* destination, const char* source) {

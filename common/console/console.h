@@ -24,6 +24,10 @@ char* read_line(char* buffer, int size, Stream& stream);
 // Removes one trailing line feed from a non-empty text.  Accepts nullptr.
 char* strip_newline(char* text);
 
+// Reads through the text layer up to and including the next line feed,
+// or to the end: the rest of a line that is not wanted.
+void skip_rest_of_line(Stream& stream);
+
 // True only when the stream is the interactive console.
 bool is_console(const Stream& stream);
 

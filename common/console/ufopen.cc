@@ -134,10 +134,7 @@ void end_pause(const char* console_name) {
   message_stream().write_text("\nReinsert system disk, then press <RETURN>:");
   Stream* con = open_stream(console_name, platform::OpenMode::kRead);
   if (con) {
-    int c;
-    do {
-      c = con->get_text();
-    } while (c != kEnd && c != '\n');
+    skip_rest_of_line(*con);
     close_stream(con);
   }
   message_stream().write_text("\n");

@@ -51,14 +51,6 @@ void show_result(const char* alpha) {
   show_alphabetics(alpha);
 }
 
-// Reads the rest of a line that did not fit the answer buffer.
-void drop_rest_of_line(console::Stream& in) {
-  for (;;) {
-    int c = in.get_text();
-    if (c == console::kEnd || c == '\n') return;
-  }
-}
-
 }  // namespace
 
 bool in_set(const char* set, int c) {
@@ -76,7 +68,7 @@ void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
   console::read_line(alpha, capacity, in);
   size_t length = strlen(alpha);
   if (length == static_cast<size_t>(capacity - 1) && alpha[length - 1] != '\n')
-    drop_rest_of_line(in);
+    console::skip_rest_of_line(in);
   console::strip_newline(alpha);
   if (!console::is_console(in)) messages.print("%s\n", alpha);
 
