@@ -43,7 +43,8 @@ void mem_clear(void* area, size_t count);
 // strips its line feed; when the standard input is not the console the
 // answer is written after the question, without a line end.
 void ask(const char* question, char* buffer, int size);
-// The same without the repeat of the answer (DELCHK's own questions).
+// The same without the repeat of the answer: DELCHK's questions, and
+// those of HYPHEN that repeat the answer only once it has been used.
 void ask_quietly(const char* question, char* buffer, int size);
 // Reads an answer for a question already written (same echo rule as ask).
 void read_answer(char* buffer, int size);

@@ -27,13 +27,6 @@ void echo(const char* answer) {
   if (answers_redirected()) console::message_stream().print("%s", answer);
 }
 
-// Writes the question and reads the answer without repeating it.
-void read_after(const char* question, char* answer, int size) {
-  console::message_stream().write_text(question);
-  console::read_line(answer, size, console::standard_input());
-  console::strip_newline(answer);
-}
-
 int ask_trie_levels() {
   char answer[console::kAnswerSize];
   console::ask("\nMaximum number of levels in the trie: [99] ", answer, sizeof answer);
@@ -62,7 +55,7 @@ int ask_match_type() {
 
 void load_change_table(text::PoolAddress root, int trie_levels, int match_type) {
   char name[kNameSize];
-  read_after("\nChange table file: ", name, kNameSize);
+  console::ask_quietly("\nChange table file: ", name, kNameSize);
   console::Stream* table = console::ufopen(name, "r");
   echo(name);
   int32_t count = text::load_pairs(*table, root, trie_levels, match_type);
@@ -79,7 +72,7 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
   char question[kNameSize + 32];
   snprintf(question, sizeof question, "\nOutput file: [%s] ", output_name);
   char answer[kNameSize];
-  read_after(question, answer, kNameSize);
+  console::ask_quietly(question, answer, kNameSize);
   if (answer[0] != '\0') console::copy_to_end(output_name, answer);
   console::Stream* output = console::ufopen(output_name, "w");
   echo(output_name);
@@ -121,7 +114,7 @@ int main() {
   const text::MarkerList markers = text::load_marker_fields(nullptr);
 
   char input_name[kNameSize];
-  read_after("\nInput file: ", input_name, kNameSize);
+  console::ask_quietly("\nInput file: ", input_name, kNameSize);
   for (;;) {
     console::Stream* input = console::ufopen(input_name, "r");
     echo(input_name);
