@@ -1,10 +1,9 @@
 #include "correct/terminal.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 #include "common/console/console.h"
+#include "common/console/format.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/live_screen.h"
@@ -311,21 +310,11 @@ void screen_puts(const char* text) {
 }
 
 void screen_print(const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
-  int n = vsnprintf(small, sizeof small, format, args);
+  console::FormattedText formatted(format, args);
   va_end(args);
-  if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof small) {
-    screen_puts(small);
-    return;
-  }
-  std::vector<char> large(static_cast<size_t>(n) + 1);
-  va_start(args, format);
-  vsnprintf(large.data(), large.size(), format, args);
-  va_end(args);
-  screen_puts(large.data());
+  if (const char* text = formatted.text()) screen_puts(text);
 }
 
 }  // namespace correct

@@ -1,9 +1,9 @@
 #include "common/console/stream.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <vector>
+
+#include "common/console/format.h"
 
 namespace console {
 namespace {
@@ -252,21 +252,12 @@ void Stream::write_text(const char* text) {
 }
 
 void Stream::print(const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
-  int n = vsnprintf(small, sizeof small, format, args);
+  FormattedText formatted(format, args);
   va_end(args);
-  if (n < 0) return;
-  if (static_cast<size_t>(n) < sizeof small) {
-    for (int i = 0; i < n; ++i) put_text(static_cast<unsigned char>(small[i]));
-    return;
-  }
-  std::vector<char> large(static_cast<size_t>(n) + 1);
-  va_start(args, format);
-  vsnprintf(large.data(), large.size(), format, args);
-  va_end(args);
-  for (int i = 0; i < n; ++i) put_text(static_cast<unsigned char>(large[i]));
+  const char* text = formatted.text();
+  for (int i = 0; i < formatted.length(); ++i) put_text(static_cast<unsigned char>(text[i]));
 }
 
 Stream* open_stream(const char* name, platform::OpenMode mode) {

@@ -96,6 +96,21 @@ TEST(TextWriting, LineFeedBecomesCrLf) {
   EXPECT_EQ(out, "a\r\nb\n42\r\n");
 }
 
+// A text longer than the formatting's own buffer comes out whole, and a
+// NUL that "%c" puts inside a text is written like any other byte.
+TEST(TextWriting, PrintWritesLongTextsAndInnerNulWhole) {
+  std::string out;
+  {
+    Stream s;
+    s.attach_memory_output(&out);
+    const std::string long_text(1500, 'x');
+    s.print("<%s>\n", long_text.c_str());
+    s.print("a%cb", 0);
+    s.flush();
+  }
+  EXPECT_EQ(out, "<" + std::string(1500, 'x') + ">\r\n" + std::string("a\0b", 3));
+}
+
 // Several buffers' worth, with line ends falling on the buffer's edges,
 // against the same bytes built by hand; and the pieces handed on only when
 // a buffer is full or flushed.
