@@ -50,6 +50,19 @@ void expand_tab() {
   } while (column % 8 != 0);
 }
 
+// A character as the old console driver wrote it on the video: a line
+// feed as a carriage return and a line feed, a tab as blanks.
+void put_on_video(int c) {
+  if (c == '\n') {
+    attr_putc('\r');
+    attr_putc('\n');
+  } else if (c == '\t') {
+    expand_tab();
+  } else {
+    attr_putc(c);
+  }
+}
+
 // The message stream's bytes on the video, as the old console driver put
 // them there.
 class MessageSink : public console::ByteSink {
@@ -84,17 +97,7 @@ class EchoSink : public console::ByteSink {
  public:
   void write_bytes(const char* bytes, size_t count) override {
     if (!bios()) return;
-    for (size_t i = 0; i < count; ++i) {
-      unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c == '\n') {
-        attr_putc('\r');
-        attr_putc('\n');
-      } else if (c == '\t') {
-        expand_tab();
-      } else {
-        attr_putc(c);
-      }
-    }
+    for (size_t i = 0; i < count; ++i) put_on_video(static_cast<unsigned char>(bytes[i]));
     if (g.live) g.live->distrust_terminal();
   }
 };
@@ -294,14 +297,7 @@ void screen_putc(int c) {
     return;
   }
   sync();
-  if (c == '\n') {
-    attr_putc('\r');
-    attr_putc('\n');
-  } else if (c == '\t') {
-    expand_tab();
-  } else {
-    attr_putc(c);
-  }
+  put_on_video(c);
   after();
 }
 
