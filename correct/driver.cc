@@ -20,6 +20,15 @@ namespace {
 
 using console::Stream;
 
+// The file being corrected.  input and output are open only while a file
+// is being corrected.
+struct RunState {
+  Stream* input = nullptr;
+  Stream* output = nullptr;
+  char input_name[console::kNameSize] = {};  // shown without its extension
+  char output_name[console::kNameSize] = {};
+};
+
 RunState g_run;
 bool g_screen_in_use = false;
 bool g_ending = false;  // the fatal end is under way
@@ -99,8 +108,6 @@ void show_fatal_message(const char* format, const char* argument) {
 }
 
 }  // namespace
-
-RunState& run_state() { return g_run; }
 
 void screen_in_use() { g_screen_in_use = true; }
 

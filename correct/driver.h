@@ -8,16 +8,6 @@
 
 namespace correct {
 
-// The file being corrected.  input and output are open only while a file
-// is being corrected.
-struct RunState {
-  console::Stream* input = nullptr;
-  console::Stream* output = nullptr;
-  char input_name[console::kNameSize] = {};  // shown without its extension
-  char output_name[console::kNameSize] = {};
-};
-RunState& run_state();
-
 // Corrects one input file after another until the next-file question is
 // answered with an empty line.
 void correct_files();

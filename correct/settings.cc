@@ -20,8 +20,6 @@ void reset_settings(Program program) {
   g_onc_attached = true;
 }
 
-const char* program_name() { return g_settings.program == Program::quimal ? "QUIMAL" : "VORBEX"; }
-
 syllable::onc_description& onc() {
   if (!g_onc_attached) {
     g_onc.tokens.attach(&g_token_storage);

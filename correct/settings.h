@@ -25,9 +25,6 @@ Settings& settings();
 // Back to the settings a run starts with, for the given program.
 void reset_settings(Program program);
 
-// "VORBEX" or "QUIMAL".
-const char* program_name();
-
 // VORBEX's ONC description, in token storage of VORBEX's size.
 syllable::onc_description& onc();
 

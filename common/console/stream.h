@@ -103,7 +103,6 @@ class Stream {
   void attach_handle(int handle, bool writing, bool owns_handle);
   void attach_memory_input(const std::string& bytes);
   void attach_memory_output(std::string* output);
-  void set_console(bool console) { console_ = console; }
   // Message stream only: flush when this many milliseconds have passed
   // since the last flush (0 writes every byte at once).  The time is
   // looked at with every byte written and whenever another stream reads
