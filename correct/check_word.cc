@@ -27,7 +27,6 @@ using text::PoolAddress;
 char g_correction[kCorrectionBufferSize];
 char g_respelt[syllable::kWordSize];
 
-constexpr int kScreenColumns = 80;
 constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
 
 int status_row() { return screen_layout().status_row; }
@@ -88,19 +87,11 @@ class ContextWriter {
   int column_ = 0;
 };
 
-// Reads a piece of a line as a line reader of the stream library does:
-// up to size - 1 characters, through the text layer, ending after a line
-// feed.  Gives the number of characters read (0 at the end).
+// A piece of a line by read_line: up to size - 1 characters, ending
+// after a line feed.  Gives the number of characters read (0 at the end);
+// the text layer leaves no NUL that could shorten the count.
 int read_piece(Stream& in, char* buffer, int size) {
-  int length = 0;
-  while (length < size - 1) {
-    int c = in.get_text();
-    if (c == console::kEnd) break;
-    buffer[length++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  buffer[length] = '\0';
-  return length;
+  return console::read_line(buffer, size, in) ? static_cast<int>(strlen(buffer)) : 0;
 }
 
 // The text that follows the record: the rest of the current line and up
