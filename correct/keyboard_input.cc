@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kCtrlC = 3;
 constexpr int kCtrlU = 21;
-constexpr int kEsc = 27;
 
 char g_reply[kReplySize];
 BreakHandler g_break_handler = nullptr;
@@ -28,14 +27,19 @@ bool g_in_break = false;
   console::end_program(1);
 }
 
+// The next code from the keyboard.  It is readied for the key before the
+// screen is brought up to date, so that a key typed as soon as the screen
+// shows is taken as a key.
+int wait_for_code(Keyboard* keyboard) {
+  keyboard->prepare();
+  flush_screen();
+  return keyboard->read_code();
+}
+
 // The next code from the keyboard, or a byte of the standard input when
 // there is none; -1 when nothing more can come.
 int next_code() {
-  if (Keyboard* keyboard = terminal_keyboard()) {
-    keyboard->prepare();
-    flush_screen();
-    return keyboard->read_code();
-  }
+  if (Keyboard* keyboard = terminal_keyboard()) return wait_for_code(keyboard);
   flush_screen();
   int c = console::standard_input().get_raw();
   return c == console::kEnd ? -1 : c;
@@ -52,9 +56,7 @@ void erase_echoed_character() {
 void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_return = true) {
   int stored = 0;
   for (;;) {
-    keyboard->prepare();
-    flush_screen();
-    int c = keyboard->read_code();
+    int c = wait_for_code(keyboard);
     if (c < 0) break;
     if (c == '\r' || c == '\n') {
       if (echo_return) screen_putc('\n');
@@ -79,7 +81,7 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
       keyboard->read_code();
       continue;
     }
-    if (c < ' ' || c > '~' || c == kEsc) continue;
+    if (c < ' ' || c > '~') continue;  // ESC and the other control keys
     if (stored >= size - 1) {
       screen_putc(7);
       continue;
