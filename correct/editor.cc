@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "correct/keyboard_input.h"
+#include "correct/keys.h"
 #include "correct/terminal.h"
 
 namespace correct {
@@ -141,8 +142,8 @@ EditCommand edit_command(int key) {
       return EditCommand::ignore;
     case 0:
       switch (read_key()) {
-        case 75: return EditCommand::left;
-        case 77: return EditCommand::right;
+        case scan::kLeft: return EditCommand::left;
+        case scan::kRight: return EditCommand::right;
         default: return EditCommand::ignore;
       }
     default: return EditCommand::insert;
