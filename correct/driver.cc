@@ -13,7 +13,6 @@
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
-#include "platform/platform.h"
 
 namespace correct {
 namespace {
@@ -38,10 +37,6 @@ const char kOutputFacility[] = "TXTOUT";
 // end; the output-error message it wrote before goes with the cleared
 // screen and is written again.
 const char kDeletedNotice[] = "%s deleted\n";
-
-void remove_output_file(const char* name) {
-  if (platform::classify_name(name) == platform::NameKind::kFile) platform::remove_file(name);
-}
 
 // Closes the files of the file just corrected.  The output is flushed and
 // checked first, so that a full disk is not taken for a finished file.
@@ -186,7 +181,7 @@ void break_dialogue() {
     if (!console::answer_not_no(reply_buffer())) {
       console::close_stream(in);
       console::close_stream(out);
-      remove_output_file(g_run.output_name);
+      console::delete_output_file(g_run.output_name);
     } else {
       // The record in hand, then the rest of the input as it stands.
       text::TXTOUT(*out, g_run.output_name);

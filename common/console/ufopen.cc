@@ -103,10 +103,14 @@ void check_output(Stream* stream, const char* facility, const char* name) {
   if (!stream->has_error()) return;
   message_stream().print("\n?%s-F-Output file error (disk may be full) -- ", facility);
   close_stream(stream);
+  delete_output_file(name);
+  fatal_end("%s deleted\n", name);
+}
+
+void delete_output_file(const char* name) {
   // Only a real file is deleted: an output sent to a device leaves no file,
   // and a file that happens to be called like one must not be touched.
   if (platform::classify_name(name) == platform::NameKind::kFile) platform::remove_file(name);
-  fatal_end("%s deleted\n", name);
 }
 
 void end_run(bool fatal) {

@@ -18,6 +18,10 @@ Stream* ufopen(char* name, const char* mode);
 // 1 when writing to name may go ahead, 0 when the user refused.
 int overwrite_ok(const char* name);
 
+// Deletes the output file called name, which is not to be taken for a
+// finished one.  A name that stands for a device is left alone.
+void delete_output_file(const char* name);
+
 // Returns only when the stream has no write error; otherwise closes the
 // stream, deletes the file and ends through the program's fatal end with
 // "%s deleted\n".
