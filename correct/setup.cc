@@ -192,14 +192,7 @@ void setup_changes() {
     console::ask("\nOrthography change table file: [none] ", name, sizeof name);
   }
   if (name[0] == '\0') return;
-  syllable::change_table& table = settings().changes;
-  text::PoolAddress area = text::pool_alloc(syllable::kVorbexChangeSpace, 0);
-  table.text = reinterpret_cast<char*>(text::pool_bytes(area));
-  Stream* in = console::ufopen(name, "r");
-  syllable::load_changes(table, syllable::kVorbexChangeSpace, *in);
-  text::pool_free(static_cast<text::PoolAddress>(area + table.used),
-                  syllable::kVorbexChangeSpace - table.used);
-  console::close_stream(in);
+  syllable::load_change_file(settings().changes, syllable::kVorbexChangeSpace, name);
   settings().have_changes = true;
 }
 

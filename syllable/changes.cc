@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/ufopen.h"
+#include "common/text/pool.h"
 
 namespace syllable {
 namespace {
@@ -73,6 +75,16 @@ void load_changes(change_table& table, int size, console::Stream& in) {
     }
   }
   console::message_stream().print("\n\t%d changes loaded.", table.count);
+}
+
+void load_change_file(change_table& table, int size, char* name) {
+  const unsigned space = static_cast<unsigned>(size);
+  text::PoolAddress block = text::pool_alloc(space, 0);
+  table.text = reinterpret_cast<char*>(text::pool_bytes(block));
+  console::Stream* file = console::ufopen(name, "r");
+  load_changes(table, size, *file);
+  text::pool_free(static_cast<text::PoolAddress>(block + table.used), space - table.used);
+  console::close_stream(file);
 }
 
 namespace {

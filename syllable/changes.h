@@ -24,6 +24,12 @@ struct change_table {
 // used and reports "\n\t%d changes loaded." on the message stream.
 void load_changes(change_table& table, int size, console::Stream& in);
 
+// Opens the change table file called name (the name opened is written
+// back) and loads it into a pool block of size bytes, which table.text
+// then points at; what the changes leave of the block goes back to the
+// pool.
+void load_change_file(change_table& table, int size, char* name);
+
 // Applies the changes in file order to word.  Gives result (kWordSize
 // bytes) when a change applied, else word itself.  word is not changed.
 const char* apply_changes(const char* word, char* result, const change_table& table);

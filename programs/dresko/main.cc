@@ -49,13 +49,7 @@ void load_change_table() {
   char name[kNameSize];
   console::ask("\nOrthography change table file: [None] ", name, kNameSize);
   if (name[0] == '\0') return;
-  const unsigned size = syllable::kDreskoChangeSpace;
-  text::PoolAddress block = text::pool_alloc(size, 0);
-  changes.text = reinterpret_cast<char*>(text::pool_bytes(block));
-  console::Stream* file = console::ufopen(name, "r");
-  syllable::load_changes(changes, size, *file);
-  text::pool_free(static_cast<text::PoolAddress>(block + changes.used), size - changes.used);
-  console::close_stream(file);
+  syllable::load_change_file(changes, syllable::kDreskoChangeSpace, name);
 }
 
 // The check of one respelt word, remembered per word.
