@@ -20,8 +20,8 @@
 namespace platform {
 namespace {
 
-// Signal state.  The handler only records the signal; the stream and key
-// readers look at the record (see signal_pending).
+// Signal state.  The handler only records the signal; the handle and key
+// readers look at the record (see end_on_pending_signal).
 volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_guard_on = 0;
 bool g_handlers_installed = false;
@@ -32,6 +32,8 @@ int g_raw_handle = kNoHandle;
 struct termios g_saved_modes;
 const char* g_restore_sequence = nullptr;
 void (*g_signal_end_hook)() = nullptr;
+
+[[noreturn]] void end_on_pending_signal();
 
 void record_signal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && g_guard_on) return;
@@ -58,6 +60,13 @@ void install_handlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+void put_back_saved_modes() {
+  if (g_raw_saved) {
+    tcsetattr(g_raw_handle, TCSANOW, &g_saved_modes);
+    g_raw_saved = false;
+  }
+}
+
 void restore_terminal() {
   if (g_restore_sequence) {
     const char* s = g_restore_sequence;
@@ -69,18 +78,13 @@ void restore_terminal() {
       n -= static_cast<size_t>(w);
     }
   }
-  if (g_raw_saved) {
-    tcsetattr(g_raw_handle, TCSANOW, &g_saved_modes);
-    g_raw_saved = false;
-  }
+  put_back_saved_modes();
 }
-
-void restore_at_exit() { restore_terminal(); }
 
 struct Starter {
   Starter() {
     install_handlers();
-    atexit(restore_at_exit);
+    atexit(restore_terminal);
   }
 } g_starter;
 
@@ -124,7 +128,7 @@ int open_file(const char* name, OpenMode mode) {
   int fd;
   do {
     fd = open(path, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR && !signal_pending());
+  } while (fd < 0 && errno == EINTR && !g_pending_signal);
   if (fd < 0) return kNoHandle;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -253,12 +257,7 @@ bool raw_keys_on(int handle) {
   return tcsetattr(handle, TCSANOW, &modes) == 0;
 }
 
-void raw_keys_off() {
-  if (g_raw_saved) {
-    tcsetattr(g_raw_handle, TCSANOW, &g_saved_modes);
-    g_raw_saved = false;
-  }
-}
+void raw_keys_off() { put_back_saved_modes(); }
 
 bool terminal_size(int handle, int* columns, int* rows) {
   struct winsize ws;
@@ -291,10 +290,11 @@ int read_byte_timeout(int handle, int timeout_ms) {
   }
 }
 
-bool signal_pending() { return g_pending_signal != 0; }
-
 void set_signal_end_hook(void (*hook)()) { g_signal_end_hook = hook; }
 
+namespace {
+
+// Ends the process the way the pending signal would.
 void end_on_pending_signal() {
   int sig = g_pending_signal;
   if (void (*hook)() = g_signal_end_hook) {
@@ -311,6 +311,8 @@ void end_on_pending_signal() {
   raise(sig);
   _exit(128 + sig);
 }
+
+}  // namespace
 
 void exit_process(int code) {
   restore_terminal();

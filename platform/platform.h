@@ -84,13 +84,11 @@ void set_exit_restore_sequence(const char* sequence);
 int read_byte_timeout(int handle, int timeout_ms);
 
 // A termination signal (hang-up, SIGTERM, or Ctrl-C outside the guard)
-// that arrived while the program was busy; checked at every read and
-// write of a stream.  end_on_pending_signal() ends the process the way
-// that signal would, after the terminal is put back.
-bool signal_pending();
-[[noreturn]] void end_on_pending_signal();
-// Called by end_on_pending_signal before anything else, so that what the
-// user was already meant to see (the gathered messages) is written out.
+// that arrives while the program is busy is kept until the next read of
+// a handle or a key, which then ends the process the way that signal
+// would, after the terminal is put back; a write it interrupts stops
+// there.  The hook is called first, once, so that what the user was
+// already meant to see (the gathered messages) is written out.
 void set_signal_end_hook(void (*hook)());
 
 // Ends the process at once with the code (the caller has flushed).
