@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/text/ascii.h"
 
 namespace text {
 
@@ -11,8 +12,6 @@ char non_alphabetics[alphabet_capacity];
 char token_starts[token_starts_capacity];
 
 namespace {
-
-bool is_ascii_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Appends every code 1-127 not yet among the alphabetics: letters to the
 // alphabetics, the rest to the non-alphabetics, in code order.  Stops

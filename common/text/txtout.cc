@@ -1,22 +1,17 @@
 #include "common/text/txtout.h"
 
 #include "common/console/ufopen.h"
+#include "common/text/ascii.h"
 
 namespace text {
 
 namespace {
 
-bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_small(char c) { return c >= 'a' && c <= 'z'; }
-char to_capital(char c) { return static_cast<char>(c - 'a' + 'A'); }
-
 // True when word is the word as read, lower-cased: the program has not
 // changed it.
 bool unchanged(const char* word, const char* as_read) {
-  for (; *word && *as_read; ++word, ++as_read) {
-    char c = is_capital(*as_read) ? static_cast<char>(*as_read - 'A' + 'a') : *as_read;
-    if (*word != c) return false;
-  }
+  for (; *word && *as_read; ++word, ++as_read)
+    if (*word != to_small(*as_read)) return false;
   return *word == *as_read;
 }
 
@@ -26,13 +21,14 @@ void restore_capitals(char* word, CaseCode case_code) {
   switch (case_code) {
     case CaseCode::capitalised:
       for (char* p = word; *p; ++p) {
-        if (is_small(*p)) *p = to_capital(*p);
-        if (is_small(*p) || is_capital(*p)) break;
+        if (is_ascii_letter(*p)) {
+          *p = to_capital(*p);
+          break;
+        }
       }
       break;
     case CaseCode::all_capitals:
-      for (char* p = word; *p; ++p)
-        if (is_small(*p)) *p = to_capital(*p);
+      for (char* p = word; *p; ++p) *p = to_capital(*p);
       break;
     case CaseCode::lower:
       break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 
 namespace text {
 
@@ -19,10 +20,6 @@ using console::Stream;
 constexpr int kMarkerTerminators = 3;
 constexpr int kWordTerminators = 2;
 constexpr int kAfterTerminators = 1;
-
-bool is_capital(int c) { return c >= 'A' && c <= 'Z'; }
-bool is_small(int c) { return c >= 'a' && c <= 'z'; }
-bool is_letter(int c) { return is_capital(c) || is_small(c); }
 
 bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 // Membership of every byte in the two sets that the reader asks about at
@@ -124,8 +121,7 @@ bool read_markers(Stream& in, RecordFill& fill, int& c) {
 }
 
 void lower_word(char* word) {
-  for (char* p = word; *p; ++p)
-    if (is_capital(*p)) *p = static_cast<char>(*p - 'A' + 'a');
+  for (char* p = word; *p; ++p) *p = to_small(*p);
 }
 
 // Fills record from in; false when the input held no further record.
@@ -184,11 +180,11 @@ bool read_record(Stream& in, WordRecord& record) {
 
 CaseCode case_of(const char* word) {
   const char* first = word;
-  while (*first && !is_letter(*first)) ++first;
+  while (*first && !is_ascii_letter(*first)) ++first;
   if (!*first || is_small(*first)) return CaseCode::lower;
   if (strlen(word) == 1) return CaseCode::all_capitals;
   const char* next = first + 1;
-  while (*next && !is_letter(*next)) ++next;
+  while (*next && !is_ascii_letter(*next)) ++next;
   return is_capital(*next) ? CaseCode::all_capitals : CaseCode::capitalised;
 }
 
