@@ -11,8 +11,6 @@ namespace {
 
 int g_selection = 0;
 
-bool ends_marker(int c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 // Collects the marker whose backslash has just been read.  Its other
 // characters come through the text layer; the one that ends it stays in
 // the input, so a backslash there begins the next marker.
@@ -22,7 +20,7 @@ void read_marker(console::Stream& file, char* marker) {
   for (;;) {
     int c = file.get_text();
     if (c == console::kEnd) break;
-    if (ends_marker(c) || c == '\\') {
+    if (ends_marker_name(c) || c == '\\') {
       file.unget(c);
       break;
     }
@@ -104,7 +102,7 @@ int field_selected(MarkerList markers, const WordRecord& record) {
   if (!last) last = record.marker;
   char in_force[marker_capacity];
   int length = 0;
-  while (length < marker_capacity - 1 && last[length] && !ends_marker(last[length])) {
+  while (length < marker_capacity - 1 && last[length] && !ends_marker_name(last[length])) {
     in_force[length] = last[length];
     ++length;
   }

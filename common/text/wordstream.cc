@@ -21,7 +21,6 @@ constexpr int kMarkerTerminators = 3;
 constexpr int kWordTerminators = 2;
 constexpr int kAfterTerminators = 1;
 
-bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 // Membership of every byte in the two sets that the reader asks about at
 // each character, looked up in tables instead of searched in the sets.
 // The tables are built again whenever the sets' contents have changed

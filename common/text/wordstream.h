@@ -47,6 +47,10 @@ extern int32_t words_read;
 int next_word(console::Stream& in);
 extern const char read_error_warning[];
 
+// What ends the name of a marker (its backslash and the characters after
+// it): a blank, a tab or a line end.
+inline bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // The capitalisation of a word as read.
 CaseCode case_of(const char* word);
 
