@@ -61,7 +61,8 @@ class VirtualScreen : public Video {
   int cursor_column() const { return cursor_column_; }
   // The characters of a row, trailing blanks removed.
   std::string row_text(int row) const;
-  // Bells rung since the screen was cleared.
+  // Bells rung since the screen was made (clear() keeps the count, so a
+  // painter can follow it).
   long bells() const { return bells_; }
 
   // Rows changed since the last take_changed_rows(), one bit a row.
