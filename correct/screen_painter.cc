@@ -113,7 +113,7 @@ std::string ScreenPainter::draw(VirtualScreen& screen) {
     at_row_ = at_column_ = 0;
     for (auto& row : shown_)
       for (Cell& c : row) c = Cell{};
-    rows = (1u << kScreenRows) - 1;
+    rows = kAllRows;
     known_ = true;
   }
   for (int row = 0; row < kScreenRows; ++row)

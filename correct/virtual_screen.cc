@@ -14,7 +14,7 @@ void VirtualScreen::clear() {
   for (auto& row : cells_)
     for (Cell& c : row) c = Cell{};
   cursor_row_ = cursor_column_ = 0;
-  changed_rows_ = (1u << kScreenRows) - 1;
+  changed_rows_ = kAllRows;
 }
 
 void VirtualScreen::set_cursor(int row, int column) {
@@ -40,7 +40,7 @@ void VirtualScreen::scroll_up() {
   for (int r = 1; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenColumns; ++c) cells_[r - 1][c] = cells_[r][c];
   for (Cell& c : cells_[kScreenRows - 1]) c = Cell{};
-  changed_rows_ = (1u << kScreenRows) - 1;
+  changed_rows_ = kAllRows;
 }
 
 void VirtualScreen::teletype(unsigned char c) {

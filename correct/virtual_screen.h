@@ -13,6 +13,8 @@ namespace correct {
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kScreenCells = kScreenRows * kScreenColumns;
+// The changed-rows mask with every row in it.
+constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
 
 // Cell attributes: light grey on black, and black on light grey.
 constexpr unsigned char kNormalAttribute = 0x07;
