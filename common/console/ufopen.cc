@@ -29,6 +29,16 @@ bool read_from_console(char* answer, int size) {
   return true;
 }
 
+// Reads raw bytes up to and including a line feed; gives the last byte
+// read, kEnd when the stream ended first.
+int skip_raw_line(Stream& stream) {
+  int c;
+  do {
+    c = stream.get_raw();
+  } while (c != kEnd && c != '\n');
+  return c;
+}
+
 platform::OpenMode open_mode(char letter) {
   if (letter == 'w') return platform::OpenMode::kWrite;
   if (letter == 'a') return platform::OpenMode::kAppend;
@@ -117,17 +127,10 @@ void end_run(bool fatal) {
   Stream& messages = message_stream();
   messages.put_text(7);
   messages.print("\nReinsert system %s if necessary, then press <RETURN>: ", "disk");
-  Stream& in = standard_input();
-  int c;
-  do {
-    c = in.get_raw();
-  } while (c != kEnd && c != '\n');
-  if (c == kEnd) {
+  if (skip_raw_line(standard_input()) == kEnd) {
     Stream* con = open_stream("CON", platform::OpenMode::kRead);
     if (con) {
-      do {
-        c = con->get_raw();
-      } while (c != kEnd && c != '\n');
+      skip_raw_line(*con);
       close_stream(con);
     }
   }
