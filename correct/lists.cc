@@ -25,6 +25,9 @@ const char kCorrectionWriteError[] =
     "-W-Write error on new auto-correction file (update incomplete)";
 const char kExceptionWriteError[] = "-W-Write error on new exceptions file (update incomplete)";
 const char kChangeDisks[] = "\nChange disks as necessary before continuing.";
+// A pair line as written: two texts of at most 99 characters, their four
+// quotes, the blank or ">" between them, the line end and the NUL.
+constexpr int kCorrectionLineSize = 2 * 100 + 8;
 
 void warn_write_error(const char* warning) {
   screen_puts("\n");
@@ -136,7 +139,7 @@ bool lists_have_new_entries() { return corrections_have_news() || exceptions_hav
 bool write_corrections(Stream* old_file, Stream* target, const char* target_name) {
   // New pairs go where the old table ends, so that they are read.
   bool ok = !old_file || copy_old_text(*old_file, *target, true);
-  char line[2 * 100 + 8];
+  char line[kCorrectionLineSize];
   while (ok && g_lists.new_corrections) {
     PoolAddress node = g_lists.new_corrections;
     snprintf(line, sizeof line, "\"%s\" \"%s\"\n", text::pool_text(correction_from(node)),
@@ -205,7 +208,7 @@ void save_new_corrections() {
   char name[console::kNameSize];
   read_reply(name, sizeof name);
   Stream* target = console::ufopen(name, "w");
-  char line[2 * 100 + 8];
+  char line[kCorrectionLineSize];
   bool ok = true;
   for (PoolAddress node = g_lists.new_corrections; node && ok; node = correction_next(node)) {
     snprintf(line, sizeof line, "\"%s\">\"%s\"\n", text::pool_text(correction_from(node)),
