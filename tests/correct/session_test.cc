@@ -508,7 +508,7 @@ TEST_F(CorrectionSession, AReadErrorStaysOnTheScreenUntilTheNextFileQuestion) {
 TEST_F(CorrectionSession, CtrlCCopiesTheByteAfterTheRecordAsItStands) {
   const char* const kTexts[] = {
       "\\gl Xata \xe1ta pala\r\nend\r\n",
-      "\\gl Xata \xc2" "ata\xe9 \x8dpala\n",
+      "\\gl Xata \xc2\x61ta\xe9 \x8dpala\n",  // \x61 is "a"
       "\\gl Xata tomo\r\n",
   };
   for (const char* text : kTexts) {
