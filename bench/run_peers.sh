@@ -34,7 +34,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 note "writing $megabytes MB of text and the change tables in $work"
 "$bin/peer_text" "$work" "$megabytes"
-cp examples/sample.onc examples/sample.chg "$work/"
+cp examples/sample.onc examples/sample.cht "$work/"
 cd "$work"
 cat text.txt >/dev/null  # into the page cache for everyone
 bytes=$(stat -c %s text.txt)
@@ -61,7 +61,7 @@ best() {
 # as from a script: their final pause then does not wait.  Each run writes
 # a new output file, since an existing one would bring the overwrite
 # question.
-printf '\n\nsample.onc\nsample.chg\n\ndresko.rpt\ntext.txt\n\n' >dresko.answers
+printf '\n\nsample.onc\nsample.cht\n\ndresko.rpt\ntext.txt\n\n' >dresko.answers
 run_dresko() { rm -f dresko.rpt; setsid -w "$bin/dresko" <dresko.answers 2>dresko.msg; }
 run_aspell() { aspell --lang=en list <text.txt >aspell.out; }
 run_hunspell() { hunspell -d en_US -l text.txt >hunspell.out; }

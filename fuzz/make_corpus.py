@@ -22,7 +22,7 @@ def names_in_folder(setup):
     # changes and markers.
     for old, new in ((b"sample-words.exc", b"exc"), (b"sample.cor", b"pairs"),
                      (b"sample.exc", b"exc"), (b"sample.onc", b"onc"),
-                     (b"sample.chg", b"changes"), (b"sample.fields", b"markers")):
+                     (b"sample.cht", b"changes"), (b"sample.fields", b"markers")):
         setup = setup.replace(old, new)
     return setup
 
@@ -30,14 +30,14 @@ def names_in_folder(setup):
 SEEDS = {
     "wordstream": [part(b"") + part(example("sample.fields")) + example("sample.txt"),
                    part(b"") + part(example("hyphen.fields")) + example("hyphen-text.txt")],
-    "pairs": [bytes([99, 0]) + example("sample.cor"), bytes([99, 1]) + example("hyphen.chg")],
+    "pairs": [bytes([99, 0]) + example("sample.cor"), bytes([99, 1]) + example("hyphen.cht")],
     "markers": [example("sample.fields"), example("hyphen.fields")],
     "exceptions": [part(b"") + example("sample.exc"), part(b"") + example("sample-words.exc")],
     "onc": [bytes([0, 1]) + example("sample.onc") + example("sample.txt")],
-    "changes": [bytes([1]) + example("sample.chg") + example("sample.txt")],
+    "changes": [bytes([1]) + example("sample.cht") + example("sample.txt")],
     "delchk": [part(b"") + example("delchk-lexicon.txt"), part(b"") + example("delchk-notes.txt")],
     "setup": [bytes([program]) + part(names_in_folder(example(setup))) + part(example("sample.cor"))
-              + part(example("sample.exc")) + part(example("sample.onc")) + part(example("sample.chg"))
+              + part(example("sample.exc")) + part(example("sample.onc")) + part(example("sample.cht"))
               + part(example("sample.fields"))
               for program, setup in ((0, "vorbex.setup"), (1, "quimal.setup"))],
 }
