@@ -1,0 +1,205 @@
+#include "common/text/unicode.h"
+
+#include <utf8proc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace text::unicode {
+
+namespace {
+
+const utf8proc_uint8_t* bytes_of(std::string_view text) {
+  return reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+}
+
+utf8proc_category_t category(char32_t code) {
+  return utf8proc_category(static_cast<utf8proc_int32_t>(code));
+}
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Maps every valid character of bytes by map; invalid bytes are copied.
+template <typename Map>
+std::string map_characters(std::string_view bytes, Map map) {
+  std::string result;
+  result.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const Decoded d = decode(bytes);
+    char out[max_sequence];
+    const int n = d.valid ? encode(map(d.code), out) : 0;
+    if (n > 0)
+      result.append(out, static_cast<size_t>(n));
+    else
+      result.append(bytes.data(), static_cast<size_t>(d.length));
+    bytes.remove_prefix(static_cast<size_t>(d.length));
+  }
+  return result;
+}
+
+}  // namespace
+
+Decoded decode(std::string_view bytes) {
+  Decoded d;
+  if (bytes.empty()) return d;
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  if (first < 0x80) return Decoded{first, 1, true};
+  utf8proc_int32_t code = -1;
+  const utf8proc_ssize_t n = utf8proc_iterate(
+      bytes_of(bytes), static_cast<utf8proc_ssize_t>(bytes.size() < 4 ? bytes.size() : 4), &code);
+  if (n <= 0 || code < 0) return Decoded{first, 1, false};
+  return Decoded{static_cast<char32_t>(code), static_cast<int>(n), true};
+}
+
+int encode(char32_t code, char out[max_sequence]) {
+  if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(code))) return 0;
+  return static_cast<int>(utf8proc_encode_char(static_cast<utf8proc_int32_t>(code),
+                                               reinterpret_cast<utf8proc_uint8_t*>(out)));
+}
+
+size_t valid_prefix(std::string_view bytes) {
+  size_t at = 0;
+  const size_t size = bytes.size();
+  while (at < size) {
+    // Eight ASCII bytes at a time: most texts are mostly ASCII.
+    while (at + 8 <= size) {
+      uint64_t block;
+      memcpy(&block, bytes.data() + at, sizeof block);
+      if (block & 0x8080808080808080ULL) break;
+      at += 8;
+    }
+    if (at >= size) break;
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Decoded d = decode(bytes.substr(at));
+    if (!d.valid) return at;
+    at += static_cast<size_t>(d.length);
+  }
+  return size;
+}
+
+bool is_valid_utf8(std::string_view bytes) { return valid_prefix(bytes) == bytes.size(); }
+
+size_t cut_point(std::string_view bytes, size_t limit) {
+  if (limit >= bytes.size()) return bytes.size();
+  // Step back over the continuation bytes before the cut to the byte
+  // that leads them; the cut stands before that lead when its sequence
+  // runs past the cut.
+  size_t lead = limit;
+  while (lead > 0 && limit - lead < max_sequence - 1 &&
+         is_continuation(static_cast<unsigned char>(bytes[lead])))
+    --lead;
+  if (lead == limit) return limit;
+  const Decoded d = decode(bytes.substr(lead));
+  if (d.valid && lead + static_cast<size_t>(d.length) > limit) return lead;
+  return limit;
+}
+
+size_t length_in_characters(std::string_view bytes) {
+  size_t count = 0;
+  while (!bytes.empty()) {
+    bytes.remove_prefix(static_cast<size_t>(decode(bytes).length));
+    ++count;
+  }
+  return count;
+}
+
+bool is_letter(char32_t code) {
+  switch (category(code)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_mark(char32_t code) {
+  const utf8proc_category_t c = category(code);
+  return c == UTF8PROC_CATEGORY_MN || c == UTF8PROC_CATEGORY_MC || c == UTF8PROC_CATEGORY_ME;
+}
+
+bool is_capital(char32_t code) {
+  const utf8proc_category_t c = category(code);
+  return c == UTF8PROC_CATEGORY_LU || c == UTF8PROC_CATEGORY_LT;
+}
+
+bool is_small(char32_t code) { return category(code) == UTF8PROC_CATEGORY_LL; }
+
+char32_t to_lower(char32_t code) {
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(code)));
+}
+// utf8proc gives the small sharp s the capital U+1E9E, which Unicode's
+// simple mappings do not: ß has no one-character capital and stays ß.
+constexpr char32_t small_sharp_s = 0xDF;
+
+char32_t to_upper(char32_t code) {
+  if (code == small_sharp_s) return code;
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(code)));
+}
+char32_t to_title(char32_t code) {
+  if (code == small_sharp_s) return code;
+  return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(code)));
+}
+
+std::string lower(std::string_view bytes) {
+  return map_characters(bytes, [](char32_t c) { return to_lower(c); });
+}
+std::string upper(std::string_view bytes) {
+  return map_characters(bytes, [](char32_t c) { return to_upper(c); });
+}
+
+bool may_need_nfc(std::string_view bytes) {
+  for (char ch : bytes)
+    if (static_cast<unsigned char>(ch) >= 0xCC) return true;
+  return false;
+}
+
+std::string nfc(std::string_view bytes) {
+  if (!may_need_nfc(bytes) || !is_valid_utf8(bytes)) return std::string(bytes);
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t n =
+      utf8proc_map(bytes_of(bytes), static_cast<utf8proc_ssize_t>(bytes.size()), &composed,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (n < 0) return std::string(bytes);
+  std::string result(reinterpret_cast<const char*>(composed), static_cast<size_t>(n));
+  free(composed);
+  return result;
+}
+
+bool is_combining(char32_t code) {
+  if (code == 0x200D) return true;
+  const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
+  return p->combining_class != 0 || is_mark(code);
+}
+
+int width(char32_t code) {
+  if (category(code) == UTF8PROC_CATEGORY_CC) return 1;
+  return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
+}
+
+int width(std::string_view bytes) {
+  int columns = 0;
+  while (!bytes.empty()) {
+    const Decoded d = decode(bytes);
+    columns += d.valid ? width(d.code) : 1;
+    bytes.remove_prefix(static_cast<size_t>(d.length));
+  }
+  return columns;
+}
+
+bool is_grapheme_break(char32_t previous, char32_t next, int& state) {
+  utf8proc_int32_t s = state;
+  const bool brk = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                                    static_cast<utf8proc_int32_t>(next), &s);
+  state = s;
+  return brk;
+}
+
+}  // namespace text::unicode
