@@ -24,19 +24,19 @@ bool ends_at_line_start(const char* name) {
   return last == '\n';
 }
 
-// Where the text of a list file ends for its loader: at a Ctrl-Z (the
-// text layer's end, a byte whose low seven bits are 26), or, in a pair
-// table (end_lines), at a line beginning with "%".  Entries written after
-// that point would never be read again.  at_line_start follows the lines
-// as the text layer sees them (NUL and carriage returns left out).
+// Where the text of a list file ends for its loader: where the text
+// layer ends it, or, in a pair table (end_lines), at a line beginning
+// with "%".  Entries written after that point would never be read again.
+// at_line_start follows the lines as the text layer sees them (the bytes
+// it drops left out).
 bool ends_text(int byte, bool at_line_start, bool end_lines) {
-  int c = byte & 0x7f;
-  return c == 26 || (end_lines && at_line_start && c == '%');
+  return console::classify_text_byte(byte) == console::TextByte::ends_text ||
+         (end_lines && at_line_start && console::text_character(byte) == '%');
 }
 
 void follow_line_start(int byte, bool* at_line_start) {
-  int c = byte & 0x7f;
-  if (c != 0 && c != '\r') *at_line_start = c == '\n';
+  if (console::classify_text_byte(byte) != console::TextByte::dropped)
+    *at_line_start = console::text_character(byte) == '\n';
 }
 
 // True when the text of the file called name ends before the file does.
@@ -108,7 +108,7 @@ bool copy_rest(Stream& old, Stream& target) {
   int last = '\n';
   for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
     target.put_raw(c);
-    if ((c & 0x7f) == 26) hidden = true;
+    if (console::classify_text_byte(c) == console::TextByte::ends_text) hidden = true;
     last = c;
   }
   if (!hidden && last != '\n') target.put_text('\n');

@@ -168,13 +168,15 @@ int Stream::get_text_slow() {
   for (;;) {
     int c = get_raw();
     if (c == kEnd) return kEnd;
-    c &= 0x7f;
-    if (c == 0 || c == '\r') continue;
-    if (c == 26) {
-      at_end_ = true;
-      return kEnd;
+    switch (classify_text_byte(c)) {
+      case TextByte::dropped:
+        continue;
+      case TextByte::ends_text:
+        at_end_ = true;
+        return kEnd;
+      case TextByte::character:
+        return text_character(c);
     }
-    return c;
   }
 }
 

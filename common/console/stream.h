@@ -18,6 +18,19 @@ namespace console {
 constexpr int kEnd = -1;
 constexpr int kMaxStreams = 20;  // the three standard streams included
 
+// The text layer's reading rule for one byte (0 to 255): its low seven
+// bits are the character; NUL and carriage return are dropped; Ctrl-Z
+// (26) ends the text.  Every reader of text, and every writer that must
+// know where a reader will stop, asks here.
+enum class TextByte { character, dropped, ends_text };
+constexpr int text_character(int byte) { return byte & 0x7f; }
+constexpr TextByte classify_text_byte(int byte) {
+  const int c = text_character(byte);
+  if (c == 0 || c == '\r') return TextByte::dropped;
+  if (c == 26) return TextByte::ends_text;
+  return TextByte::character;
+}
+
 // Where the bytes of a console stream go instead of its handle (the
 // correction programs' virtual screen).
 class ByteSink {
@@ -38,10 +51,10 @@ class Stream {
   // or end the text) is get_text_slow's.
   int get_text() {
     if (!has_pushback_ && !at_end_ && start_ < length_) {
-      const int c = static_cast<unsigned char>(buffer_[start_]) & 0x7f;
-      if (c != 0 && c != '\r' && c != 26) {
+      const int byte = static_cast<unsigned char>(buffer_[start_]);
+      if (classify_text_byte(byte) == TextByte::character) {
         last_pos_ = buffer_pos_ + static_cast<long>(start_++);
-        return c;
+        return text_character(byte);
       }
     }
     return get_text_slow();
