@@ -46,8 +46,10 @@ Words read_words(const char* name) {
   console::Stream* text = console::open_stream(name, platform::OpenMode::kRead);
   if (!text) return words;
   std::unordered_map<std::string, bool> seen;
-  while (text::next_word(*text)) {
-    const char* w = text::word_record.word;
+  text::WordRecord record;
+  int32_t words_read = 0;
+  while (text::next_word(*text, record, words_read)) {
+    const char* w = record.word;
     if (*w == '\0') continue;
     words.starts.push_back(words.bytes.size());
     words.bytes.insert(words.bytes.end(), w, w + strlen(w) + 1);

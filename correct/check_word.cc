@@ -117,12 +117,12 @@ void end_query_screen() {
   move_cursor(0, status_row() + 2);
 }
 
-char* apply_correction(Stream& in, PoolAddress entry) {
-  const char* word = text::word_record.word;
+char* apply_correction(const text::WordRecord& record, Stream& in, PoolAddress entry) {
+  const char* word = record.word;
   raise_count(status_counters().autocor_count, kAutocorColumn);
   snprintf(g_correction, sizeof g_correction, "%s", text::pool_text(text::entry_value(entry)));
   if (settings().query_flag) {
-    show_context(in);
+    show_context(record, in);
     clear_work_area();
     move_cursor(0, status_row() + 2);
     screen_print("\"%s\" > \"%s\" ? [y] ", word, g_correction);
@@ -154,10 +154,10 @@ void ask_exception(const char* word) {
   }
 }
 
-char* query_suspect(Stream& in) {
-  const char* word = text::word_record.word;
+char* query_suspect(const text::WordRecord& record, Stream& in) {
+  char* word = record.word;
   raise_count(status_counters().error_count, kErrorColumn);
-  show_context(in);
+  show_context(record, in);
   if (strlen(word) > kEditSize - 1) {
     // The editor holds 79 characters; a longer word would lose its end.
     clear_work_area();
@@ -165,7 +165,7 @@ char* query_suspect(Stream& in) {
     screen_puts("A word longer than 79 characters is left as it stands; press <RETURN> ");
     read_reply(reply_buffer(), kReplySize);
     end_query_screen();
-    return text::word_record.word;
+    return word;
   }
   snprintf(g_correction, sizeof g_correction, "%s", word);
   edit_word(g_correction);
@@ -198,9 +198,8 @@ char* query_suspect(Stream& in) {
 
 char* correction_buffer() { return g_correction; }
 
-void show_context(Stream& in) {
+void show_context(const text::WordRecord& record, Stream& in) {
   const ScreenLayout& layout = screen_layout();
-  const text::WordRecord& record = text::word_record;
   const char* marker = record.marker ? record.marker : "";
   int marker_length = static_cast<int>(strlen(marker));
   int p = count_line_feeds(marker, marker_length);
@@ -246,9 +245,9 @@ void show_context(Stream& in) {
   }
 }
 
-char* check_word(Stream& in) {
+char* check_word(const text::WordRecord& record, Stream& in) {
   const Settings& run_settings = settings();
-  const char* word = text::word_record.word;
+  char* word = record.word;
   bool acceptable = false;
   if (run_settings.program == Program::vorbex) {
     const char* checked = run_settings.have_changes
@@ -259,11 +258,11 @@ char* check_word(Stream& in) {
   PoolAddress entry = text::trie_find(word_lists().trie_root, word);
   if (entry && text::entry_value(entry) == 0) {
     if (!acceptable) raise_count(status_counters().exc_count, kExcColumn);
-    return text::word_record.word;
+    return word;
   }
-  if (entry) return apply_correction(in, entry);
-  if (acceptable) return text::word_record.word;
-  return query_suspect(in);
+  if (entry) return apply_correction(record, in, entry);
+  if (acceptable) return word;
+  return query_suspect(record, in);
 }
 
 }  // namespace correct

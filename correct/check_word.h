@@ -7,6 +7,7 @@
 #define SUITE_CORRECT_CHECK_WORD_H_
 
 #include "common/console/stream.h"
+#include "common/text/wordstream.h"
 
 namespace correct {
 
@@ -16,15 +17,16 @@ namespace correct {
 constexpr int kCorrectionBufferSize = 100;
 char* correction_buffer();
 
-// The word to write in place of the current record's word: the record's
-// own word or correction_buffer().  in is only read (and put back) to
-// show the text that follows the word.
-char* check_word(console::Stream& in);
+// The word to write in place of record's word: the record's own word or
+// correction_buffer().  The record is not changed.  in, the input record
+// was read from, is only read (and put back) to show the text that
+// follows the word.
+char* check_word(const text::WordRecord& record, console::Stream& in);
 
-// Draws the context area: the current record with its word in reverse
-// video, the lines before it that the record holds and the text that
-// follows it in the input.  The input is left exactly where it was.
-void show_context(console::Stream& in);
+// Draws the context area: record with its word in reverse video, the
+// lines before it that the record holds and the text that follows it in
+// in.  The input is left exactly where it was.
+void show_context(const text::WordRecord& record, console::Stream& in);
 
 }  // namespace correct
 

@@ -19,6 +19,10 @@ namespace {
 using text::DialogueCapture;
 using text::TestStream;
 
+// The record and the count the tests read into.
+text::WordRecord word_record;
+int32_t words_read = 0;
+
 void use_alphabet() {
   DialogueCapture quiet("");
   text::setup_alphabetics("", text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
@@ -42,9 +46,9 @@ std::vector<std::string> records(const std::string& text, bool show) {
   TestStream in;
   in.attach_memory_input(text);
   std::vector<std::string> found;
-  while (text::next_word(in)) {
-    const text::WordRecord& r = text::word_record;
-    if (show) show_context(in);
+  while (text::next_word(in, word_record, words_read)) {
+    const text::WordRecord& r = word_record;
+    if (show) show_context(word_record, in);
     found.push_back(std::string(r.marker ? r.marker : "-") + "|" + r.word + "|" +
                     std::string(r.after, static_cast<size_t>(r.after_length)));
   }
@@ -74,11 +78,11 @@ testing_support::VtScreen context_of(const std::string& text, const std::string&
   DialogueCapture capture("");
   TestStream in;
   in.attach_memory_input(text);
-  while (text::next_word(in) && word != text::word_record.word) {
+  while (text::next_word(in, word_record, words_read) && word != word_record.word) {
   }
   capture.messages();
   std::string before = capture.messages();
-  show_context(in);
+  show_context(word_record, in);
   testing_support::VtScreen vt(80, 24);
   vt.feed(capture.messages().substr(before.size()));
   return vt;
@@ -134,9 +138,9 @@ TEST(ShowContext, FullRowsOnTheLargeScreenTakeOneRowEach) {
     DialogueCapture capture("");
     TestStream in;
     in.attach_memory_input(text);
-    while (text::next_word(in) && std::string("bxa") != text::word_record.word) {
+    while (text::next_word(in, word_record, words_read) && std::string("bxa") != word_record.word) {
     }
-    show_context(in);
+    show_context(word_record, in);
   }
   testing::SeenScreen seen = testing::seen_on(video.screen);
   EXPECT_EQ(seen.rows[3], "\\tx bxa " + std::string(72, 'a')) << seen.dump();

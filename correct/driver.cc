@@ -26,6 +26,10 @@ struct RunState {
   Stream* output = nullptr;
   char input_name[console::kNameSize] = {};  // shown without its extension
   char output_name[console::kNameSize] = {};
+  // The record in hand; the break dialogue writes it before the rest of
+  // the input.
+  text::WordRecord record;
+  int32_t words_read = 0;  // over every file of the run
 };
 
 RunState g_run;
@@ -71,14 +75,14 @@ bool correct_one_file() {
   const Settings& run_settings = settings();
   StatusCounters& counters = status_counters();
   int status_row = screen_layout().status_row;
-  text::WordRecord& record = text::word_record;
-  while (text::next_word(*g_run.input)) {
+  text::WordRecord& record = g_run.record;
+  while (text::next_word(*g_run.input, record, g_run.words_read)) {
     ++counters.word_count;
     show_count(counters.word_count, kWordColumn, status_row);
     bool selected = text::field_selected(run_settings.markers, record) != 0;
     if (selected && static_cast<int>(strlen(record.word)) >= run_settings.min_length)
-      record.word = check_word(*g_run.input);
-    text::TXTOUT(*g_run.output, g_run.output_name);
+      record.word = check_word(record, *g_run.input);
+    text::TXTOUT(*g_run.output, record, g_run.output_name);
   }
   bool read_failed = g_run.input->has_error();
   close_files();
@@ -184,7 +188,7 @@ void break_dialogue() {
       console::delete_output_file(g_run.output_name);
     } else {
       // The record in hand, then the rest of the input as it stands.
-      text::TXTOUT(*out, g_run.output_name);
+      text::TXTOUT(*out, g_run.record, g_run.output_name);
       // The word reader holds the first byte of the rest as the text
       // layer gave it (an eight-bit byte masked); the rest is read again
       // from its place, so that this byte too is copied as it stands.

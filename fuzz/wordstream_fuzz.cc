@@ -100,20 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::MemoryInput in(input);
     fuzz::MemoryOutput out;
-    text::words_read = 0;
+    text::WordRecord record;
+    int32_t words_read = 0;
     size_t records = 0;
-    while (text::next_word(in)) {
+    while (text::next_word(in, record, words_read)) {
       if (++records > input.size()) fuzz::finding("more records than bytes of input");
-      check_record_bounds(text::word_record);
-      int selected = text::field_selected(markers, text::word_record);
+      check_record_bounds(record);
+      int selected = text::field_selected(markers, record);
       if (selected != 0 && selected != 1) fuzz::finding("selection neither 0 nor 1");
       if (markers == 0 && selected != 1) fuzz::finding("no marker list, yet not selected");
-      if (selected != plain.next(text::word_record))
+      if (selected != plain.next(record))
         fuzz::finding("field selected otherwise than the plain rule says",
-                      text::word_record.marker ? text::word_record.marker : "(no marker)");
-      text::TXTOUT(out, "out");
+                      record.marker ? record.marker : "(no marker)");
+      text::TXTOUT(out, record, "out");
     }
-    if (text::words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
+    if (words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
     std::string want = expected_output(input);
     if (out.written() != want)
       fuzz::finding("text lost or changed on its way through the records",

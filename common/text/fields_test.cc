@@ -12,6 +12,10 @@
 namespace text {
 namespace {
 
+// The record and the count the tests read into.
+WordRecord word_record;
+int32_t words_read = 0;
+
 class FieldSelection : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +44,7 @@ class FieldSelection : public ::testing::Test {
     TestStream in;
     in.attach_memory_input(text);
     std::string result;
-    while (next_word(in)) {
+    while (next_word(in, word_record, words_read)) {
       if (!result.empty()) result += ' ';
       result += std::string(word_record.word) + ":" +
                 std::to_string(field_selected(list, word_record));

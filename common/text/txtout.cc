@@ -35,8 +35,7 @@ void restore_capitals(char* word, CaseCode case_code) {
   }
 }
 
-void TXTOUT(console::Stream& out, const char* output_name) {
-  WordRecord& record = word_record;
+void TXTOUT(console::Stream& out, WordRecord& record, const char* output_name) {
   if (record.marker) out.write_text(record.marker);
   if (record.word) {
     if (unchanged(record.word, record.as_read)) {

@@ -12,12 +12,12 @@ namespace text {
 // capital, all_capitals every small ASCII letter; lower leaves it alone.
 void restore_capitals(char* word, CaseCode case_code);
 
-// Writes word_record (marker, word, after) through the text layer: a word
+// Writes record (marker, word, after) through the text layer: a word
 // the program left alone as it was read, a changed one with the capitals
 // of its case code, then checks out for a write error; after one
 // the file output_name is closed and deleted and the program ends through
 // its fatal end ("TXTOUT").
-void TXTOUT(console::Stream& out, const char* output_name);
+void TXTOUT(console::Stream& out, WordRecord& record, const char* output_name);
 
 }  // namespace text
 

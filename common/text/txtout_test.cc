@@ -15,6 +15,10 @@
 namespace text {
 namespace {
 
+// The record and the count the tests read into.
+WordRecord word_record;
+int32_t words_read = 0;
+
 void use_alphabet(const std::string& extra) {
   DialogueCapture quiet("");
   setup_alphabetics(extra.c_str(), alphabetics, non_alphabetics, alphabet_capacity);
@@ -42,12 +46,12 @@ std::string copy_text(const std::string& input, const char* from = nullptr, cons
   in.attach_memory_input(input);
   out.attach_memory_output(&written);
   char own[record_capacity];
-  while (next_word(in)) {
+  while (next_word(in, word_record, words_read)) {
     if (from && strcmp(word_record.word, from) == 0) {
       snprintf(own, sizeof own, "%s", to);
       word_record.word = own;
     }
-    TXTOUT(out, "out.txt");
+    TXTOUT(out, word_record, "out.txt");
   }
   out.flush();
   return written;
@@ -126,13 +130,13 @@ TEST(TXTOUT, WriteErrorDeletesTheOutputAndEnds) {
   in.attach_memory_input("one two");
   console::install_fatal_end(throwing_end);
   DialogueCapture capture("");
-  ASSERT_EQ(next_word(in), 1);
-  TXTOUT(out, name);  // nothing has reached the file yet
-  ASSERT_EQ(next_word(in), 1);
+  ASSERT_EQ(next_word(in, word_record, words_read), 1);
+  TXTOUT(out, word_record, name);  // nothing has reached the file yet
+  ASSERT_EQ(next_word(in, word_record, words_read), 1);
   out.flush();
   std::string ending;
   try {
-    TXTOUT(out, name);
+    TXTOUT(out, word_record, name);
   } catch (const std::runtime_error& e) {
     ending = e.what();
   }

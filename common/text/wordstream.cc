@@ -7,9 +7,6 @@
 
 namespace text {
 
-WordRecord word_record;
-int32_t words_read = 0;
-
 namespace {
 
 using console::kEnd;
@@ -187,8 +184,8 @@ CaseCode case_of(const char* word) {
   return is_capital(*next) ? CaseCode::all_capitals : CaseCode::capitalised;
 }
 
-int next_word(Stream& in) {
-  if (!in.at_end() && read_record(in, word_record)) {
+int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
+  if (!in.at_end() && read_record(in, record)) {
     if (words_read < INT32_MAX) ++words_read;
     return 1;
   }

@@ -33,18 +33,14 @@ struct WordRecord {
   char as_read[record_capacity] = {};
 };
 
-// The program's one record, overwritten by every read.
-extern WordRecord word_record;
-
-// Records delivered so far.  It stops at its largest value rather than
-// wrap; a program that counts per file sets it to 0 before each file.
-extern int32_t words_read;
-
-// Reads the next record of in into word_record and gives 1, or prints
-// "\nINPUT: %d words.\n" and gives 0 at the end of the input (followed
-// by read_error_warning when a read failed).  The alphabet's sets must
-// have been built.
-int next_word(console::Stream& in);
+// Reads the next record of in into record, overwriting it, raises
+// words_read and gives 1; or prints "\nINPUT: %d words.\n" with
+// words_read and gives 0 at the end of the input (followed by
+// read_error_warning when a read failed).  words_read counts the records
+// delivered so far and stops at its largest value rather than wrap; a
+// program that counts per file sets it to 0 before each file.  The
+// alphabet's sets must have been built.
+int next_word(console::Stream& in, WordRecord& record, int32_t& words_read);
 extern const char read_error_warning[];
 
 // What ends the name of a marker (its backslash and the characters after

@@ -16,6 +16,10 @@
 namespace text {
 namespace {
 
+// The record and the count the tests read into.
+WordRecord word_record;
+int32_t words_read = 0;
+
 constexpr CaseCode kLower = CaseCode::lower;
 constexpr CaseCode kCap = CaseCode::capitalised;
 constexpr CaseCode kAll = CaseCode::all_capitals;
@@ -55,7 +59,7 @@ std::vector<Got> read_all(const std::string& input, std::string* messages = null
   TestStream in;
   in.attach_memory_input(input);
   std::vector<Got> records;
-  while (next_word(in)) {
+  while (next_word(in, word_record, words_read)) {
     const WordRecord& r = word_record;
     records.push_back({r.marker != nullptr, r.marker ? r.marker : "", r.word,
                        std::string(r.after, static_cast<size_t>(r.after_length)), r.case_code});
@@ -154,7 +158,7 @@ TEST(NextWord, ANewAlphabetCountsFromTheNextRecord) {
   for (int i = 0; i < 4; ++i) {
     if (i == 2) use_alphabet("-");
     if (i == 3) use_alphabet("~'");
-    ASSERT_EQ(next_word(in), 1) << "record " << i;
+    ASSERT_EQ(next_word(in, word_record, words_read), 1) << "record " << i;
     EXPECT_STREQ(word_record.word, expected[i][0]) << "record " << i;
     EXPECT_STREQ(word_record.after, expected[i][1]) << "record " << i;
   }
@@ -215,9 +219,9 @@ TEST(NextWord, CountsWordsAndReportsAtTheEnd) {
   DialogueCapture capture("");
   TestStream in;
   in.attach_memory_input("x");
-  EXPECT_EQ(next_word(in), 1);
-  EXPECT_EQ(next_word(in), 0);
-  EXPECT_EQ(next_word(in), 0);
+  EXPECT_EQ(next_word(in, word_record, words_read), 1);
+  EXPECT_EQ(next_word(in, word_record, words_read), 0);
+  EXPECT_EQ(next_word(in, word_record, words_read), 0);
   EXPECT_EQ(capture.message_text(), "\nINPUT: 1 words.\n\nINPUT: 1 words.\n");
 }
 
@@ -256,7 +260,7 @@ TEST(NextWord, AReadErrorIsReportedAfterTheCount) {
   TestStream in;
   in.attach_handle(fd, false, true);
   std::vector<std::string> words;
-  while (next_word(in)) words.push_back(word_record.word);
+  while (next_word(in, word_record, words_read)) words.push_back(word_record.word);
   EXPECT_TRUE(in.has_error());
   EXPECT_EQ(words, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(capture.message_text(),

@@ -63,14 +63,15 @@ int divides(const char* form) {
   return verdict;
 }
 
+// words_read counts the words of every file of the run.
 void check_file(console::Stream* input, const char* input_name, console::Stream* report,
-                const char* report_name, text::MarkerList markers) {
+                const char* report_name, text::MarkerList markers, int32_t& words_read) {
   console::Stream& messages = console::message_stream();
   report->print("\nPossible misspelled words in %s:\n", input_name);
   int32_t suspects = 0;
   char respelt[syllable::kWordSize];
-  while (text::next_word(*input)) {
-    text::WordRecord& record = text::word_record;
+  text::WordRecord record;
+  while (text::next_word(*input, record, words_read)) {
     if (!text::field_selected(markers, record)) {
       messages.put_text('-');
       continue;
@@ -113,8 +114,9 @@ int main() {
   console::ask("\nInput file: ", input_name, kNameSize);
   console::Stream* input = console::ufopen(input_name, "r");
   messages.write_text("\n");
+  int32_t words_read = 0;
   for (;;) {
-    check_file(input, input_name, report, report_name, markers);
+    check_file(input, input_name, report, report_name, markers, words_read);
     console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
     if (input_name[0] == '\0') break;
     input = console::ufopen(input_name, "r");

@@ -77,11 +77,11 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
   console::Stream* output = console::ufopen(output_name, "w");
   echo(output_name);
 
-  text::words_read = 0;
+  text::WordRecord record;
+  int32_t words_read = 0;
   int32_t altered = 0;
   char changed[hyphen::kChangedWordSize];
-  while (text::next_word(*input)) {
-    text::WordRecord& record = text::word_record;
+  while (text::next_word(*input, record, words_read)) {
     if (text::field_selected(markers, record)) {
       const char* result = hyphen::change_word(record.word, changed, root);
       if (result != record.word) {
@@ -89,14 +89,14 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
         record.word = changed;
       }
     }
-    text::TXTOUT(*output, output_name);
+    text::TXTOUT(*output, record, output_name);
   }
   console::close_stream(input);
   output->flush();
   console::check_output(output, "HYPHEN", output_name);
   console::close_stream(output);
   console::message_stream().print("\n%d words read, %d altered.",
-                                  static_cast<int>(text::words_read), static_cast<int>(altered));
+                                  static_cast<int>(words_read), static_cast<int>(altered));
 }
 
 }  // namespace
