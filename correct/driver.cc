@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_name.h"
 #include "common/text/fields.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
@@ -111,12 +112,9 @@ void show_fatal_message(const char* format, const char* argument) {
 void screen_in_use() { g_screen_in_use = true; }
 
 void default_output_name(char* input_name, char* output) {
-  char* base = input_name;
-  for (char* p = input_name; *p; ++p)
-    if (*p == '\\' || *p == '/') base = p + 1;
-  char* dot = strchr(base, '.');
-  if (dot) *dot = '\0';
-  snprintf(output, console::kNameSize, "%s.spl", base);
+  char* base = console::base_name(input_name);
+  base[strcspn(base, ".")] = '\0';
+  console::default_output_name(input_name, ".spl", output);
 }
 
 void show_status_fields() {

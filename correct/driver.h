@@ -12,10 +12,10 @@ namespace correct {
 // answered with an empty line.
 void correct_files();
 
-// The default output name for an input name: the part after the last
-// directory separator (backslash or slash), cut at its first "." and
-// followed by ".spl".  The input name itself is cut at the same "."
-// (output holds console::kNameSize bytes).
+// The default output name for an input name: its base name cut at its
+// first "." and followed by ".spl" (console::default_output_name; a long
+// base is cut so that ".spl" always fits).  The input name itself is cut
+// at the same "." (output holds console::kNameSize bytes).
 void default_output_name(char* input_name, char* output);
 
 // The correction programs' fatal end (installed with

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_name.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
 #include "common/text/fields.h"
@@ -14,7 +15,6 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "programs/hyphen/change_word.h"
-#include "programs/hyphen/output_name.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
 void change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
                  text::PoolAddress root) {
   char output_name[kNameSize];
-  hyphen::default_output_name(input_name, output_name);
+  console::default_output_name(input_name, ".chg", output_name);
   char question[kNameSize + 32];
   snprintf(question, sizeof question, "\nOutput file: [%s] ", output_name);
   char answer[kNameSize];

@@ -1,4 +1,4 @@
-#include "programs/hyphen/output_name.h"
+#include "common/console/file_name.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "common/console/ufopen.h"
 
-namespace hyphen {
+namespace console {
 namespace {
 
 TEST(DefaultOutputName, BaseNameCutAtItsFirstFullStop) {
@@ -22,10 +22,10 @@ TEST(DefaultOutputName, BaseNameCutAtItsFirstFullStop) {
   for (const Case& c : cases) {
     char output[console::kNameSize];
     memset(output, 'x', sizeof output);
-    default_output_name(c.input.c_str(), output);
+    default_output_name(c.input.c_str(), ".chg", output);
     EXPECT_EQ(std::string(output), c.output) << "input " << c.input;
   }
 }
 
 }  // namespace
-}  // namespace hyphen
+}  // namespace console
