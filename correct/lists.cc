@@ -69,10 +69,11 @@ WordLists& word_lists() { return g_lists; }
 void reset_word_lists() { g_lists = WordLists(); }
 
 void add_correction(const char* from, const char* to) {
-  PoolAddress node = text::pool_alloc(kCorrectionNodeSize, 1);
-  text::pool_put16(node, text::pool_copy_text(from));
-  text::pool_put16(node + 2, text::pool_copy_text(to));
-  text::pool_put16(node + 4, g_lists.new_corrections);
+  text::PoolLabel label("new auto-correction", from);
+  PoolAddress node = text::pool_alloc_record(kCorrectionNodeLinks);
+  text::pool_set_link(node, 0, text::pool_copy_text(from));
+  text::pool_set_link(node, 1, text::pool_copy_text(to));
+  text::pool_set_link(node, 2, g_lists.new_corrections);
   g_lists.new_corrections = node;
 
   PoolAddress entry = text::trie_make_entry();
@@ -82,9 +83,10 @@ void add_correction(const char* from, const char* to) {
 
 void add_exception(int file, const char* word) {
   ExceptionFile& slot = g_lists.exception_files[file];
-  PoolAddress node = text::pool_alloc(kExceptionNodeSize, 1);
-  text::pool_put16(node, text::pool_copy_text(word));
-  text::pool_put16(node + 2, slot.new_exceptions);
+  text::PoolLabel label("new exception", word);
+  PoolAddress node = text::pool_alloc_record(kExceptionNodeLinks);
+  text::pool_set_link(node, 0, text::pool_copy_text(word));
+  text::pool_set_link(node, 1, slot.new_exceptions);
   slot.new_exceptions = node;
 
   PoolAddress entry = text::trie_make_entry();
@@ -121,6 +123,9 @@ int read_exception(Stream& in, char* buffer) {
 void load_exceptions(int i) {
   ExceptionFile& slot = g_lists.exception_files[i];
   Stream* in = console::ufopen(slot.name, "r");
+  char what[40];
+  snprintf(what, sizeof what, "exceptions file %d", i + 1);
+  text::PoolLabel label(what, slot.name);
   char word[kExceptionLineSize];
   int32_t count = 0;
   while (read_exception(*in, word) == 0) {
@@ -151,7 +156,7 @@ bool write_corrections(Stream* old_file, Stream* target, const char* target_name
     g_lists.new_corrections = correction_next(node);
     free_text(correction_from(node));
     free_text(correction_to(node));
-    text::pool_free(node, kCorrectionNodeSize);
+    text::pool_free_record(node, kCorrectionNodeLinks);
   }
   if (old_file) {
     if (ok) ok = copy_rest(*old_file, *target);
@@ -190,7 +195,7 @@ bool write_exceptions(int i, Stream* old_file, Stream* target, const char* targe
     }
     slot.new_exceptions = exception_next(node);
     free_text(exception_word(node));
-    text::pool_free(node, kExceptionNodeSize);
+    text::pool_free_record(node, kExceptionNodeLinks);
   }
   if (old_file) {
     if (ok) ok = copy_rest(*old_file, *target);

@@ -5,8 +5,8 @@
 // input file (update_lists).
 //
 // List nodes are pool records that link by pool addresses:
-//   correction node (6 bytes): from, to, next
-//   exception node  (4 bytes): word, next
+//   correction node (3 links): from, to, next
+//   exception node  (2 links): word, next
 // Each node holds its own pool copies of its texts.
 #ifndef SUITE_CORRECT_LISTS_H_
 #define SUITE_CORRECT_LISTS_H_
@@ -19,8 +19,8 @@ namespace correct {
 
 constexpr int kExceptionFileSlots = 4;
 constexpr int kExceptionLineSize = 100;  // a line of an exceptions file: 99 characters
-constexpr unsigned kCorrectionNodeSize = 6;
-constexpr unsigned kExceptionNodeSize = 4;
+constexpr unsigned kCorrectionNodeLinks = 3;
+constexpr unsigned kExceptionNodeLinks = 2;
 
 struct ExceptionFile {
   char name[console::kNameSize] = {};  // current name; empty in a slot not in use
@@ -43,11 +43,11 @@ WordLists& word_lists();
 void reset_word_lists();
 
 // Node fields.
-inline text::PoolAddress correction_from(text::PoolAddress node) { return text::pool_get16(node); }
-inline text::PoolAddress correction_to(text::PoolAddress node) { return text::pool_get16(node + 2); }
-inline text::PoolAddress correction_next(text::PoolAddress node) { return text::pool_get16(node + 4); }
-inline text::PoolAddress exception_word(text::PoolAddress node) { return text::pool_get16(node); }
-inline text::PoolAddress exception_next(text::PoolAddress node) { return text::pool_get16(node + 2); }
+inline text::PoolAddress correction_from(text::PoolAddress node) { return text::pool_link(node, 0); }
+inline text::PoolAddress correction_to(text::PoolAddress node) { return text::pool_link(node, 1); }
+inline text::PoolAddress correction_next(text::PoolAddress node) { return text::pool_link(node, 2); }
+inline text::PoolAddress exception_word(text::PoolAddress node) { return text::pool_link(node, 0); }
+inline text::PoolAddress exception_next(text::PoolAddress node) { return text::pool_link(node, 1); }
 
 // A new auto-correction: a node at the head of new_corrections and a
 // trie entry under from, each with copies of both texts.

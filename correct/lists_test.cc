@@ -135,7 +135,7 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
       "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
   EXPECT_EQ(folder_.read("one.exc"), "known\n");
   EXPECT_EQ(folder_.read("two.exc"), "second\r\nfirst\r\n");
-  EXPECT_EQ(lists.new_corrections, 0);
+  EXPECT_EQ(lists.new_corrections, 0u);
   EXPECT_EQ(lists.exception_files[1].new_exceptions, 0);
   EXPECT_FALSE(lists_have_new_entries());
 
@@ -195,7 +195,7 @@ TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
   }
   EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
   EXPECT_EQ(folder_.read("auto.cor.new"), "the user's own file\n");
-  EXPECT_EQ(lists.new_corrections, 0);
+  EXPECT_EQ(lists.new_corrections, 0u);
 }
 
 TEST_F(Lists, AMergeIntoTheCurrentFileUnderAnotherSpellingKeepsItsLines) {
@@ -248,9 +248,9 @@ TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
             "%\n\"after\" \"end\"\r\n");
   EXPECT_EQ(folder_.read("old.cor"), old_bytes);
   EXPECT_EQ(std::string(lists.correction_name), folder_.path("new.cor"));
-  EXPECT_EQ(lists.new_corrections, 0);
+  EXPECT_EQ(lists.new_corrections, 0u);
   // The nodes and their texts went back to the pool.
-  EXPECT_EQ(text::pool_figures().left, before.left + 2 * (kCorrectionNodeSize + 4 + 4));
+  EXPECT_EQ(text::pool_figures().left, before.left + 2 * (2 * kCorrectionNodeLinks + 4 + 4));
   // The trie keeps the pairs for the rest of the run.
   EXPECT_EQ(lookup("adn"), "and");
 }

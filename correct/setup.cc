@@ -122,6 +122,7 @@ void setup_corrections() {
     return;
   }
   Stream* in = console::ufopen(name, "r");
+  text::PoolLabel label("auto-correction file", name);
   int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels, text::kNoMatchType);
   messages().print("\nLoaded %d corrections", static_cast<int>(count));
   console::close_stream(in);

@@ -79,6 +79,7 @@ void load_changes(change_table& table, int size, console::Stream& in) {
 
 void load_change_file(change_table& table, int size, char* name) {
   const unsigned space = static_cast<unsigned>(size);
+  text::PoolLabel label("orthography change table file", name);
   text::PoolAddress block = text::pool_alloc(space, 0);
   table.text = reinterpret_cast<char*>(text::pool_bytes(block));
   console::Stream* file = console::ufopen(name, "r");

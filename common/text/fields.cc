@@ -40,9 +40,9 @@ MarkerList read_markers(console::Stream& file) {
     char marker[marker_capacity];
     read_marker(file, marker);
     PoolAddress text = pool_copy_text(marker);
-    PoolAddress node = pool_alloc(marker_node_size, 1);
-    pool_put16(node, text);
-    pool_put16(node + 2, list);
+    PoolAddress node = pool_alloc_record(marker_node_links);
+    pool_set_link(node, 0, text);
+    pool_set_link(node, 1, list);
     list = node;
   }
   return list;
@@ -57,6 +57,7 @@ MarkerList load_named(char* name) {
   console::Stream* file = console::ufopen(name, "r");
   if (!console::is_console(console::standard_input()))
     console::message_stream().print("%s", name);
+  PoolLabel label("marker file", name);
   MarkerList list = read_markers(*file);
   console::close_stream(file);
   return list;

@@ -8,17 +8,17 @@
 
 namespace text {
 
-// A list of markers in the pool: each node is a record of two 16-bit
-// words, the address of the marker's pool text and the address of the
+// A list of markers in the pool: each node is a record of two links, the
+// address of the marker's pool text and the address of the
 // next node.  The list is the address of its first node; 0 is the empty
 // list, which selects every field.
 using MarkerList = PoolAddress;
-constexpr unsigned marker_node_size = 4;
+constexpr unsigned marker_node_links = 2;
 // A marker keeps at most 99 characters, its backslash included.
 constexpr int marker_capacity = 100;
 
-inline const char* marker_text(PoolAddress node) { return pool_text(pool_get16(node)); }
-inline PoolAddress next_marker(PoolAddress node) { return pool_get16(node + 2); }
+inline const char* marker_text(PoolAddress node) { return pool_text(pool_link(node, 0)); }
+inline PoolAddress next_marker(PoolAddress node) { return pool_link(node, 1); }
 
 // Loads the markers of the file called name.  With no name it asks for
 // one ("<RETURN> for all fields").  When the answers are redirected the

@@ -48,6 +48,15 @@ class PoolTest : public ::testing::Test {
     setup_alloc(size, 0);
     messages();
   }
+  // What the pool says when its first block of `size` bytes, with `left`
+  // bytes free in it, has no room for a piece.
+  static std::string growth_notice(unsigned size, unsigned left,
+                                   const std::string& label = "ouch!", unsigned cap_mb = 1024) {
+    return "\r\nALLOC-W-POOL GROWN at: " + label + "\r\n\t" + std::to_string(size) +
+           " bytes for records were not enough (" + std::to_string(left) +
+           " left in scattered pieces); the pool now grows as needed, up to " +
+           std::to_string(cap_mb) + " MB.";
+  }
 
  private:
   std::string messages_;
@@ -125,9 +134,9 @@ TEST_F(PoolTest, ShortPiecesNeedFourFreeBytes) {
   pool_free(kPoolBase + 500, 4);
   EXPECT_EQ(pool_alloc(1, 1), kPoolBase + 500);
   // Left: runs of 3, 4 (from an odd byte: 3 from the even one) and 3
-  // bytes, none of which serves a record of even one byte.
-  EXPECT_THROW(pool_alloc(1, 1), FatalEnded);
-  EXPECT_EQ(messages(), "\r\n\t10 bytes left, largest space is 4 bytes.");
+  // bytes, none of which serves a record of even one byte: the pool grows.
+  EXPECT_GE(pool_alloc(1, 1), kGrownBase);
+  EXPECT_EQ(messages(), growth_notice(1000, 10));
 }
 
 TEST_F(PoolTest, TextsSpreadDownwardInSteps) {
@@ -138,57 +147,97 @@ TEST_F(PoolTest, TextsSpreadDownwardInSteps) {
   // 300 bytes are left above base + 750: too few.  The next start is
   // base + 50, and that scan finds its room before the floor.
   EXPECT_EQ(pool_alloc(400, 0), kPoolBase + 50);
-  // From base + 450 the scan passes the floor: no space for texts ...
-  EXPECT_THROW(pool_alloc(100, 0), FatalEnded);
-  EXPECT_EQ(messages(), "\r\n\t450 bytes left, largest space is 300 bytes.");
-  // ... while records still find the bottom.
-  EXPECT_EQ(pool_alloc(40, 1), kPoolBase);
+  // From base + 450 the scan passes the floor: no space for texts in the
+  // first block, although records would still find the bottom.
+  EXPECT_GE(pool_alloc(100, 0), kGrownBase);
+  EXPECT_EQ(messages(), growth_notice(2100, 450));
 }
 
-TEST_F(PoolTest, ExhaustionReportsAndEndsWithTheLabel) {
+// Real exhaustion: past the cap (here lowered from 1 GiB) the pool
+// reports and ends, naming the load it was in.
+TEST_F(PoolTest, PastTheCapThePoolReportsAndEndsWithTheLabel) {
   fresh_pool(1000);
-  for (int i = 0; i < 9; ++i) pool_alloc(100, 1);
-  pool_alloc(97, 1);
+  set_pool_cap_for_test(1000 + 3 * kGrownChunk);
+  PoolLabel label("exceptions file 1", "big.lst");
+  for (int i = 0; i < 10; ++i) pool_alloc(100, 1);
+  EXPECT_GE(pool_alloc(kGrownChunk, 0), kGrownBase);
+  EXPECT_EQ(messages(), growth_notice(1000, 0, "exceptions file 1 big.lst", 3));
+  EXPECT_GE(pool_alloc(kGrownChunk, 1), kGrownBase + kGrownChunk);
+  EXPECT_GE(pool_alloc(kGrownChunk - 10, 1), kGrownBase + 2 * kGrownChunk);
+  EXPECT_GE(pool_alloc(6, 0), kGrownBase + 2 * kGrownChunk);
   try {
-    pool_alloc(4, 1);
+    pool_alloc(5, 0);
     FAIL() << "no fatal end";
   } catch (const FatalEnded& end) {
     EXPECT_EQ(end.format, "\nALLOC-F-NO SPACE LEFT at: %s");
+    EXPECT_EQ(end.argument, "exceptions file 1 big.lst");
+  }
+  EXPECT_EQ(messages(), "\r\n\t4 bytes left, largest space is 4 bytes.");
+}
+
+// Outside a load the label is the pool's own; labels nest.
+TEST_F(PoolTest, LabelsNestAndEndWithTheirScope) {
+  fresh_pool(0);
+  set_pool_cap_for_test(kGrownChunk);
+  {
+    PoolLabel outer("marker file", "m.txt");
+    { PoolLabel inner("new exception", "wrod"); }
+    pool_alloc(1, 0);
+    EXPECT_EQ(messages(), growth_notice(0, 0, "marker file m.txt", 1));
+  }
+  try {
+    pool_alloc(kGrownChunk, 0);
+    FAIL() << "no fatal end";
+  } catch (const FatalEnded& end) {
     EXPECT_EQ(end.argument, "ouch!");
   }
-  EXPECT_EQ(messages(), "\r\n\t3 bytes left, largest space is 3 bytes.");
 }
 
 // A pool that got no bytes at all (the heap gave no more than the
-// reserve) has nothing to hand out: a text search ends like a record
-// search, in the no-space end.  The alarm turns a search that never ends
-// into a failure instead of a hung test run.
-TEST_F(PoolTest, AnEmptyPoolEndsEverySearch) {
+// reserve) grows at the first piece.  The alarm turns a search that never
+// ends into a failure instead of a hung test run.
+TEST_F(PoolTest, AnEmptyPoolGrowsAtTheFirstPiece) {
   for (int aligned : {0, 1}) {
     fresh_pool(0);
     alarm(10);
-    EXPECT_THROW(pool_alloc(1, aligned), FatalEnded) << "aligned " << aligned;
+    PoolAddress a = pool_alloc(1, aligned);
     alarm(0);
-    EXPECT_EQ(messages(), "\r\n\t0 bytes left, largest space is 0 bytes.");
+    EXPECT_EQ(a, kGrownBase) << "aligned " << aligned;
+    EXPECT_EQ(messages(), growth_notice(0, 0));
   }
 }
 
 TEST_F(PoolTest, WordsAndTexts) {
   fresh_pool(1000);
-  PoolAddress r = pool_alloc(8, 1);
-  pool_put16(r + 2, 0x1234);
+  PoolAddress r = pool_alloc_record(4);
+  pool_set_link(r, 1, 0x1234);
   EXPECT_EQ(pool_bytes(r)[2], 0x34);
   EXPECT_EQ(pool_bytes(r)[3], 0x12);
-  EXPECT_EQ(pool_get16(r + 2), 0x1234);
+  EXPECT_EQ(pool_link(r, 1), 0x1234u);
   PoolAddress t = pool_copy_text("abc");
   EXPECT_STREQ(pool_text(t), "abc");
   EXPECT_STREQ(pool_text(0), "");
   EXPECT_EQ(pool_figures().left, 1000u - 8 - 4);
 }
 
-// Random allocations and frees against a map of the pieces in use: no two
-// live pieces overlap, records are even, pieces come zeroed and inside the
-// pool, and the report's figures are those of the model.
+// The figures of the first block by a model of the pieces in use.
+PoolFigures model_figures(const std::map<unsigned, unsigned>& live, unsigned size) {
+  unsigned used = 0, largest = 0, from = kPoolBase;
+  for (const auto& [address, length] : live) {
+    if (address >= kGrownBase) break;
+    used += length;
+    largest = std::max(largest, address - from);
+    from = address + length;
+  }
+  largest = std::max(largest, kPoolBase + size - from);
+  return {size - used, largest};
+}
+
+// Random allocations and frees against a map of the pieces in use, on
+// through the growth of the pool: no two live pieces overlap, records of
+// the first block are even, pieces come zeroed and inside the pool, every
+// piece keeps what was written into it, and while the first block serves
+// the report's figures are those of the model.
 TEST_F(PoolTest, RandomUseAgreesWithAModel) {
   std::mt19937 random(7);
   for (int round = 0; round < 80; ++round) {
@@ -196,51 +245,84 @@ TEST_F(PoolTest, RandomUseAgreesWithAModel) {
     const unsigned size = round % 4 == 0 ? random() % 600 : 600 + random() % 3000;
     fresh_pool(size);
     std::map<unsigned, unsigned> live;  // address -> length
-    for (int step = 0; step < 400; ++step) {
+    std::map<unsigned, char> filling;   // address -> the byte written all over it
+    bool grown = false;
+    for (int step = 0; step < 1500; ++step) {
       if (!live.empty() && random() % 3 == 0) {
         auto it = live.begin();
         std::advance(it, random() % live.size());
         pool_free(static_cast<PoolAddress>(it->first), it->second);
-        live.erase(it);
+        filling.erase(it->first);
+        // A piece of the first block stays in use once the pool has grown.
+        if (!grown || it->first >= kGrownBase) live.erase(it);
         continue;
       }
       unsigned n = 1 + random() % 60;
       int aligned = static_cast<int>(random() % 2);
-      PoolAddress a;
-      try {
-        a = pool_alloc(n, aligned);
-      } catch (const FatalEnded&) {
-        messages();
-        break;
+      const PoolFigures before = model_figures(live, size);
+      PoolAddress a = pool_alloc(n, aligned);
+      if (a >= kGrownBase && !grown) {
+        grown = true;
+        ASSERT_EQ(messages(), growth_notice(size, before.left)) << "round " << round;
       }
-      ASSERT_GE(a, kPoolBase);
-      ASSERT_LE(a + n, kPoolBase + size);
-      if (aligned) {
-        ASSERT_EQ(a % 2, 0) << "record at " << a;
+      if (a < kGrownBase) {
+        ASSERT_GE(a, kPoolBase);
+        ASSERT_LE(a + n, kPoolBase + size);
+        if (aligned) {
+          ASSERT_EQ(a % 2, 0u) << "record at " << a;
+        }
       }
-      for (unsigned i = 0; i < n; ++i) ASSERT_EQ(pool_bytes(a)[i], 0);
+      for (unsigned i = 0; i < n; ++i) ASSERT_EQ(pool_bytes(a)[i], 0) << "at " << a;
       auto next = live.lower_bound(a);
       if (next != live.end()) {
         ASSERT_LE(a + n, next->first) << "overlap at " << a;
       }
       if (next != live.begin()) {
-        auto before = std::prev(next);
-        ASSERT_LE(before->first + before->second, a) << "overlap at " << a;
+        auto before_it = std::prev(next);
+        ASSERT_LE(before_it->first + before_it->second, a) << "overlap at " << a;
       }
       live[a] = n;
-      memset(pool_bytes(a), 'x', n);
+      filling[a] = static_cast<char>('a' + step % 26);
+      memset(pool_bytes(a), filling[a], n);
     }
-    unsigned used = 0, largest = 0, from = kPoolBase;
-    for (const auto& [address, length] : live) {
-      used += length;
-      largest = std::max(largest, address - from);
-      from = address + length;
+    for (const auto& [address, fill] : filling)
+      for (unsigned i = 0; i < live[address]; ++i)
+        ASSERT_EQ(pool_bytes(address)[i], fill) << "round " << round << " piece " << address;
+    if (!grown) {
+      PoolFigures figures = pool_figures();
+      PoolFigures model = model_figures(live, size);
+      EXPECT_EQ(figures.left, model.left) << "round " << round;
+      EXPECT_EQ(figures.largest, model.largest) << "round " << round;
     }
-    largest = std::max(largest, kPoolBase + size - from);
-    PoolFigures figures = pool_figures();
-    EXPECT_EQ(figures.left, size - used) << "round " << round;
-    EXPECT_EQ(figures.largest, largest) << "round " << round;
+    EXPECT_TRUE(grown || round % 4 != 0) << "round " << round << " never grew";
   }
+}
+
+// The links of records made in the first block survive the growth: they
+// are read and written as before, now with wide values.
+TEST_F(PoolTest, RecordsOfTheFirstBlockTakeWideLinksOnceGrown) {
+  fresh_pool(1000);
+  PoolAddress r = pool_alloc_record(3);
+  pool_set_link(r, 0, kPoolBase + 900);
+  pool_set_link(r, 2, 0x1234);
+  while (pool_alloc(40, 1) < kGrownBase) {
+  }
+  messages();
+  EXPECT_EQ(pool_link(r, 0), kPoolBase + 900);
+  EXPECT_EQ(pool_link(r, 1), 0u);
+  EXPECT_EQ(pool_link(r, 2), 0x1234u);
+  PoolAddress wide = pool_alloc_record(3);
+  EXPECT_GE(wide, kGrownBase);
+  EXPECT_EQ(wide % 4, 0u);
+  pool_set_link(r, 1, wide);
+  pool_set_link(wide, 2, r);
+  EXPECT_EQ(pool_link(pool_link(r, 1), 2), r);
+  PoolAddress t = pool_copy_text("after");
+  pool_set_link(wide, 0, t);
+  EXPECT_STREQ(pool_text(pool_link(wide, 0)), "after");
+  // A field past the end reads as none.
+  EXPECT_EQ(pool_link(kPoolBase + 998, 1), 0u);
+  EXPECT_EQ(pool_link(0xFFFFFFF0u, 1), 0u);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // only when a second key needs the same branch.  Below `trie_levels`
 // characters from the root entries are simply listed.
 //
-// Both records live in the pool and link by pool addresses:
-//   TrieNode  (8 bytes): branch_chars, first_child, entries, next_sibling
-//   TrieEntry (6 bytes): rest, value, next
+// Both records live in the pool and link by pool addresses (records of
+// links, pool.h):
+//   TrieNode  (4 links): branch_chars, first_child, entries, next_sibling
+//   TrieEntry (3 links): rest, value, next
 #ifndef SUITE_COMMON_TEXT_TRIE_H_
 #define SUITE_COMMON_TEXT_TRIE_H_
 
@@ -15,31 +16,31 @@
 
 namespace text {
 
-constexpr unsigned kTrieNodeSize = 8;
-constexpr unsigned kTrieEntrySize = 6;
+constexpr unsigned kTrieNodeLinks = 4;
+constexpr unsigned kTrieEntryLinks = 3;
 constexpr int kDefaultTrieLevels = 99;
 
 // Fields of a TrieNode.
-inline PoolAddress node_branch_chars(PoolAddress node) { return pool_get16(node); }
-inline PoolAddress node_first_child(PoolAddress node) { return pool_get16(node + 2); }
-inline PoolAddress node_entries(PoolAddress node) { return pool_get16(node + 4); }
-inline PoolAddress node_next_sibling(PoolAddress node) { return pool_get16(node + 6); }
-inline void set_node_branch_chars(PoolAddress node, PoolAddress v) { pool_put16(node, v); }
-inline void set_node_first_child(PoolAddress node, PoolAddress v) { pool_put16(node + 2, v); }
-inline void set_node_entries(PoolAddress node, PoolAddress v) { pool_put16(node + 4, v); }
-inline void set_node_next_sibling(PoolAddress node, PoolAddress v) { pool_put16(node + 6, v); }
+inline PoolAddress node_branch_chars(PoolAddress node) { return pool_link(node, 0); }
+inline PoolAddress node_first_child(PoolAddress node) { return pool_link(node, 1); }
+inline PoolAddress node_entries(PoolAddress node) { return pool_link(node, 2); }
+inline PoolAddress node_next_sibling(PoolAddress node) { return pool_link(node, 3); }
+inline void set_node_branch_chars(PoolAddress node, PoolAddress v) { pool_set_link(node, 0, v); }
+inline void set_node_first_child(PoolAddress node, PoolAddress v) { pool_set_link(node, 1, v); }
+inline void set_node_entries(PoolAddress node, PoolAddress v) { pool_set_link(node, 2, v); }
+inline void set_node_next_sibling(PoolAddress node, PoolAddress v) { pool_set_link(node, 3, v); }
 
 // Fields of a TrieEntry.
-inline PoolAddress entry_rest(PoolAddress entry) { return pool_get16(entry); }
-inline PoolAddress entry_value(PoolAddress entry) { return pool_get16(entry + 2); }
-inline PoolAddress entry_next(PoolAddress entry) { return pool_get16(entry + 4); }
-inline void set_entry_rest(PoolAddress entry, PoolAddress v) { pool_put16(entry, v); }
-inline void set_entry_value(PoolAddress entry, PoolAddress v) { pool_put16(entry + 2, v); }
-inline void set_entry_next(PoolAddress entry, PoolAddress v) { pool_put16(entry + 4, v); }
+inline PoolAddress entry_rest(PoolAddress entry) { return pool_link(entry, 0); }
+inline PoolAddress entry_value(PoolAddress entry) { return pool_link(entry, 1); }
+inline PoolAddress entry_next(PoolAddress entry) { return pool_link(entry, 2); }
+inline void set_entry_rest(PoolAddress entry, PoolAddress v) { pool_set_link(entry, 0, v); }
+inline void set_entry_value(PoolAddress entry, PoolAddress v) { pool_set_link(entry, 1, v); }
+inline void set_entry_next(PoolAddress entry, PoolAddress v) { pool_set_link(entry, 2, v); }
 
 // A new node or entry: a zeroed pool record.
-inline PoolAddress trie_make_node() { return pool_alloc(kTrieNodeSize, 1); }
-inline PoolAddress trie_make_entry() { return pool_alloc(kTrieEntrySize, 1); }
+inline PoolAddress trie_make_node() { return pool_alloc_record(kTrieNodeLinks); }
+inline PoolAddress trie_make_entry() { return pool_alloc_record(kTrieEntryLinks); }
 
 // Files entry (its value filled in) under key below node, at most
 // trie_levels characters deep.

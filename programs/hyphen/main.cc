@@ -58,6 +58,7 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::ask_quietly("\nChange table file: ", name, kNameSize);
   console::Stream* table = console::ufopen(name, "r");
   echo(name);
+  text::PoolLabel label("change table file", name);
   int32_t count = text::load_pairs(*table, root, trie_levels, match_type);
   console::message_stream().print("\n%d changes loaded.", static_cast<int>(count));
   text::pool_report();

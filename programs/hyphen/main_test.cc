@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "tests/support/program_test.h"
@@ -97,20 +98,49 @@ TEST_F(HyphenProgram, CountsDoNotWrap) {
 
 // A table too big for the pool ends the load with the report and the
 // no-space message, through HYPHEN's fatal end.
-TEST_F(HyphenProgram, ATableTooBigForThePool) {
+// A word of small letters for a number: its digits in base 26.
+std::string letters_for(int n) {
+  std::string word;
+  do {
+    word += static_cast<char>('a' + n % 26);
+    n /= 26;
+  } while (n > 0);
+  return word;
+}
+
+// A table far bigger than the first pool: the pool grows, says so once,
+// and every change of the table applies, as a plain map of the pairs
+// says it must.
+TEST_F(HyphenProgram, AChangeTableOfFiftyThousandPairs) {
+  const int pairs = 50000;
+  std::map<std::string, std::string> changes;
   {
     std::ofstream table(folder_.path("table"), std::ios::binary);
-    for (int i = 0; i < 6000; ++i) table << "\"k" << i << "\" \"v\"\n";
+    for (int i = 0; i < pairs; ++i) {
+      std::string key = "q" + letters_for(i * 7);
+      std::string value = "z" + letters_for(i);
+      table << "\"" << key << "\" \"" << value << "\"\n";
+      changes[key] = value;  // a later pair for the same key wins
+    }
   }
-  folder_.write("text", "x\n");
-  testing_support::ProgramRun run = run_without_terminal({}, "\n\n0\ntable\n\ntext\n\n\n");
-  EXPECT_EQ(run.exit_code, 1) << run.messages;
-  const std::string end = " bytes.\r\nALLOC-F-NO SPACE LEFT at: ouch!\x07\r\n"
-                          "Reinsert system disk if necessary, then press <RETURN>: ";
-  ASSERT_GT(run.messages.size(), end.size());
-  EXPECT_EQ(run.messages.substr(run.messages.size() - end.size()), end) << run.messages.substr(
-      run.messages.size() > 300 ? run.messages.size() - 300 : 0);
-  EXPECT_EQ(run.messages.find("changes loaded"), std::string::npos);
+  std::string text, expected;
+  for (int i = 0; i < 3000; ++i) {
+    // Keys from all over the table, and words that are no key.
+    std::string word = i % 3 == 2 ? "qq" + letters_for(i) : "q" + letters_for((i * 331 % pairs) * 7);
+    text += word + (i % 10 == 9 ? "\n" : " ");
+    auto change = changes.find(word);
+    expected += (change == changes.end() ? word : change->second) + (i % 10 == 9 ? "\r\n" : " ");
+  }
+  folder_.write("text", text);
+  testing_support::ProgramRun run = run_without_terminal({}, "\n\n3\ntable\n\ntext\n\n\n\n");
+  EXPECT_EQ(run.exit_code, 0) << run.messages.substr(0, 2000);
+  EXPECT_NE(run.messages.find("\r\n50000 changes loaded."), std::string::npos);
+  const std::string grown = "ALLOC-W-POOL GROWN at: change table file table\r\n";
+  size_t at = run.messages.find(grown);
+  EXPECT_NE(at, std::string::npos) << run.messages.substr(0, 2000);
+  EXPECT_EQ(run.messages.find(grown, at + 1), std::string::npos) << "said more than once";
+  EXPECT_EQ(run.messages.find("NO SPACE"), std::string::npos);
+  EXPECT_EQ(folder_.read("text.chg"), expected);
 }
 
 }  // namespace
