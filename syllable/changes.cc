@@ -88,19 +88,11 @@ void load_change_file(change_table& table, int size, char* name) {
   console::close_stream(file);
 }
 
-namespace {
-
-struct Change {
-  const char* from;  // without anchor blanks
-  int from_length;
-  const char* to;
-  bool at_start, at_end;
-};
-
 Change change_at(const char* text) {
   Change change;
   int length = static_cast<int>(strlen(text));
   change.to = text + length + 1;
+  change.to_length = strlen(change.to);
   change.at_start = length > 0 && text[0] == ' ';
   int begin = change.at_start ? 1 : 0;
   change.at_end = length > begin && text[length - 1] == ' ';
@@ -108,6 +100,8 @@ Change change_at(const char* text) {
   change.from_length = length - begin - (change.at_end ? 1 : 0);
   return change;
 }
+
+namespace {
 
 // Builds a form into a buffer of kWordSize bytes; notes when it would
 // exceed 99 characters.
@@ -133,21 +127,21 @@ class Form {
   bool too_long_ = false;
 };
 
-// Applies one change to word, building the new form into out.  False when
-// the change does not apply (or its result would be too long).
-bool apply_one(const Change& c, const char* word, char* out) {
+}  // namespace
+
+bool apply_change(const Change& c, const char* word, char* out) {
   if (c.from_length == 0) return false;  // an empty text is never looked for
   size_t n = static_cast<size_t>(c.from_length);
   size_t word_length = strlen(word);
   Form form(out);
   if (c.at_start && c.at_end) {
     if (word_length != n || memcmp(word, c.from, n) != 0) return false;
-    form.add(c.to, strlen(c.to));
+    form.add(c.to, c.to_length);
     return form.finish();
   }
   if (c.at_start) {
     if (word_length < n || memcmp(word, c.from, n) != 0) return false;
-    form.add(c.to, strlen(c.to));
+    form.add(c.to, c.to_length);
     form.add(word + n, word_length - n);
     return form.finish();
   }
@@ -163,12 +157,12 @@ bool apply_one(const Change& c, const char* word, char* out) {
     if (c.at_end) {
       if (at + n == word_length) {
         form.add(word, at);
-        form.add(c.to, strlen(c.to));
+        form.add(c.to, c.to_length);
         return form.finish();
       }
     } else {
       form.add(word + copied, at - copied);
-      form.add(c.to, strlen(c.to));
+      form.add(c.to, c.to_length);
       copied = at + n;
       applied = true;
     }
@@ -179,19 +173,17 @@ bool apply_one(const Change& c, const char* word, char* out) {
   return form.finish();
 }
 
-}  // namespace
-
 const char* apply_changes(const char* word, char* result, const change_table& table) {
   const char* current = word;
   char scratch[kWordSize];
   const char* text = table.text;
   for (int i = 0; i < table.count; ++i) {
     Change change = change_at(text);
-    if (apply_one(change, current, scratch)) {
+    if (apply_change(change, current, scratch)) {
       memcpy(result, scratch, strlen(scratch) + 1);
       current = result;
     }
-    text = change.to + strlen(change.to) + 1;
+    text = change.to + change.to_length + 1;
   }
   return current;
 }

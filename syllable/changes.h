@@ -3,6 +3,7 @@
 #ifndef SUITE_SYLLABLE_CHANGES_H_
 #define SUITE_SYLLABLE_CHANGES_H_
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/console/stream.h"
@@ -29,6 +30,26 @@ void load_changes(change_table& table, int size, console::Stream& in);
 // then points at; what the changes leave of the block goes back to the
 // pool.
 void load_change_file(change_table& table, int size, char* name);
+
+// One change of a table as it is applied: the from-text without its
+// anchor blanks, and the to-text.  The texts stay where the table (or
+// whoever made them) keeps them.
+struct Change {
+  const char* from;
+  int from_length;
+  const char* to;
+  size_t to_length;
+  bool at_start, at_end;
+};
+
+// The change whose from-text begins at text (its to-text follows the
+// from-text's terminator).
+Change change_at(const char* text);
+
+// Applies one change to word, building the new form into out (kWordSize
+// bytes).  False when it does not apply, also when its result would be
+// longer than 99 characters or its from-text is empty.
+bool apply_change(const Change& change, const char* word, char* out);
 
 // Applies the changes in file order to word.  Gives result (kWordSize
 // bytes) when a change applied, else word itself.  word is not changed.

@@ -2,6 +2,7 @@
 // language's syllable structure and lists the words that do not fit.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
@@ -11,6 +12,7 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "programs/dresko/verdict_cache.h"
+#include "syllable/change_index.h"
 #include "syllable/changes.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
@@ -52,32 +54,34 @@ void load_change_table() {
   syllable::load_change_file(changes, syllable::kDreskoChangeSpace, name);
 }
 
-// The check of one respelt word, remembered per word.
-int divides(const char* form) {
-  static dresko::VerdictCache cache(1u << 17, 4u << 20);
-  int verdict = cache.find(form);
+// The verdict on one word as read: respelt and checked the first time,
+// remembered after that.  Holds 262,144 short words and 16,384 long ones.
+int divides(const char* word, const syllable::ChangeIndex& respelling) {
+  static dresko::VerdictCache cache(1u << 16, 1u << 12);
+  const size_t length = strlen(word);
+  int verdict = cache.find(word, length);
   if (verdict < 0) {
-    verdict = syllable::check_syllables(onc, form);
-    cache.store(form, verdict);
+    char respelt[syllable::kWordSize];
+    verdict = syllable::check_syllables(onc, respelling.apply(word, respelt));
+    cache.store(word, length, verdict);
   }
   return verdict;
 }
 
 // words_read counts the words of every file of the run.
 void check_file(console::Stream* input, const char* input_name, console::Stream* report,
-                const char* report_name, text::MarkerList markers, int32_t& words_read) {
+                const char* report_name, text::MarkerList markers,
+                const syllable::ChangeIndex& respelling, int32_t& words_read) {
   console::Stream& messages = console::message_stream();
   report->print("\nPossible misspelled words in %s:\n", input_name);
   int32_t suspects = 0;
-  char respelt[syllable::kWordSize];
   text::WordRecord record;
   while (text::next_word(*input, record, words_read)) {
     if (!text::field_selected(markers, record)) {
       messages.put_text('-');
       continue;
     }
-    const char* form = syllable::apply_changes(record.word, respelt, changes);
-    if (divides(form)) {
+    if (divides(record.word, respelling)) {
       messages.put_text('.');
       continue;
     }
@@ -103,6 +107,7 @@ int main() {
   text::build_token_starts();
   load_description(ask_separator());
   load_change_table();
+  const syllable::ChangeIndex respelling(changes);
   const text::MarkerList markers = text::load_marker_fields(nullptr);
 
   char report_name[kNameSize];
@@ -116,7 +121,7 @@ int main() {
   messages.write_text("\n");
   int32_t words_read = 0;
   for (;;) {
-    check_file(input, input_name, report, report_name, markers, words_read);
+    check_file(input, input_name, report, report_name, markers, respelling, words_read);
     console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
     if (input_name[0] == '\0') break;
     input = console::ufopen(input_name, "r");

@@ -9,44 +9,79 @@
 namespace dresko {
 namespace {
 
+int find(const VerdictCache& cache, const std::string& word) {
+  return cache.find(word.data(), word.size());
+}
+void store(VerdictCache& cache, const std::string& word, int verdict) {
+  cache.store(word.data(), word.size(), verdict);
+}
+
 TEST(VerdictCache, AgreesWithAMapAndStaysWithinItsSize) {
-  // A small cache, so that it fills and starts again many times.
-  VerdictCache cache(64, 300);
+  // A small cache, so that it fills and replaces many times; long words
+  // too, for the second part.
+  VerdictCache cache(8, 2);
   std::map<std::string, int> truth;
   std::mt19937 rng(3);
   for (int i = 0; i < 20000; ++i) {
-    std::string word(1 + rng() % 12, 'a');
+    size_t length = rng() % 4 == 0 ? 25 + rng() % 20 : 1 + rng() % 12;
+    std::string word(length, 'a');
     for (char& c : word) c = static_cast<char>('a' + rng() % 3);
     int verdict = static_cast<int>(rng() % 2);
     if (!truth.count(word)) truth[word] = verdict;
-    int found = cache.find(word.c_str());
+    int found = find(cache, word);
     if (found >= 0) {
       EXPECT_EQ(found, truth[word]) << "word '" << word << "'";
     } else {
-      cache.store(word.c_str(), truth[word]);
-      EXPECT_EQ(cache.find(word.c_str()), truth[word]) << "word '" << word << "'";
+      store(cache, word, truth[word]);
+      EXPECT_EQ(find(cache, word), truth[word]) << "word '" << word << "'";
     }
-    EXPECT_LE(cache.size(), 32u);
+    ASSERT_LE(cache.size(), cache.capacity());
   }
+  EXPECT_EQ(cache.capacity(), 40u);
 }
 
 TEST(VerdictCache, EdgeWords) {
-  VerdictCache cache(16, 64);
-  EXPECT_EQ(cache.find(""), -1);
-  cache.store("", 1);
-  EXPECT_EQ(cache.find(""), 1);
-  std::string long_word(300, 'x');
-  cache.store(long_word.c_str(), 0);
-  EXPECT_EQ(cache.find(long_word.c_str()), -1);  // too long to keep
-  std::string big(70, 'y');
-  cache.store(big.c_str(), 0);  // larger than the whole text part
-  EXPECT_EQ(cache.find(big.c_str()), -1);
-  EXPECT_EQ(cache.find(""), 1);
-  cache.store("ab", 0);
-  cache.store("ba", 1);
-  EXPECT_EQ(cache.find("ab"), 0);
-  EXPECT_EQ(cache.find("ba"), 1);
-  EXPECT_EQ(cache.find("abc"), -1);
+  VerdictCache cache(4, 1);
+  EXPECT_EQ(find(cache, ""), -1);
+  store(cache, "", 1);
+  EXPECT_EQ(find(cache, ""), 1);
+  std::string too_long(VerdictCache::kLongestWord + 1, 'x');
+  store(cache, too_long, 0);
+  EXPECT_EQ(find(cache, too_long), -1);  // too long to keep
+  std::string longest(VerdictCache::kLongestWord, 'y');
+  store(cache, longest, 0);
+  EXPECT_EQ(find(cache, longest), 0);
+  std::string short_longest(VerdictCache::kShortWord, 'z');
+  store(cache, short_longest, 1);
+  EXPECT_EQ(find(cache, short_longest), 1);
+  EXPECT_EQ(find(cache, short_longest + "z"), -1);
+  EXPECT_EQ(find(cache, ""), 1);
+  store(cache, "ab", 0);
+  store(cache, "ba", 1);
+  EXPECT_EQ(find(cache, "ab"), 0);
+  EXPECT_EQ(find(cache, "ba"), 1);
+  EXPECT_EQ(find(cache, "abc"), -1);
+  EXPECT_EQ(find(cache, "a"), -1);  // a prefix of a word held is not held
+  store(cache, "ab", 1);  // stored again: the new verdict, in the same place
+  EXPECT_EQ(find(cache, "ab"), 1);
+}
+
+// More distinct words than the memory holds: the words stored last are
+// mostly still there (a memory that forgets everything when full keeps
+// at most half of them here), and a word that comes back often stays.
+TEST(VerdictCache, FullMemoryLosesAFewWordsAtATime) {
+  VerdictCache cache(64, 1);
+  const uint32_t held = 64 * VerdictCache::kWays;
+  std::vector<std::string> words;
+  for (uint32_t i = 0; i < held * 3 / 2; ++i) words.push_back("w" + std::to_string(i));
+  for (const std::string& w : words) {
+    store(cache, w, 1);
+    if (find(cache, "often") < 0) store(cache, "often", 0);
+  }
+  uint32_t kept = 0;
+  for (size_t i = words.size() - held; i < words.size(); ++i) kept += find(cache, words[i]) == 1;
+  EXPECT_GT(kept, held * 6 / 10) << kept << " of the last " << held << " words kept";
+  EXPECT_EQ(find(cache, "often"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "syllable/change_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "syllable/test_support.h"
+
+namespace syllable {
+namespace {
+
+struct Table {
+  std::vector<char> space;
+  change_table table;
+};
+
+Table load(const std::string& file) {
+  Capture capture;  // the count message
+  Table loaded;
+  loaded.space.assign(kDreskoChangeSpace, '\xfd');
+  loaded.table.text = loaded.space.data();
+  console::Stream in;
+  in.attach_memory_input(file);
+  load_changes(loaded.table, kDreskoChangeSpace, in);
+  return loaded;
+}
+
+std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
+  std::string text(rng() % (most + 1), ' ');
+  for (char& c : text) c = letters[rng() % strlen(letters)];
+  return text;
+}
+
+// A table file of random changes: from-texts over few letters so that
+// they often apply, with or without anchor blanks, sometimes empty; to-
+// texts sometimes long enough to push a result past 99 characters.
+std::string random_table(std::mt19937& rng, int changes) {
+  std::string file;
+  for (int i = 0; i < changes; ++i) {
+    std::string from = random_text(rng, "abcab", 3);
+    if (rng() % 4 == 0) from = " " + from;
+    if (rng() % 4 == 0) from += " ";
+    std::string to = random_text(rng, "abcdx ", rng() % 10 == 0 ? 60 : 3);
+    file += "\"" + from + "\" \"" + to + "\"\n";
+  }
+  return file;
+}
+
+void expect_same(const change_table& table, const ChangeIndex& index, const std::string& word,
+                 const std::string& file) {
+  char plain_result[kWordSize];
+  char indexed_result[kWordSize];
+  const char* plain = apply_changes(word.c_str(), plain_result, table);
+  const char* indexed = index.apply(word.c_str(), indexed_result);
+  ASSERT_STREQ(indexed, plain) << "word '" << word << "' table:\n" << file;
+  ASSERT_EQ(indexed == word.c_str(), plain == word.c_str())
+      << "word '" << word << "' table:\n" << file;
+}
+
+TEST(ChangeIndex, GivesWhatThePlainRespellingGives) {
+  std::mt19937 rng(19);
+  // Sizes across the 64-change steps of the index's bit sets.
+  for (int changes : {0, 1, 3, 20, 63, 64, 65, 130, 420, 900}) {
+    for (int round = 0; round < 20; ++round) {
+      const std::string file = random_table(rng, changes);
+      Table loaded = load(file);
+      ChangeIndex index(loaded.table);
+      for (int w = 0; w < 200; ++w) {
+        size_t most = w % 10 == 0 ? 99 : 8;
+        expect_same(loaded.table, index, random_text(rng, "abcde", most), file);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(ChangeIndex, SampleTableAndCorners) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"\"ph\" \"f\"\n\" kh\" \"h\"\n\"ck \" \"k\"\n\" oh \" \"o\"\n",
+       {"phosphor", "khan", "akha", "back", "backs", "oh", "oho", ""}},
+      // Later changes see the earlier ones' results, also where the
+      // earlier result brings a character the word did not hold.
+      {"\"a\" \"b\"\n\"bb\" \"c\"\n\" c\" \"d\"\n\"d \" \"e\"", {"ab", "ba", "aa", "a"}},
+      {"\"\" \"x\"\n\" \" \"y\"\n\"  \" \"z\"\n\"a\" \"e\"", {"ab", ""}},
+      {"\"a\" \"aa\"", {std::string(98, 'a'), std::string(50, 'a'), "aba"}},
+      {"\"aa \" \"x\"", {"aaa", "aaaa", "baa"}},
+  };
+  for (const Case& c : cases) {
+    Table loaded = load(c.file);
+    ChangeIndex index(loaded.table);
+    for (const std::string& word : c.words) expect_same(loaded.table, index, word, c.file);
+  }
+}
+
+}  // namespace
+}  // namespace syllable
