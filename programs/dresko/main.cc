@@ -2,7 +2,6 @@
 // language's syllable structure and lists the words that do not fit.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
@@ -55,15 +54,16 @@ void load_change_table() {
 }
 
 // The verdict on one word as read: respelt and checked the first time,
-// remembered after that.  Holds 262,144 short words and 16,384 long ones.
+// remembered after that.  Holds 262,144 words of up to 14 characters,
+// 65,536 of up to 30 and 16,384 longer ones, in 8 MB at most.
 int divides(const char* word, const syllable::ChangeIndex& respelling) {
-  static dresko::VerdictCache cache(1u << 16, 1u << 12);
-  const size_t length = strlen(word);
-  int verdict = cache.find(word, length);
+  static dresko::VerdictCache cache(1u << 16, 1u << 14, 1u << 12);
+  const dresko::VerdictCache::Key key = dresko::VerdictCache::key_of(word);
+  int verdict = cache.find(key);
   if (verdict < 0) {
     char respelt[syllable::kWordSize];
     verdict = syllable::check_syllables(onc, respelling.apply(word, respelt));
-    cache.store(word, length, verdict);
+    cache.store(key, verdict);
   }
   return verdict;
 }

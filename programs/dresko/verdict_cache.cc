@@ -1,75 +1,153 @@
 #include "programs/dresko/verdict_cache.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dresko {
+namespace {
 
-template <size_t kPlaceBytes>
-VerdictCache::Sets<kPlaceBytes>::Sets(uint32_t sets)
-    : mask_(sets - 1),
-      places_(static_cast<size_t>(sets) * kWays * kPlaceBytes, 0),
-      next_replaced_(sets, 0) {}
+constexpr uint32_t kFirstSets = 256;
 
-template <size_t kPlaceBytes>
-int VerdictCache::Sets<kPlaceBytes>::find(const char* word, size_t length, uint32_t hash) const {
-  const uint8_t* place = set_of(hash);
-  for (uint32_t way = 0; way < kWays; ++way, place += kPlaceBytes) {
-    if (place[0] == length && place[1] != 0 && memcmp(place + 2, word, length) == 0)
-      return place[1] - 1;
-  }
-  return -1;
-}
-
-template <size_t kPlaceBytes>
-void VerdictCache::Sets<kPlaceBytes>::store(const char* word, size_t length, uint32_t hash,
-                                            int verdict) {
-  uint8_t* set = const_cast<uint8_t*>(set_of(hash));
-  uint8_t* place = nullptr;
-  for (uint32_t way = 0; way < kWays && !place; ++way) {
-    uint8_t* p = set + way * kPlaceBytes;
-    if (p[1] != 0 && p[0] == length && memcmp(p + 2, word, length) == 0) place = p;
-  }
-  for (uint32_t way = 0; way < kWays && !place; ++way) {
-    if (set[way * kPlaceBytes + 1] == 0) {
-      place = set + way * kPlaceBytes;
-      ++held_;
-    }
-  }
-  if (!place) {
-    uint8_t& turn = next_replaced_[hash & mask_];
-    place = set + turn * kPlaceBytes;
-    turn = static_cast<uint8_t>((turn + 1) % kWays);
-  }
-  place[0] = static_cast<uint8_t>(length);
-  place[1] = static_cast<uint8_t>(verdict + 1);
-  memcpy(place + 2, word, length);
-}
-
-VerdictCache::VerdictCache(uint32_t short_sets, uint32_t long_sets)
-    : short_(short_sets), long_(long_sets) {}
-
-uint32_t VerdictCache::hash(const char* word, size_t length) {
+uint32_t hash_of(const uint8_t* bytes, size_t length) {
   uint32_t h = 2166136261u;  // FNV-1a
-  for (size_t i = 0; i < length; ++i) {
-    h ^= static_cast<unsigned char>(word[i]);
-    h *= 16777619u;
-  }
+  for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 16777619u;
   return h ^ (h >> 15);  // the set comes from the low bits
 }
 
-int VerdictCache::find(const char* word, size_t length) const {
-  if (length > kLongestWord) return -1;
-  const uint32_t h = hash(word, length);
-  return length <= kShortWord ? short_.find(word, length, h) : long_.find(word, length, h);
+}  // namespace
+
+VerdictCache::Key VerdictCache::key_of(const char* word) {
+  uint32_t h = 2166136261u;
+  const char* p = word;
+  for (; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  return Key{word, static_cast<size_t>(p - word), h ^ (h >> 15)};
 }
 
-void VerdictCache::store(const char* word, size_t length, int verdict) {
-  if (length > kLongestWord) return;
-  const uint32_t h = hash(word, length);
-  if (length <= kShortWord)
-    short_.store(word, length, h, verdict);
-  else
-    long_.store(word, length, h, verdict);
+template <size_t kPlaceBytes>
+VerdictCache::Sets<kPlaceBytes>::Sets(uint32_t largest_sets)
+    : largest_sets_(largest_sets),
+      sets_(std::min(largest_sets, kFirstSets)) {
+  allocate();
+  if (sets_ == largest_sets_) next_replaced_.assign(sets_, 0);
+}
+
+template <size_t kPlaceBytes>
+void VerdictCache::Sets<kPlaceBytes>::allocate() {
+  constexpr size_t kLine = 64;
+  places_.assign(static_cast<size_t>(sets_) * kSetBytes + kLine, 0);
+  const auto at = reinterpret_cast<uintptr_t>(places_.data());
+  first_set_ = places_.data() + (kLine - at % kLine) % kLine;
+}
+
+// Whether the place holds the word.  Words are short: a plain loop beats
+// a library call here.
+bool holds(const uint8_t* place, const VerdictCache::Key& key) {
+  if (place[0] != key.length) return false;
+  for (size_t i = 0; i < key.length; ++i)
+    if (place[2 + i] != static_cast<unsigned char>(key.word[i])) return false;
+  return true;
+}
+
+// A word whose set is full goes to the next set with room, and a look-up
+// goes on from set to set until it meets a place that was never filled.
+// No place is ever emptied, so a word is always found on its way.
+template <size_t kPlaceBytes>
+const uint8_t* VerdictCache::Sets<kPlaceBytes>::find_place(const Key& key,
+                                                          const uint8_t** empty) const {
+  *empty = nullptr;
+  uint32_t set = key.hash & (sets_ - 1);
+  for (uint32_t probes = 0; probes < sets_; ++probes, set = (set + 1) & (sets_ - 1)) {
+    const uint8_t* place = first_set_ + static_cast<size_t>(set) * kSetBytes;
+    for (uint32_t way = 0; way < kWays; ++way, place += kPlaceBytes) {
+      if (place[1] == 0) {
+        *empty = place;
+        return nullptr;
+      }
+      if (holds(place, key)) return place;
+    }
+  }
+  return nullptr;
+}
+
+template <size_t kPlaceBytes>
+int VerdictCache::Sets<kPlaceBytes>::find(const Key& key) const {
+  const uint8_t* empty;
+  const uint8_t* place = find_place(key, &empty);
+  return place ? place[1] - 1 : -1;
+}
+
+template <size_t kPlaceBytes>
+void VerdictCache::Sets<kPlaceBytes>::double_sets() {
+  std::vector<uint8_t> old;
+  old.swap(places_);
+  const uint8_t* old_first = first_set_;
+  const size_t old_bytes = static_cast<size_t>(sets_) * kSetBytes;
+  sets_ *= 2;
+  allocate();
+  held_ = 0;
+  if (sets_ == largest_sets_) next_replaced_.assign(sets_, 0);
+  for (size_t at = 0; at < old_bytes; at += kPlaceBytes) {
+    const uint8_t* p = old_first + at;
+    if (p[1] == 0) continue;
+    const Key key{reinterpret_cast<const char*>(p + 2), p[0], hash_of(p + 2, p[0])};
+    const uint8_t* empty;
+    find_place(key, &empty);
+    memcpy(const_cast<uint8_t*>(empty), p, kPlaceBytes);
+    ++held_;
+  }
+}
+
+template <size_t kPlaceBytes>
+void VerdictCache::Sets<kPlaceBytes>::store(const Key& key, int verdict) {
+  const uint8_t* empty;
+  const uint8_t* found = find_place(key, &empty);
+  // Sets are kept at most three quarters full, so that ways stay short.
+  while (!found && held_ >= sets_ * kWays / 4 * 3 && sets_ < largest_sets_) {
+    double_sets();
+    found = find_place(key, &empty);
+  }
+  uint8_t* place = const_cast<uint8_t*>(found);
+  if (!place && held_ < sets_ * kWays / 4 * 3) {
+    place = const_cast<uint8_t*>(empty);
+    ++held_;
+  }
+  if (!place) {
+    // At the largest size: the word takes a place of its own set, the
+    // places in turn.  The set stays full, so no way is cut.
+    const uint32_t set = key.hash & (sets_ - 1);
+    uint8_t* first = first_set_ + static_cast<size_t>(set) * kSetBytes;
+    place = first;
+    while (place < first + kSetBytes && place[1] != 0) place += kPlaceBytes;
+    if (place < first + kSetBytes) {
+      ++held_;
+    } else {
+      uint8_t& turn = next_replaced_[set];
+      place = first + turn * kPlaceBytes;
+      turn = static_cast<uint8_t>((turn + 1) % kWays);
+    }
+  }
+  place[0] = static_cast<uint8_t>(key.length);
+  place[1] = static_cast<uint8_t>(verdict + 1);
+  memcpy(place + 2, key.word, key.length);
+}
+
+VerdictCache::VerdictCache(uint32_t short_sets, uint32_t middle_sets, uint32_t long_sets)
+    : short_(short_sets), middle_(middle_sets), long_(long_sets) {}
+
+int VerdictCache::find(const Key& key) const {
+  if (key.length <= kShortWord) return short_.find(key);
+  if (key.length <= kMiddleWord) return middle_.find(key);
+  if (key.length <= kLongestWord) return long_.find(key);
+  return -1;
+}
+
+void VerdictCache::store(const Key& key, int verdict) {
+  if (key.length <= kShortWord)
+    short_.store(key, verdict);
+  else if (key.length <= kMiddleWord)
+    middle_.store(key, verdict);
+  else if (key.length <= kLongestWord)
+    long_.store(key, verdict);
 }
 
 }  // namespace dresko

@@ -3,13 +3,17 @@
 // run), and a text repeats its words very often, so a word seen before is
 // neither respelt nor checked again.
 //
-// The memory is fixed: a word goes into one of `sets` sets of kWays
-// places, chosen by its hash.  When its set is full, the place it takes
-// is chosen in turn among the set's places, so a text with more distinct
-// words than the memory holds keeps most of them and loses a few at a
-// time, never all at once.  Words of up to kShortWord characters sit in
-// one part, longer ones (up to kLongestWord) in a smaller part of larger
-// places.  Invariant: every word held has the verdict it was stored with.
+// A word goes into the set of kWays places that its hash chooses, or when
+// that is full into the next set with room.  The memory starts small, so
+// that the words of an ordinary text stay in the processor's caches, and
+// doubles its sets whenever they are three quarters full, up to a fixed
+// largest size.  Once there, a new word takes a place of its own set, the
+// places in turn, so a text with more distinct words than the memory
+// holds keeps most of them and loses a few at a time, never all at once.  Places come in three sizes,
+// for words of up to kShortWord, kMiddleWord and kLongestWord characters;
+// a set of the short places fills one cache line, so looking up most
+// words touches one line.  Invariant: every word held has the verdict it
+// was last stored with.
 #ifndef SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 #define SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 
@@ -21,19 +25,30 @@ namespace dresko {
 
 class VerdictCache {
  public:
-  static constexpr size_t kShortWord = 30;
+  static constexpr size_t kShortWord = 14;
+  static constexpr size_t kMiddleWord = 30;
   static constexpr size_t kLongestWord = 126;
   static constexpr uint32_t kWays = 4;
 
-  // short_sets and long_sets must be powers of two.
-  VerdictCache(uint32_t short_sets, uint32_t long_sets);
+  // A word, measured and hashed once for both find and store.
+  struct Key {
+    const char* word;
+    size_t length;
+    uint32_t hash;
+  };
+  static Key key_of(const char* word);
 
-  // The verdict stored for word (length characters), or -1.
-  int find(const char* word, size_t length) const;
+  // The largest numbers of sets of the three parts; powers of two.
+  VerdictCache(uint32_t short_sets, uint32_t middle_sets, uint32_t long_sets);
+
+  // The verdict stored for the word, or -1.
+  int find(const Key& key) const;
   // Words longer than kLongestWord are not kept.
-  void store(const char* word, size_t length, int verdict);
-  uint32_t size() const { return short_.size() + long_.size(); }
-  uint32_t capacity() const { return short_.capacity() + long_.capacity(); }
+  void store(const Key& key, int verdict);
+  uint32_t size() const { return short_.size() + middle_.size() + long_.size(); }
+  uint32_t capacity() const {
+    return short_.capacity() + middle_.capacity() + long_.capacity();
+  }
 
  private:
   // Places of kPlaceBytes: length, verdict + 1 (0: the place is empty),
@@ -41,25 +56,31 @@ class VerdictCache {
   template <size_t kPlaceBytes>
   class Sets {
    public:
-    explicit Sets(uint32_t sets);
-    int find(const char* word, size_t length, uint32_t hash) const;
-    void store(const char* word, size_t length, uint32_t hash, int verdict);
+    explicit Sets(uint32_t largest_sets);
+    int find(const Key& key) const;
+    void store(const Key& key, int verdict);
     uint32_t size() const { return held_; }
-    uint32_t capacity() const { return (mask_ + 1) * kWays; }
+    uint32_t capacity() const { return largest_sets_ * kWays; }
 
    private:
-    const uint8_t* set_of(uint32_t hash) const {
-      return places_.data() + static_cast<size_t>(hash & mask_) * kWays * kPlaceBytes;
-    }
-    uint32_t mask_;
+    static constexpr size_t kSetBytes = kWays * kPlaceBytes;
+    // The place that holds the word, or none and in *empty the first
+    // empty place on its way.
+    const uint8_t* find_place(const Key& key, const uint8_t** empty) const;
+    void double_sets();
+    // places_ with room to start the sets on a cache line.
+    void allocate();
+
+    uint32_t largest_sets_;
+    uint32_t sets_;
     std::vector<uint8_t> places_;
-    std::vector<uint8_t> next_replaced_;  // per set
+    uint8_t* first_set_ = nullptr;
+    std::vector<uint8_t> next_replaced_;  // per set, once the sets are at their largest
     uint32_t held_ = 0;
   };
 
-  static uint32_t hash(const char* word, size_t length);
-
   Sets<kShortWord + 2> short_;
+  Sets<kMiddleWord + 2> middle_;
   Sets<kLongestWord + 2> long_;
 };
 

@@ -10,20 +10,20 @@ namespace dresko {
 namespace {
 
 int find(const VerdictCache& cache, const std::string& word) {
-  return cache.find(word.data(), word.size());
+  return cache.find(VerdictCache::key_of(word.c_str()));
 }
 void store(VerdictCache& cache, const std::string& word, int verdict) {
-  cache.store(word.data(), word.size(), verdict);
+  cache.store(VerdictCache::key_of(word.c_str()), verdict);
 }
 
 TEST(VerdictCache, AgreesWithAMapAndStaysWithinItsSize) {
-  // A small cache, so that it fills and replaces many times; long words
-  // too, for the second part.
-  VerdictCache cache(8, 2);
+  // A small cache, so that it fills and replaces many times; words of
+  // every part's lengths.
+  VerdictCache cache(8, 4, 2);
   std::map<std::string, int> truth;
   std::mt19937 rng(3);
   for (int i = 0; i < 20000; ++i) {
-    size_t length = rng() % 4 == 0 ? 25 + rng() % 20 : 1 + rng() % 12;
+    size_t length = rng() % 4 == 0 ? 10 + rng() % 40 : 1 + rng() % 12;
     std::string word(length, 'a');
     for (char& c : word) c = static_cast<char>('a' + rng() % 3);
     int verdict = static_cast<int>(rng() % 2);
@@ -37,11 +37,11 @@ TEST(VerdictCache, AgreesWithAMapAndStaysWithinItsSize) {
     }
     ASSERT_LE(cache.size(), cache.capacity());
   }
-  EXPECT_EQ(cache.capacity(), 40u);
+  EXPECT_EQ(cache.capacity(), 56u);
 }
 
 TEST(VerdictCache, EdgeWords) {
-  VerdictCache cache(4, 1);
+  VerdictCache cache(4, 2, 1);
   EXPECT_EQ(find(cache, ""), -1);
   store(cache, "", 1);
   EXPECT_EQ(find(cache, ""), 1);
@@ -51,10 +51,12 @@ TEST(VerdictCache, EdgeWords) {
   std::string longest(VerdictCache::kLongestWord, 'y');
   store(cache, longest, 0);
   EXPECT_EQ(find(cache, longest), 0);
-  std::string short_longest(VerdictCache::kShortWord, 'z');
-  store(cache, short_longest, 1);
-  EXPECT_EQ(find(cache, short_longest), 1);
-  EXPECT_EQ(find(cache, short_longest + "z"), -1);
+  for (size_t length : {VerdictCache::kShortWord, VerdictCache::kMiddleWord}) {
+    std::string longest_of_part(length, 'z');
+    store(cache, longest_of_part, 1);
+    EXPECT_EQ(find(cache, longest_of_part), 1);
+    EXPECT_EQ(find(cache, longest_of_part + "z"), -1);
+  }
   EXPECT_EQ(find(cache, ""), 1);
   store(cache, "ab", 0);
   store(cache, "ba", 1);
@@ -70,7 +72,7 @@ TEST(VerdictCache, EdgeWords) {
 // mostly still there (a memory that forgets everything when full keeps
 // at most half of them here), and a word that comes back often stays.
 TEST(VerdictCache, FullMemoryLosesAFewWordsAtATime) {
-  VerdictCache cache(64, 1);
+  VerdictCache cache(64, 1, 1);
   const uint32_t held = 64 * VerdictCache::kWays;
   std::vector<std::string> words;
   for (uint32_t i = 0; i < held * 3 / 2; ++i) words.push_back("w" + std::to_string(i));
