@@ -1,12 +1,14 @@
-// The orthography change table loader and apply_changes.  The input holds
-// the program whose text space to use and the change table file.  The
-// loaded changes must lie inside the text space, and every word must be
-// respelt as a plain application of the same changes says.
+// The orthography change table loader, apply_changes and the indexed
+// respelling.  The input holds the program whose text space to use and
+// the change table file.  The loaded changes must lie inside the text
+// space, and every word must be respelt as a plain application of the
+// same changes says, by both ways of respelling.
 #include <cstring>
 #include <vector>
 
 #include "common/text/pool.h"
 #include "fuzz/fuzz_support.h"
+#include "syllable/change_index.h"
 #include "syllable/changes.h"
 
 namespace {
@@ -121,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     words.push_back(std::string(90, 'a') + c.from);
   }
   if (words.size() > 200) words.resize(200);
+  const syllable::ChangeIndex index(table);
   for (const std::string& word : words) {
+    char indexed_result[syllable::kWordSize];
+    const char* indexed = index.apply(word.c_str(), indexed_result);
     char result[syllable::kWordSize];
     const char* got = syllable::apply_changes(word.c_str(), result, table);
     std::string want = word;
@@ -135,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if ((got == result) != any) fuzz::finding("applied or not, wrongly", word);
     if (want != got) fuzz::finding("respelt wrongly", word + " gave " + got + ", wanted " + want);
+    if ((indexed == indexed_result) != any) fuzz::finding("index: applied or not, wrongly", word);
+    if (want != indexed)
+      fuzz::finding("index respelt wrongly", word + " gave " + indexed + ", wanted " + want);
   }
   return 0;
 }
