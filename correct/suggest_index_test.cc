@@ -31,7 +31,10 @@ const DistanceCase kDistances[] = {
     {"", "", 0},          {"", "abc", 3},        {"abc", "", 3},        {"uicoto", "uikoto", 1},
     {"ab", "ba", 1},      {"abcd", "acbd", 1},   {"abcd", "badc", 2},   {"ca", "abc", 3},
     {"kinela", "knieal", 2}, {"kinela", "kinelaa", 1}, {"kinela", "kinla", 1},
-    {"aaaa", "aa", 2},    {"abc", "cba", 2},     {"tapa", "pata", 2},   {"Kinela", "kINELA", 0},
+    {"aaaa", "aa", 2},
+    // Characters, not bytes; NFC and case do not count.
+    {"kafé", "kaféé", 1}, {"café", "cafe\xcc\x81", 0}, {"ÑANDÚ", "ñandú", 0}, {"ñandú", "nandu", 2},
+    {"éa", "aé", 1},    {"abc", "cba", 2},     {"tapa", "pata", 2},   {"Kinela", "kINELA", 0},
 };
 
 TEST(RestrictedDistance, TableOfPairs) {
@@ -79,12 +82,13 @@ TEST(RestrictedDistance, AgreesWithTheWholeTableOnRandomPairs) {
 
 using Found = std::vector<std::pair<std::string, int>>;
 
-Found plain_search(const std::vector<std::string>& words, const std::string& query, int limit) {
+Found plain_search(const std::vector<Letters>& words, const std::string& query, int limit) {
   Found found;
-  for (const std::string& w : words) {
+  Letters q = L(query);
+  for (const Letters& w : words) {
     if (w.empty()) continue;  // no suggestion
-    int d = plain_distance(L(w), L(query));
-    if (d <= limit) found.push_back({utf8_of(L(w)), d});
+    int d = plain_distance(w, q);
+    if (d <= limit) found.push_back({utf8_of(w), d});
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -119,14 +123,20 @@ TEST(SuggestIndex, FindsWhatAScanOfEveryWordFinds) {
     seen.admit(L(w));
   }
   SuggestIndex index = builder.build();
+  std::vector<Letters> letters;
+  for (const std::string& w : words) letters.push_back(L(w));
   std::vector<std::string> queries = {"a", "b", "abd", "kinela", "knela", "ikneal", "zzzzzz"};
   for (int n = 0; n < 300; ++n) {
     const std::string& base = words[random() % words.size()];
     queries.push_back(n % 3 ? misspell(random, base, 1 + n % 3) : random_word(random, 1, 11));
   }
   for (const std::string& q : queries) {
+    Found within_two = plain_search(letters, q, 2);
     for (int limit : {0, 1, 2}) {
-      Found expected = plain_search(words, q, limit);
+      Found expected;
+      for (const auto& [w, d] : within_two) {
+        if (d <= limit) expected.push_back({w, d});
+      }
       ASSERT_EQ(index_search(index, q, limit), expected) << q << " within " << limit;
       ASSERT_EQ(seen_search(seen, q, limit), expected) << q << " within " << limit;
     }

@@ -192,6 +192,26 @@ TEST(Suggestions, ShownWithTheCapitalsOfTheWordAtMostFive) {
             (std::vector<std::string>{std::string(78, 'a') + "b"}));
 }
 
+// A text in any script: the comparison is on the characters of the NFC,
+// small letters; what is offered is the list word's NFC in small letters.
+TEST(Suggestions, CompareCharactersOfTheNormalFormWhateverTheirCase) {
+  World world;
+  world.list_words = {"café", "ÑANDÚ", "ko\xcc\x84ura"};  // the last one in NFD: kōura
+  Engine engine(world);
+  const SuggestCase cases[] = {
+      {"cafe\xcc\x81s", "café:1 "},
+      {"CAFÉS", "café:1 "},
+      {"cafe\xcc\x81", ""},  // the list word itself
+      {"ñandu", "ñandú:1 "},
+      {"nandu", "ñandú:2 "},
+      {"KŌRUA", "kōura:1 "},
+  };
+  for (const SuggestCase& c : cases) {
+    EXPECT_EQ(shown(engine.suggester.candidates(c.word)), c.expected) << c.word;
+    EXPECT_EQ(shown(reference::plain_suggestions(world, c.word)), c.expected) << c.word;
+  }
+}
+
 // Random worlds: lists, text words met and accepted, keys, generated
 // edits, against the reference that measures every candidate.
 TEST(Suggestions, AgreeWithThePlainSearchInRandomWorlds) {
