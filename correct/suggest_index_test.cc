@@ -10,7 +10,7 @@
 
 #include "correct/distance_rows.h"
 #include "correct/seen_words.h"
-#include "correct/suggest_reference.h"
+#include "tests/support/correct/suggest_reference.h"
 
 namespace correct {
 namespace {

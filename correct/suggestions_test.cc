@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "correct/suggest_reference.h"
+#include "tests/support/correct/suggest_reference.h"
+#include "common/console/stream.h"
 #include "syllable/check.h"
-#include "syllable/test_support.h"
+#include "syllable/onc.h"
+#include "tests/support/sample_onc.h"
 
 namespace correct {
 namespace {
@@ -21,15 +24,19 @@ using reference::World;
 class SampleLanguage : public EditCheck {
  public:
   SampleLanguage() {
-    syllable::Capture quiet;
-    EXPECT_EQ(syllable::read_onc_text(description_.onc, syllable::kSampleOnc), "");
+    onc_.tokens.attach(storage_.get());
+    console::Stream in;
+    in.attach_memory_input(testing_support::kSampleOnc);
+    syllable::read_onc(onc_, in, '\\');
   }
   bool accepts(std::string_view word) override {
-    return syllable::check_syllables(description_.onc, std::string(word).c_str()) == 1;
+    return syllable::check_syllables(onc_, std::string(word).c_str()) == 1;
   }
 
  private:
-  syllable::Description<> description_;
+  using Storage = syllable::TokenStorage<syllable::kVorbexTextSpace, syllable::kVorbexTokenSlots>;
+  std::unique_ptr<Storage> storage_ = std::make_unique<Storage>();
+  syllable::onc_description onc_;
 };
 
 class KeyMap : public Replacements {

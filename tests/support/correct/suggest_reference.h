@@ -1,8 +1,8 @@
 // Plain forms of the suggestion search for tests and the benchmark: the
 // distance by the whole table of prefixes, and the suggestions by
 // measuring the word against every candidate there is.
-#ifndef SUITE_CORRECT_SUGGEST_REFERENCE_H_
-#define SUITE_CORRECT_SUGGEST_REFERENCE_H_
+#ifndef SUITE_TESTS_SUPPORT_CORRECT_SUGGEST_REFERENCE_H_
+#define SUITE_TESTS_SUPPORT_CORRECT_SUGGEST_REFERENCE_H_
 
 #include <algorithm>
 #include <functional>
@@ -100,4 +100,4 @@ inline std::vector<Candidate> plain_suggestions(const World& world, const std::s
 
 }  // namespace correct::reference
 
-#endif  // SUITE_CORRECT_SUGGEST_REFERENCE_H_
+#endif  // SUITE_TESTS_SUPPORT_CORRECT_SUGGEST_REFERENCE_H_
