@@ -9,7 +9,7 @@
 #include "common/console/stream.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
-#include "syllable/reference_check.h"
+#include "tests/support/syllable/reference_check.h"
 #include "tests/support/sample_onc.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/text/alphabet.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 #include "common/text/wordstream.h"
 #include "correct/driver.h"
-#include "correct/screen_test_support.h"
+#include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
 #include "tests/support/vt_screen.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "correct/keyboard_input.h"
-#include "correct/screen_test_support.h"
+#include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
 
 namespace correct {

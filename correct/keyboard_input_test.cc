@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/console/stream.h"
-#include "correct/screen_test_support.h"
+#include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
 #include "platform/platform.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/text/alphabet.h"
 #include "common/text/pairs.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 #include "common/text/trie.h"
 #include "correct/terminal.h"
 #include "tests/support/temp_folder.h"

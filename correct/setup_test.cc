@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/text/alphabet.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 #include "common/text/trie.h"
 #include "correct/lists.h"
 #include "tests/support/sample_onc.h"

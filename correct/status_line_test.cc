@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "correct/screen_test_support.h"
+#include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
 #include "tests/support/vt_screen.h"
 

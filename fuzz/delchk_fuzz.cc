@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "programs/delchk/check.h"
 #include "programs/delchk/delimiters.h"
-#include "programs/delchk/reference_check.h"
+#include "tests/support/delchk/reference_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Harness& h = fuzz::harness();

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
-#include "syllable/reference_check.h"
+#include "tests/support/syllable/reference_check.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "syllable/test_support.h"
+#include "tests/support/syllable/test_support.h"
 
 namespace syllable {
 namespace {

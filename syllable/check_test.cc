@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "syllable/reference_check.h"
-#include "syllable/test_support.h"
+#include "tests/support/syllable/reference_check.h"
+#include "tests/support/syllable/test_support.h"
 
 namespace syllable {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "syllable/check.h"
-#include "syllable/reference_check.h"
-#include "syllable/test_support.h"
+#include "tests/support/syllable/reference_check.h"
+#include "tests/support/syllable/test_support.h"
 
 namespace syllable {
 namespace {

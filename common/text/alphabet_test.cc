@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/console/console.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 
 namespace text {
 namespace {

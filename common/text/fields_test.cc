@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/text/alphabet.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 #include "tests/support/temp_folder.h"
 
 namespace text {

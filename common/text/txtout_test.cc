@@ -10,7 +10,7 @@
 
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 
 namespace text {
 namespace {

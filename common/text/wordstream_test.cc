@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/text/alphabet.h"
-#include "common/text/test_streams.h"
+#include "tests/support/text/test_streams.h"
 
 namespace text {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "programs/delchk/reference_check.h"
+#include "tests/support/delchk/reference_check.h"
 
 namespace delchk {
 namespace {

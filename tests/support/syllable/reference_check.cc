@@ -1,4 +1,4 @@
-#include "syllable/reference_check.h"
+#include "tests/support/syllable/reference_check.h"
 
 #include <cstring>
 

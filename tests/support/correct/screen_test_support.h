@@ -1,8 +1,8 @@
 // Test helpers for the correction screen: the message stream captured,
 // a video device that records its calls, and the screen a person would
 // see on either terminal kind.
-#ifndef SUITE_CORRECT_SCREEN_TEST_SUPPORT_H_
-#define SUITE_CORRECT_SCREEN_TEST_SUPPORT_H_
+#ifndef SUITE_TESTS_SUPPORT_CORRECT_SCREEN_TEST_SUPPORT_H_
+#define SUITE_TESTS_SUPPORT_CORRECT_SCREEN_TEST_SUPPORT_H_
 
 #include <string>
 #include <vector>
@@ -95,4 +95,4 @@ inline SeenScreen seen_on_terminal(const std::string& bytes, int rows = 24) {
 }  // namespace testing
 }  // namespace correct
 
-#endif  // SUITE_CORRECT_SCREEN_TEST_SUPPORT_H_
+#endif  // SUITE_TESTS_SUPPORT_CORRECT_SCREEN_TEST_SUPPORT_H_

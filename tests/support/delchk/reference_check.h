@@ -1,8 +1,8 @@
 // The delimiter check written plainly: one recursive call per open
 // delimiter, whole lines kept and cut only when shown.  Kept for the tests
 // and the fuzz target as the yardstick of Checker's stack of levels.
-#ifndef SUITE_PROGRAMS_DELCHK_REFERENCE_CHECK_H_
-#define SUITE_PROGRAMS_DELCHK_REFERENCE_CHECK_H_
+#ifndef SUITE_TESTS_SUPPORT_DELCHK_REFERENCE_CHECK_H_
+#define SUITE_TESTS_SUPPORT_DELCHK_REFERENCE_CHECK_H_
 
 #include <string>
 
@@ -15,4 +15,4 @@ std::string plain_check_report(const DelimiterLists& lists, const std::string& i
 
 }  // namespace delchk
 
-#endif  // SUITE_PROGRAMS_DELCHK_REFERENCE_CHECK_H_
+#endif  // SUITE_TESTS_SUPPORT_DELCHK_REFERENCE_CHECK_H_

@@ -1,6 +1,6 @@
 // Helpers shared by the syllable engine's tests.
-#ifndef SUITE_SYLLABLE_TEST_SUPPORT_H_
-#define SUITE_SYLLABLE_TEST_SUPPORT_H_
+#ifndef SUITE_TESTS_SUPPORT_SYLLABLE_TEST_SUPPORT_H_
+#define SUITE_TESTS_SUPPORT_SYLLABLE_TEST_SUPPORT_H_
 
 #include <cstdio>
 #include <memory>
@@ -73,4 +73,4 @@ using testing_support::kSampleOnc;
 
 }  // namespace syllable
 
-#endif  // SUITE_SYLLABLE_TEST_SUPPORT_H_
+#endif  // SUITE_TESTS_SUPPORT_SYLLABLE_TEST_SUPPORT_H_

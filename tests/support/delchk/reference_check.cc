@@ -1,4 +1,4 @@
-#include "programs/delchk/reference_check.h"
+#include "tests/support/delchk/reference_check.h"
 
 #include "programs/delchk/check.h"
 

@@ -1,7 +1,7 @@
 // Test helpers: the standard input fed from a text and the message stream
 // gathered into a string, put back as they were when the helper goes.
-#ifndef SUITE_COMMON_TEXT_TEST_STREAMS_H_
-#define SUITE_COMMON_TEXT_TEST_STREAMS_H_
+#ifndef SUITE_TESTS_SUPPORT_TEXT_TEST_STREAMS_H_
+#define SUITE_TESTS_SUPPORT_TEXT_TEST_STREAMS_H_
 
 #include <string>
 
@@ -51,4 +51,4 @@ class DialogueCapture {
 
 }  // namespace text
 
-#endif  // SUITE_COMMON_TEXT_TEST_STREAMS_H_
+#endif  // SUITE_TESTS_SUPPORT_TEXT_TEST_STREAMS_H_

@@ -1,0 +1,3 @@
+// A text unit that reaches the floor of the correction programs.
+#include "common/console/stream.h"
+#include "correct/editor.h"

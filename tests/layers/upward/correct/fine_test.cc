@@ -1,0 +1,2 @@
+// Tests may include test support.
+#include "tests/support/vt_screen.h"
