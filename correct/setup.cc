@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
 #include "common/text/pairs.h"
@@ -212,6 +213,7 @@ int setup_answer(char* buffer) {
   if (!g_setup.stream) return 0;
   if (read_setup_line(buffer, kSetupLineSize, *g_setup.stream)) return 1;
   messages().write_text("\nRead error on set-up");
+  console::show_file_place(*g_setup.stream);
   close_setup_file();
   return 0;
 }

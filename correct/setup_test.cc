@@ -125,6 +125,7 @@ TEST_F(Setup, ASetupFileThatEndsEarlyLeavesTheRestToTheConsole) {
   EXPECT_EQ(messages,
             with_paths(std::string(kQuimalStart) + "{short.setup}" +
                        "\nRead error on set-up"
+                       "\n(at line 1 of {short.setup})"
                        "\nPress <RETURN> to include these as alphabetic characters: ~'\n"
                        "Otherwise type the characters desired: \n"
                        "\n\tUsing the following as alphabetics:\n\t~'" +
@@ -146,6 +147,7 @@ TEST_F(Setup, AnEndInTheExceptionsListIsSilentAndTheNextQuestionReportsIt) {
   EXPECT_NE(messages.find(with_paths("\nUsing {one.exc} as an exceptions file 1"
                                      "\nLoaded 1 exceptions from file 1<pool>"
                                      "\nRead error on set-up"
+                                     "\n(at line 6 of {v.setup})"
                                      "\nCharacter which separate ONC distribution classes: [\\] "
                                      "\nONC file: {sample.onc}")),
             std::string::npos)

@@ -31,6 +31,8 @@ bool g_raw_saved = false;
 int g_raw_handle = kNoHandle;
 struct termios g_saved_modes;
 const char* g_restore_sequence = nullptr;
+// The reason of the last failed open, for the message that asks again.
+int g_open_failure = 0;
 void (*g_signal_end_hook)() = nullptr;
 
 [[noreturn]] void end_on_pending_signal();
@@ -117,29 +119,40 @@ int open_file(const char* name, OpenMode mode) {
   switch (classify_name(name)) {
     case NameKind::kConsole:
     case NameKind::kMissing:
+      g_open_failure = ENODEV;
       return kNoHandle;
     case NameKind::kNull:
       path = "/dev/null";
       break;
     case NameKind::kFile:
-      if (*name == '\0') return kNoHandle;
+      if (*name == '\0') {
+        g_open_failure = ENOENT;
+        return kNoHandle;
+      }
       break;
   }
   int fd;
   do {
     fd = open(path, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR && !g_pending_signal);
-  if (fd < 0) return kNoHandle;
+  if (fd < 0) {
+    g_open_failure = errno;
+    return kNoHandle;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    g_open_failure = EISDIR;
     close(fd);
     return kNoHandle;
   }
   return fd;
 }
 
+const char* open_failure_reason() { return g_open_failure ? strerror(g_open_failure) : ""; }
+
 int open_console() {
   int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) g_open_failure = errno;
   return fd < 0 ? kNoHandle : fd;
 }
 

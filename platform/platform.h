@@ -31,6 +31,11 @@ enum class OpenMode { kRead, kWrite, kAppend };
 // are not opened here: see open_console().
 int open_file(const char* name, OpenMode mode);
 
+// Why the last open_file or open_console gave kNoHandle, in the system's
+// words ("No such file or directory", "Is a directory"); empty before any
+// failure.
+const char* open_failure_reason();
+
 // Opens the process's terminal for reading, whatever the standard input
 // is.  kNoHandle when the process has no terminal.
 int open_console();

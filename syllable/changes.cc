@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 #include "common/text/pool.h"
 
@@ -70,6 +71,7 @@ void load_changes(change_table& table, int size, console::Stream& in) {
     }
     if (!read_change(table, size, in)) {
       console::message_stream().write_text("\nWARNING: Change table overflow.");
+      console::show_file_place(in);
       table.used = static_cast<uint16_t>(size);
       break;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 
 namespace syllable {
@@ -70,7 +71,10 @@ bool onc_description::add_to_class(int class_number, int number) {
 
 namespace {
 
-[[noreturn]] void fail(const char* message) { console::fatal_end("%s", message); }
+// The fault's message, and on the next line where in the file it was met.
+[[noreturn]] void fail(console::Stream& in, const char* message) {
+  console::fatal_end("%s", console::with_file_place(message, in).c_str());
+}
 
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -90,7 +94,7 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     do {
       c = in.get_raw();
     } while (c != console::kEnd && is_white(c));
-    if (c == console::kEnd) fail(kEndOfFile);
+    if (c == console::kEnd) fail(in, kEndOfFile);
     if (c == separator) return;
     char token[kTokenLength + 1];
     int length = 0;
@@ -100,7 +104,7 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
       // it would end the text early, and a token of nothing would match
       // everywhere.
       if (c != 0) {
-        if (length == kTokenLength) fail(kTokenTooLong);
+        if (length == kTokenLength) fail(in, kTokenTooLong);
         token[length++] = static_cast<char>(c);
       }
       c = in.get_raw();
@@ -110,8 +114,8 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     if (length > 0) {
       int number = onc.tokens.find(token);
       if (number < 0) number = onc.tokens.add(token);
-      if (number < 0) fail(kTokenOverflow);
-      if (!onc.add_to_class(class_number, number)) fail(kClassOverflow);
+      if (number < 0) fail(in, kTokenOverflow);
+      if (!onc.add_to_class(class_number, number)) fail(in, kClassOverflow);
     }
     if (c == console::kEnd) return;
   }
@@ -120,10 +124,10 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
 // Reads the next pattern character, which must be one of expected.
 int expect(console::Stream& in, const char* expected) {
   int c = in.get_raw();
-  if (c == console::kEnd) fail(kEndOfFile);
+  if (c == console::kEnd) fail(in, kEndOfFile);
   if (c == 0 || !strchr(expected, c)) {
     console::message_stream().print("\nExpected a character from \"%s\", found '%c'", expected, c);
-    fail(kInvalidFile);
+    fail(in, kInvalidFile);
   }
   return c;
 }

@@ -11,6 +11,7 @@ namespace {
 Stream g_streams[kMaxStreams];
 bool g_standard_ready = false;
 ByteSink* g_console_echo = nullptr;
+bool g_no_free_slot = false;  // the last open_stream failed for want of a slot
 
 void prepare_standard_streams() {
   if (g_standard_ready) return;
@@ -99,6 +100,7 @@ void Stream::detach() {
   has_pushback_ = false;
   pushback_pos_ = last_pos_ = -1;
   sink_ = nullptr;
+  name_.clear();
   flush_interval_ms_ = -1;
   direct_limit_ = 0;
 }
@@ -274,12 +276,17 @@ Stream* open_stream(const char* name, platform::OpenMode mode) {
       break;
     }
   }
+  g_no_free_slot = slot == nullptr;
   if (!slot) return nullptr;
   int handle = kind == platform::NameKind::kConsole ? platform::open_console()
                                                     : platform::open_file(name, mode);
   if (handle == platform::kNoHandle) return nullptr;
   slot->attach_handle(handle, mode != platform::OpenMode::kRead, true);
   return slot;
+}
+
+const char* open_failure_reason() {
+  return g_no_free_slot ? "Too many open files" : platform::open_failure_reason();
 }
 
 const Stream* stream_in_the_way(const char* name, platform::OpenMode mode) {

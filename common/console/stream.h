@@ -111,6 +111,10 @@ class Stream {
   // Flushes a stream with a flush interval when the interval has passed.
   void flush_if_due();
   void set_sink(ByteSink* sink) { sink_ = sink; }
+  // The name the stream was opened by (ufopen's), for messages that say
+  // where a fault was found; empty for the standard streams and in tests.
+  const std::string& name() const { return name_; }
+  void set_name(const char* name) { name_ = name; }
 
   // --- used by the stream table and by tests ---
   void attach_handle(int handle, bool writing, bool owns_handle);
@@ -163,6 +167,7 @@ class Stream {
   long last_pos_ = -1;
 
   ByteSink* sink_ = nullptr;
+  std::string name_;
   int flush_interval_ms_ = -1;  // -1: only on request or when full
   long long last_flush_ms_ = 0;
 };
@@ -176,6 +181,8 @@ Stream& message_stream();
 // and the message stream for writing.  Gives nullptr when it cannot open
 // (a missing file, a directory, a device this machine lacks, no free slot).
 Stream* open_stream(const char* name, platform::OpenMode mode);
+// Why the last open_stream gave nullptr, in the system's words.
+const char* open_failure_reason();
 // The stream of this program, the standard ones included, that is open on
 // the ordinary file name leads to and would clash with opening it in mode:
 // one of the two writes it.  nullptr when there is none.

@@ -1,6 +1,8 @@
 #include "common/console/ufopen.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/console/console.h"
 
@@ -39,6 +41,8 @@ int skip_raw_line(Stream& stream) {
   return c;
 }
 
+bool pause_seen() { return message_stream().is_console(); }
+
 platform::OpenMode open_mode(char letter) {
   if (letter == 'w') return platform::OpenMode::kWrite;
   if (letter == 'a') return platform::OpenMode::kAppend;
@@ -57,21 +61,61 @@ bool in_use(const char* name, platform::OpenMode mode) {
   return true;
 }
 
-}  // namespace
+// The files this run has read.  An output is never opened over one of
+// them: a default output name that happens to fall on a table loaded a
+// moment before would destroy it.
+class ReadFiles {
+ public:
+  void add(const char* name) {
+    if (platform::classify_name(name) != platform::NameKind::kFile) return;
+    for (const std::string& known : names_)
+      if (platform::same_file(known.c_str(), name)) return;
+    names_.emplace_back(name);
+  }
+  bool holds(const char* name) const {
+    for (const std::string& known : names_)
+      if (platform::same_file(known.c_str(), name)) return true;
+    return false;
+  }
 
-int overwrite_ok(const char* name) {
-  Stream* probe = open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return 1;
-  bool device = probe->is_console() || is_exact_device_name(name);
-  close_stream(probe);
-  if (device) return 1;
-  message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ", name);
-  char answer[kShortAnswerSize];
-  read_from_console(answer, sizeof answer);
-  return answer_yes(answer) ? 1 : 0;
+ private:
+  std::vector<std::string> names_;
+};
+
+ReadFiles& read_files() {
+  static ReadFiles files;
+  return files;
 }
 
-Stream* ufopen(char* name, const char* mode) {
+bool read_before(const char* name) {
+  if (!read_files().holds(name)) return false;
+  message_stream().print("\n\"%s\" was read by this run; it is not written over.", name);
+  return true;
+}
+
+// "-" names the standard input or output.  The answers always come from
+// the standard input, so as an input it is refused; as an output it is
+// taken only where the caller allows it.
+bool refused_dash(const char* name, char letter) {
+  if (letter != 'r' || strcmp(name, "-") != 0) return false;
+  message_stream().write_text(
+      "\n\"-\" is the standard input, where the answers come from; it cannot be read as a file.");
+  return true;
+}
+
+// One attempt to open the name; gives nullptr and, when the system refused
+// the file, its reason.
+Stream* try_open(const char* name, char letter, const char** reason) {
+  *reason = nullptr;
+  const platform::OpenMode mode = open_mode(letter);
+  if (name[0] == '\0' || refused_dash(name, letter) || in_use(name, mode)) return nullptr;
+  if (letter == 'w' && (read_before(name) || !overwrite_ok(name))) return nullptr;
+  Stream* stream = open_stream(name, mode);
+  if (!stream) *reason = open_failure_reason();
+  return stream;
+}
+
+Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
   char letter = mode ? mode[0] : '\0';
   if (letter != 'r' && letter != 'w' && letter != 'a') {
     message_stream().write_text("\nUFOPEN-W-BAD MODE--opening file for reading.\n");
@@ -90,17 +134,19 @@ Stream* ufopen(char* name, const char* mode) {
   }
   for (;;) {
     strip_newline(local);
-    Stream* stream = nullptr;
-    if (local[0] != '\0' && !in_use(local, open_mode(letter))) {
-      if (letter != 'w' || overwrite_ok(local))
-        stream = open_stream(local, open_mode(letter));
-    }
+    const char* reason = nullptr;
+    Stream* stream = dash_is_output && strcmp(local, "-") == 0 ? &standard_output()
+                                                               : try_open(local, letter, &reason);
     if (stream) {
       if (name) copy_to_end(name, local);
+      if (letter == 'r') read_files().add(local);
+      if (stream != &standard_output() && stream != &message_stream()) stream->set_name(local);
       return stream;
     }
-    message_stream().print("\nCan't open %s file, %s\n\t\tRetry: ",
-                           letter == 'r' ? "input" : "output", local);
+    message_stream().print("\nCan't open %s file, %s\n", letter == 'r' ? "input" : "output",
+                           local);
+    if (reason && *reason) message_stream().print("\t(%s)\n", reason);
+    message_stream().write_text("\t\tRetry: ");
     if (!read_from_console(local, kNameSize)) {
       message_stream().write_text(
           "\n?UFOPEN-F-No console to type a new name at; cannot go on.\n");
@@ -109,9 +155,30 @@ Stream* ufopen(char* name, const char* mode) {
   }
 }
 
+}  // namespace
+
+int overwrite_ok(const char* name) {
+  Stream* probe = open_stream(name, platform::OpenMode::kRead);
+  if (!probe) return 1;
+  bool device = probe->is_console() || is_exact_device_name(name);
+  close_stream(probe);
+  if (device) return 1;
+  message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ", name);
+  char answer[kShortAnswerSize];
+  read_from_console(answer, sizeof answer);
+  return answer_yes(answer) ? 1 : 0;
+}
+
+Stream* ufopen(char* name, const char* mode) { return open_with_retry(name, mode, false); }
+
+Stream* ufopen_output(char* name) { return open_with_retry(name, "w", true); }
+
 void check_output(Stream* stream, const char* facility, const char* name) {
   if (!stream->has_error()) return;
   message_stream().print("\n?%s-F-Output file error (disk may be full) -- ", facility);
+  // The standard output is not a file of ours to delete (and a file that
+  // happens to be called "-" must not be touched).
+  if (stream == &standard_output()) fatal_end("%s is not complete\n", "the standard output");
   close_stream(stream);
   delete_output_file(name);
   fatal_end("%s deleted\n", name);
@@ -127,7 +194,9 @@ void end_run(bool fatal) {
   Stream& messages = message_stream();
   messages.put_text(7);
   messages.print("\nReinsert system %s if necessary, then press <RETURN>: ", "disk");
-  if (skip_raw_line(standard_input()) == kEnd) {
+  // A pause whose question nobody can see (the messages go to a file or a
+  // pipe) would only hang the run.
+  if (pause_seen() && skip_raw_line(standard_input()) == kEnd) {
     Stream* con = open_stream("CON", platform::OpenMode::kRead);
     if (con) {
       skip_raw_line(*con);
@@ -139,7 +208,7 @@ void end_run(bool fatal) {
 
 void end_pause(const char* console_name) {
   message_stream().write_text("\nReinsert system disk, then press <RETURN>:");
-  Stream* con = open_stream(console_name, platform::OpenMode::kRead);
+  Stream* con = pause_seen() ? open_stream(console_name, platform::OpenMode::kRead) : nullptr;
   if (con) {
     skip_rest_of_line(*con);
     close_stream(con);

@@ -12,8 +12,14 @@ constexpr int kNameSize = 80;  // file name buffers (79 usable)
 // Opens name (an 80-character buffer, or nullptr, or empty) in mode "r",
 // "w" or "a".  Asks for a name when none is given, asks again at the
 // console until a file opens, and writes the name finally opened back
-// into the caller's buffer.  Never returns without a stream.
+// into the caller's buffer.  Never returns without a stream.  A name that
+// cannot be opened is asked again with the system's reason; so is an
+// input named "-" (the standard input carries the answers) and an output
+// that names a file this run has read.
 Stream* ufopen(char* name, const char* mode);
+// ufopen(name, "w") for a report or text output that may go down a pipe:
+// the name "-" (given, or typed at a retry) is the standard output.
+Stream* ufopen_output(char* name);
 
 // 1 when writing to name may go ahead, 0 when the user refused.
 int overwrite_ok(const char* name);

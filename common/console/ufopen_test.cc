@@ -97,16 +97,24 @@ TEST_F(UfopenTest, RetriesAtTheKeyboardUntilAFileOpens) {
   folder_.write("answers", "given.txt\n");
   PtySession session;
   start(&session, {"r", "missing.txt"}, "answers");
-  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n\t\tRetry: "))
+  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n"
+                                "\t(No such file or directory)\r\r\n\t\tRetry: "))
       << session.output();
   session.type("\n");
   size_t from = session.output().size();
   ASSERT_TRUE(session.wait_for("Can't open input file, \r\r\n\t\tRetry: ", 5000, from));
-  for (const char* refused : {"sub", "Com3", "aux"}) {
+  // Each refusal gives the system's reason on the line after.
+  const struct {
+    const char* name;
+    const char* reason;
+  } refusals[] = {{"sub", "Is a directory"}, {"Com3", "No such device"}, {"aux", "No such device"}};
+  for (const auto& refused : refusals) {
     from = session.output().size();
-    session.type(std::string(refused) + "\n");
-    ASSERT_TRUE(session.wait_for(std::string("Can't open input file, ") + refused, 5000, from))
-        << refused;
+    session.type(std::string(refused.name) + "\n");
+    ASSERT_TRUE(session.wait_for(std::string("Can't open input file, ") + refused.name +
+                                     "\r\r\n\t(" + refused.reason + ")\r\r\n\t\tRetry: ",
+                                 5000, from))
+        << refused.name << session.output().substr(from);
   }
   session.type("given.txt\n");
   EXPECT_EQ(session.wait_exit(), 0);

@@ -3,14 +3,17 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 #include "common/text/trie.h"
 
 namespace text {
 namespace {
 
-[[noreturn]] void missing_delimiter() {
+// The line that lacks a quote has just been read: the place shown is its.
+[[noreturn]] void missing_delimiter(console::Stream& file) {
   console::message_stream().write_text("\n?Missing delimiter in changes");
+  console::show_file_place(file);
   console::end_program(1);
 }
 
@@ -25,17 +28,17 @@ void take_text(char* buffer, const char* from, const char* to) {
 
 // Cuts the two texts out of a line that starts (after blanks) with a
 // quote at `open`.
-void cut_pair(const char* open, char* key, char* value) {
+void cut_pair(console::Stream& file, const char* open, char* key, char* value) {
   const char* key_end = strchr(open + 1, '"');
-  if (!key_end) missing_delimiter();
+  if (!key_end) missing_delimiter(file);
   const char* value_open = strchr(key_end + 1, '"');
-  if (!value_open) missing_delimiter();
+  if (!value_open) missing_delimiter(file);
   // The value holds at least one character: a quote right after its
   // opening quote belongs to it.
   const char* value_start = value_open + 1;
-  if (*value_start == '\0') missing_delimiter();
+  if (*value_start == '\0') missing_delimiter(file);
   const char* value_end = strchr(value_start + 1, '"');
-  if (!value_end) missing_delimiter();
+  if (!value_end) missing_delimiter(file);
   take_text(key, open + 1, key_end);
   take_text(value, value_start, value_end);
 }
@@ -60,7 +63,7 @@ int read_pair(console::Stream& file, char* key, char* value) {
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;
     if (*p != '"') continue;
-    cut_pair(p, key, value);
+    cut_pair(file, p, key, value);
     return 0;
   }
 }
@@ -74,6 +77,7 @@ int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels, int
       console::message_stream().print(
           "\nHYPHEN-W-Replacement over %d characters, change \"%s\" left out", kMaxReplacement,
           first);
+      console::show_file_place(file);
       continue;
     }
     PoolAddress entry = trie_make_entry();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 
 namespace delchk {
@@ -46,10 +47,9 @@ DelimiterLists ask_delimiters() {
     console::Stream* file = console::ufopen(name, "r");
     DelimiterLists lists;
     ListsRead result = read_delimiter_file(*file, &lists);
-    console::close_stream(file);
     switch (result) {
       case ListsRead::kValid:
-        return lists;
+        break;
       case ListsRead::kInvalid:
         messages.write_text("\nInvalid delimiter file.");
         break;
@@ -57,6 +57,9 @@ DelimiterLists ask_delimiters() {
         messages.write_text("\nDelimiter lists are not the same length.");
         break;
     }
+    if (result != ListsRead::kValid) console::show_file_place(*file);
+    console::close_stream(file);
+    if (result == ListsRead::kValid) return lists;
   }
 }
 

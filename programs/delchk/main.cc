@@ -1,10 +1,19 @@
 // DELCHK: checks that the delimiters of texts pair up and nest.
+#include "common/console/command_line.h"
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
 #include "programs/delchk/check.h"
 #include "programs/delchk/delimiters.h"
 
 namespace {
+
+const console::ProgramAbout kAbout = {
+    "delchk", "DELIMITER PAIRING AND NESTING CHECK  Version 2.1 (16-Jan-87)",
+    "delchk checks that the brackets, braces and quotes of texts (or the pairs of\n"
+    "a delimiter file) pair up and nest, and reports every closing delimiter\n"
+    "without a partner and every opening one left open, with its line.\n",
+    "The report goes to the file named at \"Output file:\", to the messages (con,\n"
+    "the default) or, named \"-\", to the standard output.\n"};
 
 // DELCHK's questions are not repeated after a redirected answer.
 void ask_name(const char* question, char* name) {
@@ -20,15 +29,16 @@ void check_report(console::Stream* report, const char* report_name) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  console::answer_command_line(argc, argv, kAbout);
   console::Stream& messages = console::message_stream();
-  messages.write_text("\nDELIMITER PAIRING AND NESTING CHECK  Version 2.1 (16-Jan-87)");
+  messages.print("\n%s", kAbout.banner);
   delchk::DelimiterLists lists = delchk::ask_delimiters();
 
   char name[console::kNameSize];
   ask_name("\nOutput file: [con] ", name);
   if (name[0] == '\0') console::copy_to_end(name, "con");
-  console::Stream* report = console::ufopen(name, "w");
+  console::Stream* report = console::ufopen_output(name);
   char report_name[console::kNameSize];
   console::copy_to_end(report_name, name);
 

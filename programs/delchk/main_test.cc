@@ -47,7 +47,8 @@ TEST_F(DelchkProgram, AnswersAtTheKeyboardAndTheNamesFinallyOpened) {
   start(&session, {}, "answers");
   ASSERT_TRUE(session.wait_for("\"report.txt\" already exists.  Overwrite it? [n] "));
   session.type("y\n");
-  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n\t\tRetry: "));
+  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n"
+                                "\t(No such file or directory)\r\r\n\t\tRetry: "));
   session.type("text.txt\n");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(folder_.read("report.txt"),

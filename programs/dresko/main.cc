@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/console/command_line.h"
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
@@ -19,6 +20,16 @@
 namespace {
 
 using console::kNameSize;
+
+const console::ProgramAbout kAbout = {
+    "dresko", "SYLLABLE BASED SPELLING CHECK  Version 3.0 (16-Jan-87)",
+    "dresko lists every word of standard format texts that cannot be divided into\n"
+    "syllables of the language, as an ONC description of its letter groups and\n"
+    "syllable patterns defines them; an orthography change table may respell each\n"
+    "word before its check.\n",
+    "The report goes to the file named at \"Output file:\", to the messages (con,\n"
+    "the default) or, named \"-\", to the standard output:\n"
+    "  dresko < answers | sort | uniq -c\n"};
 
 syllable::TokenStorage<syllable::kDreskoTextSpace, syllable::kDreskoTokenSlots> token_storage;
 syllable::onc_description onc;
@@ -98,10 +109,11 @@ void check_file(console::Stream* input, const char* input_name, console::Stream*
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  console::answer_command_line(argc, argv, kAbout);
   console::install_fatal_end(dresko_fatal_end);
   console::Stream& messages = console::message_stream();
-  messages.print("\n%s\n", "SYLLABLE BASED SPELLING CHECK  Version 3.0 (16-Jan-87)");
+  messages.print("\n%s\n", kAbout.banner);
   text::setup_alloc(15000, 4);
   text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
   text::build_token_starts();
@@ -113,7 +125,7 @@ int main() {
   char report_name[kNameSize];
   console::ask("\nOutput file: [con] ", report_name, kNameSize);
   if (report_name[0] == '\0') console::copy_to_end(report_name, "con");
-  console::Stream* report = console::ufopen(report_name, "w");
+  console::Stream* report = console::ufopen_output(report_name);
 
   char input_name[kNameSize];
   console::ask("\nInput file: ", input_name, kNameSize);

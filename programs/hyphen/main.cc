@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/console/command_line.h"
 #include "common/console/console.h"
 #include "common/console/file_name.h"
 #include "common/console/ufopen.h"
@@ -19,6 +20,14 @@
 namespace {
 
 using console::kNameSize;
+
+const console::ProgramAbout kAbout = {
+    "hyphen", "WORD CHANGE  Version 2.3 (16-Jan-87)",
+    "hyphen applies a table of string changes to every word of standard format\n"
+    "texts (anywhere in a word, at its end, at its beginning, or to whole words)\n"
+    "and writes each text, changed, to a new file.\n",
+    "Each text goes to the file named at \"Output file:\" (by default the input's\n"
+    "name with .chg) or, named \"-\", to the standard output.\n"};
 
 bool answers_redirected() { return !console::is_console(console::standard_input()); }
 
@@ -75,7 +84,7 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
   char answer[kNameSize];
   console::ask_quietly(question, answer, kNameSize);
   if (answer[0] != '\0') console::copy_to_end(output_name, answer);
-  console::Stream* output = console::ufopen(output_name, "w");
+  console::Stream* output = console::ufopen_output(output_name);
   echo(output_name);
 
   text::WordRecord record;
@@ -102,9 +111,10 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  console::answer_command_line(argc, argv, kAbout);
   console::install_fatal_end(console::fatal_exit);
-  console::message_stream().write_text("\nWORD CHANGE  Version 2.3 (16-Jan-87)\n");
+  console::message_stream().print("\n%s\n", kAbout.banner);
   text::setup_alloc(60000, 7);
   text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
   text::build_token_starts();

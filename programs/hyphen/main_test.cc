@@ -65,7 +65,8 @@ TEST_F(HyphenProgram, RetryAndOverwriteAreAnsweredAtTheKeyboard) {
   folder_.write("answers", "\n\n0\ntable\n\nmissing.txt\n\n\n");
   PtySession session;
   start(&session, {}, "answers");
-  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n\t\tRetry: "));
+  ASSERT_TRUE(session.wait_for("Can't open input file, missing.txt\r\r\n"
+                                "\t(No such file or directory)\r\r\n\t\tRetry: "));
   session.type("cat.txt\n");
   // The name finally opened is the one shown, and the default output
   // comes from it.

@@ -1,10 +1,25 @@
 // VORBEX: interactive spelling correction by syllable structure.
+#include "common/console/command_line.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/driver.h"
 #include "correct/setup.h"
 
-int main() {
+namespace {
+
+const console::ProgramAbout kAbout = {
+    "vorbex", "SYLLABLE BASED SPELLING CORRECTION  Version 2.0 (16-Jan-87)",
+    "vorbex corrects standard format texts at the terminal: each word that, respelt\n"
+    "by an orthography change table, cannot be divided into syllables by the\n"
+    "language's ONC description is shown in its context and corrected in a\n"
+    "one-line editor; corrections can be kept as auto-corrections and exceptions.\n",
+    "The corrected text goes to the file named at \"Output file:\" (by default the\n"
+    "input's name with .spl).  The correction screen needs a terminal.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  console::answer_command_line(argc, argv, kAbout);
   correct::setup_dialogue(correct::Program::vorbex);
   correct::correct_files();
   console::message_stream().put_raw('\n');

@@ -375,10 +375,11 @@ TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
     int row = size.status_row;
     EXPECT_EQ(vt.row_text(row + 2), "Input file: missing.txt") << vt.dump();
     EXPECT_EQ(vt.row_text(row + 4), "Can't open input file, missing.txt") << vt.dump();
-    EXPECT_EQ(vt.row_text(row + 5), "                Retry: text.txt") << vt.dump();
-    EXPECT_EQ(vt.row_text(row + 6), "") << vt.dump();
-    EXPECT_EQ(vt.row_text(row + 7), "Output file: [text.spl]") << vt.dump();
-    EXPECT_EQ(vt.row_text(row + 9), "\"text.spl\" already exists.  Overwrite it? [n]")
+    EXPECT_EQ(vt.row_text(row + 5), "        (No such file or directory)") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 6), "                Retry: text.txt") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 7), "") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 8), "Output file: [text.spl]") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 10), "\"text.spl\" already exists.  Overwrite it? [n]")
         << vt.dump();
     s.type("y\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");

@@ -13,6 +13,14 @@
 namespace testing_support {
 namespace {
 
+std::string read_and_remove(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  unlink(path.c_str());
+  return bytes.str();
+}
+
 std::string temp_path(const char* what) {
   char pattern[64];
   snprintf(pattern, sizeof pattern, "/tmp/run-%s-XXXXXX", what);
@@ -29,13 +37,14 @@ ProgramRun run_without_terminal(const std::string& program,
                                 long file_limit) {
   std::string answers_path = temp_path("answers");
   std::string messages_path = temp_path("messages");
+  std::string output_path = temp_path("output");
   std::ofstream(answers_path, std::ios::binary) << answers;
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
     if (chdir(directory.c_str()) != 0) _exit(126);
     dup2(open(answers_path.c_str(), O_RDONLY), 0);
-    dup2(open("/dev/null", O_WRONLY), 1);
+    dup2(open(output_path.c_str(), O_WRONLY | O_TRUNC), 1);
     dup2(open(messages_path.c_str(), O_WRONLY | O_TRUNC), 2);
     if (file_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
@@ -50,13 +59,10 @@ ProgramRun run_without_terminal(const std::string& program,
   }
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
-  std::ifstream in(messages_path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
   unlink(answers_path.c_str());
-  unlink(messages_path.c_str());
   int code = pid < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {bytes.str(), code};
+  std::string messages = read_and_remove(messages_path);
+  return {messages, read_and_remove(output_path), code};
 }
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@ namespace testing_support {
 
 struct ProgramRun {
   std::string messages;  // all it wrote on its message stream
+  std::string output;    // all it wrote on its standard output
   int exit_code;         // or 128 + signal
 };
 
