@@ -15,6 +15,7 @@
 #include "common/text/trie.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
+#include "programs/hyphen/change_matcher.h"
 #include "programs/hyphen/change_word.h"
 
 namespace {
@@ -76,7 +77,7 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
 
 // Changes the words of one input file into the output file.
 void change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
-                 text::PoolAddress root) {
+                 const hyphen::ChangeMatcher& changes) {
   char output_name[kNameSize];
   console::default_output_name(input_name, ".chg", output_name);
   char question[kNameSize + 32];
@@ -93,7 +94,7 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
   char changed[hyphen::kChangedWordSize];
   while (text::next_word(*input, record, words_read)) {
     if (text::field_selected(markers, record)) {
-      const char* result = hyphen::change_word(record.word, changed, root);
+      const char* result = changes.change_word(record.word, changed);
       if (result != record.word) {
         if (altered < INT32_MAX) ++altered;
         record.word = changed;
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   const text::PoolAddress root = text::trie_make_node();
   const int match_type = ask_match_type();
   load_change_table(root, trie_levels, match_type);
+  const hyphen::ChangeMatcher changes(root);
   const text::MarkerList markers = text::load_marker_fields(nullptr);
 
   char input_name[kNameSize];
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
   for (;;) {
     console::Stream* input = console::ufopen(input_name, "r");
     echo(input_name);
-    change_file(input, input_name, markers, root);
+    change_file(input, input_name, markers, changes);
     console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
     if (input_name[0] == '\0') break;
   }

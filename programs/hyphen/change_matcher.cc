@@ -1,0 +1,149 @@
+#include "programs/hyphen/change_matcher.h"
+
+#include <cstring>
+
+#include "common/text/trie.h"
+#include "programs/hyphen/change_word.h"
+
+namespace hyphen {
+namespace {
+
+using text::PoolAddress;
+
+constexpr char kMatchCharacters[] = " abc";
+
+struct Entry {
+  std::string key;
+  int match;  // position in kMatchCharacters
+  std::string replacement;
+};
+
+// The entries of the trie in the order a walk examines them: a node's
+// list before the nodes below it.  Entries of the same key lie on one
+// path, so among them this is the order of the walk.
+void collect(PoolAddress node, std::string& path, std::vector<Entry>& entries) {
+  for (PoolAddress e = text::node_entries(node); e != 0; e = text::entry_next(e)) {
+    const char* value = text::pool_text(text::entry_value(e));
+    const char* match = value[0] ? strchr(kMatchCharacters, value[0]) : nullptr;
+    if (!match) continue;  // a value no change_word examination accepts
+    std::string key = path + text::pool_text(text::entry_rest(e));
+    if (key.empty()) continue;  // takes no character, so never applies
+    entries.push_back({std::move(key), static_cast<int>(match - kMatchCharacters),
+                       std::string(value + 1, strnlen(value + 1, kReplacementSize - 1))});
+  }
+  for (const char* c = text::pool_text(text::node_branch_chars(node)); *c; ++c) {
+    PoolAddress child = text::trie_child(node, *c);
+    if (!child) continue;
+    path.push_back(*c);
+    collect(child, path, entries);
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+ChangeMatcher::ChangeMatcher(PoolAddress root) {
+  std::vector<Entry> entries;
+  std::string path;
+  collect(root, path, entries);
+
+  for (const Entry& e : entries)
+    for (unsigned char c : e.key)
+      if (column_[c] == 0) column_[c] = static_cast<uint8_t>(columns_++);
+  stride_ = kCases + columns_;
+  auto new_row = [&] {
+    rows_.resize(rows_.size() + stride_, 0);
+    for (size_t i = 0; i < kCases; ++i) rows_[rows_.size() - stride_ + i] = kNone;
+    return static_cast<int32_t>(rows_.size() / stride_ - 1);
+  };
+  new_row();
+
+  // Per state and match character (" abc"), the first entry examined.
+  std::vector<int32_t> first(4, kNone);
+  for (const Entry& e : entries) {
+    int32_t state = 0;
+    for (unsigned char c : e.key) {
+      const size_t at = static_cast<size_t>(state) * stride_ + kCases + column_[c];
+      if (rows_[at] == 0) {
+        const int32_t next = new_row();
+        rows_[at] = next;
+        first.resize(first.size() + 4, kNone);
+      }
+      state = rows_[at];
+    }
+    int32_t& slot = first[static_cast<size_t>(state) * 4 + static_cast<size_t>(e.match)];
+    if (slot != kNone) continue;
+    slot = static_cast<int32_t>(replacements_.size());
+    replacements_.push_back(e.replacement);
+  }
+
+  // The winner of each case: " " applies always, "a" at the word's end,
+  // "b" at its start, "c" at both; the highest applying one wins.
+  const size_t states = rows_.size() / stride_;
+  for (size_t state = 0; state < states; ++state) {
+    for (int at_start = 0; at_start < 2; ++at_start) {
+      for (int at_end = 0; at_end < 2; ++at_end) {
+        const bool applies[4] = {true, at_end == 1, at_start == 1, at_start && at_end};
+        int32_t& w = rows_[state * stride_ + static_cast<size_t>(at_start * 2 + at_end)];
+        for (int m = 3; m >= 0 && w == kNone; --m)
+          if (applies[m]) w = first[state * 4 + static_cast<size_t>(m)];
+      }
+    }
+  }
+}
+
+const char* ChangeMatcher::change_word(const char* word, char* changed) const {
+  // Unchanged characters are copied a run at a time, when a change
+  // applies and at the end.  The new word only grows, so it fits 99
+  // characters exactly when every piece fits on its way.
+  size_t length = 0;
+  bool any_change = false;
+  const char* unchanged = word;
+  auto append = [&](const char* bytes, size_t count) {
+    if (length + count > kChangedWordSize - 1) return false;
+    memcpy(changed + length, bytes, count);
+    length += count;
+    return true;
+  };
+  const char* at = word;
+  while (*at != '\0') {
+    const bool at_word_start = at == word;
+    // The longest key whose winner applies here.
+    size_t best_length = 0;
+    int32_t best = kNone;
+    const int32_t* state = row(0);
+    for (size_t walked = 0;;) {
+      const int32_t next = state[kCases + column_[static_cast<unsigned char>(at[walked])]];
+      if (next == 0) break;  // also at the word's end: its 0 is in no key
+      state = row(next);
+      ++walked;
+      const int32_t w = state[at_word_start * 2 + (at[walked] == '\0')];
+      if (w != kNone) {
+        best = w;
+        best_length = walked;
+      }
+    }
+    if (best == kNone) {
+      ++at;
+      continue;
+    }
+    const std::string& replacement = replacements_[static_cast<size_t>(best)];
+    if (!append(unchanged, static_cast<size_t>(at - unchanged)) ||
+        !append(replacement.data(), replacement.size())) {
+      changed[0] = '\0';
+      return word;
+    }
+    any_change = true;
+    at += best_length;
+    unchanged = at;
+  }
+  if (!any_change) return word;
+  if (!append(unchanged, static_cast<size_t>(at - unchanged))) {
+    changed[0] = '\0';
+    return word;
+  }
+  changed[length] = '\0';
+  return changed;
+}
+
+}  // namespace hyphen

@@ -1,0 +1,113 @@
+#include "programs/hyphen/change_matcher.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/console/stream.h"
+#include "common/text/pairs.h"
+#include "common/text/trie.h"
+#include "programs/hyphen/change_word.h"
+
+namespace hyphen {
+namespace {
+
+class ChangeMatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console::message_stream().flush();
+    console::message_stream().attach_memory_output(&messages_);
+  }
+  void TearDown() override {
+    console::Stream& out = console::message_stream();
+    out.attach_handle(platform::kStderr, true, false);
+    out.set_flush_interval(100);
+  }
+  // The result of a change: "=" for the word itself, else the new word.
+  static std::string shown(const char* word, const char* result) {
+    return result == word ? "=" : std::string(result);
+  }
+  // The matcher and the walk down the trie give the same for word.
+  void expect_same(text::PoolAddress root, const ChangeMatcher& matcher, const std::string& word,
+                   const std::string& table) {
+    char by_trie[kChangedWordSize];
+    char by_matcher[kChangedWordSize];
+    const std::string want = shown(word.c_str(), hyphen::change_word(word.c_str(), by_trie, root));
+    const std::string got = shown(word.c_str(), matcher.change_word(word.c_str(), by_matcher));
+    ASSERT_EQ(got, want) << "word '" << word << "' table:\n" << table;
+  }
+  std::string messages_;
+};
+
+std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
+  std::string text(rng() % (most + 1), ' ');
+  for (char& c : text) c = letters[rng() % strlen(letters)];
+  return text;
+}
+
+// Random tables filed straight into the trie, so that any match character
+// and replacement occur (the loader refuses replacements over 39
+// characters; the matcher cuts them as change_word does), at any depth
+// limit, with keys repeated and sharing prefixes.
+TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGives) {
+  std::mt19937 rng(1919);
+  for (int round = 0; round < 400; ++round) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    const int levels = round % 5 == 0 ? text::kDefaultTrieLevels : 1 + static_cast<int>(rng() % 4);
+    const int changes = static_cast<int>(rng() % (round % 3 == 0 ? 200 : 12));
+    std::string table;
+    for (int i = 0; i < changes; ++i) {
+      const std::string key = random_text(rng, "abcab", 4);
+      std::string value(1, " abcx"[rng() % 5]);  // x: a value no match accepts
+      value += random_text(rng, "xyz", rng() % 20 == 0 ? 60 : 3);
+      const text::PoolAddress entry = text::trie_make_entry();
+      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
+      text::trie_insert(key.c_str(), entry, root, levels);
+      table += "'" + key + "' > '" + value + "'\n";
+    }
+    const ChangeMatcher matcher(root);
+    for (int w = 0; w < 100; ++w) {
+      expect_same(root, matcher, random_text(rng, "abcd", w % 10 == 0 ? 99 : 7), table);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The cases that decide between changes, through the loader as a user's
+// table would be read.
+TEST_F(ChangeMatcherTest, LoadedTables) {
+  struct Case {
+    int type;
+    std::string table;
+    std::vector<std::string> words;
+  } cases[] = {
+      {0, "\"ph\" \"f\"", {"philosophy", "dog", ""}},
+      {1, "\"y\" \"ie\"", {"happy", "yes", "y"}},
+      {2, "\"un\" \"non\"", {"undo", "fun", "unun"}},
+      {3, "\"colour\" \"color\"", {"colour", "colours"}},
+      {0, "\"a\" \"1\"\n\"ab\" \"2\"", {"abc", "acb"}},
+      {0, "\"a\" \"b\"\n\"b\" \"c\"", {"ab"}},
+      {0, "\" ab\" \"X\"\n\"ab\" \"Y\"", {"abab", "ab"}},
+      {0, "\"ou\" \"u\"\n\"ou\" \"oo\"", {"you", "ou"}},
+      {0, "\"Ab\" \"x\"", {"ab"}},
+      {0, "\"a\" \"a\"", {"a", "b"}},
+      {0, "\" a \" \"e\"\n\"a \" \"i\"\n\" a\" \"o\"\n\"a\" \"u\"", {"a", "aa", "aaa", "ba"}},
+      {0, "\"a\" \"" + std::string(39, 'x') + "\"", {std::string(3, 'a'), "a"}},
+  };
+  for (const Case& c : cases) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    console::Stream file;
+    file.attach_memory_input(c.table);
+    text::load_pairs(file, root, text::kDefaultTrieLevels, c.type);
+    file.detach();
+    const ChangeMatcher matcher(root);
+    for (const std::string& word : c.words) expect_same(root, matcher, word, c.table);
+  }
+}
+
+}  // namespace
+}  // namespace hyphen
