@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"

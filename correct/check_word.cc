@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/trie.h"
 #include "common/text/txtout.h"
@@ -236,7 +237,7 @@ void show_context(const text::WordRecord& record, Stream& in) {
   int lines = layout.lines_after - count_line_feeds(record.after, record.after_length);
   show_following_text(in, writer, lines);
 
-  if (!in.seek(position)) fatal_exit("\n%s-F-Seek failure on input", "QUIMAL");
+  if (!in.seek(position)) console::fatal_end("\n%s-F-Seek failure on input", "QUIMAL");
   // The byte at the position is given back as it was read, so that the
   // next read takes the same character, filtered or not.
   if (next != console::kEnd) {

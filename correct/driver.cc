@@ -5,6 +5,7 @@
 
 #include "common/console/console.h"
 #include "common/console/file_name.h"
+#include "common/console/program_end.h"
 #include "common/text/fields.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
@@ -144,7 +145,7 @@ void correct_files() {
   console::break_guard(false);
 }
 
-void fatal_exit(const char* format, const char* argument) {
+void fatal_exit_with_lists(const char* format, const char* argument) {
   // A second fatal error, or a Ctrl-C, while this end runs ends at once.
   if (g_ending) console::end_run(true);
   g_ending = true;

@@ -21,7 +21,7 @@ void default_output_name(char* input_name, char* output);
 // The correction programs' fatal end (installed with
 // console::install_fatal_end): the message on a cleared screen, the offer
 // to save the lists, then end_run with exit code 1.
-[[noreturn]] void fatal_exit(const char* format, const char* argument);
+[[noreturn]] void fatal_exit_with_lists(const char* format, const char* argument);
 
 // Reached on a Ctrl-C at a key or an answer of the correction run: offers
 // to save the file in hand, then the lists; ends with exit code 0.

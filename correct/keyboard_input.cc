@@ -1,6 +1,7 @@
 #include "correct/keyboard_input.h"
 
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/terminal.h"
@@ -12,19 +13,16 @@ constexpr int kCtrlC = 3;
 constexpr int kCtrlU = 21;
 
 char g_reply[kReplySize];
-BreakHandler g_break_handler = nullptr;
 bool g_in_break = false;
 
 [[noreturn]] void start_break() {
   flush_screen();
-  if (g_break_handler) {
-    struct InBreak {
-      InBreak() { g_in_break = true; }
-      ~InBreak() { g_in_break = false; }
-    } in_break;
-    g_break_handler();
-  }
-  console::end_program(1);
+  // The end may ask; a Ctrl-C typed at its questions is ignored.
+  struct InBreak {
+    InBreak() { g_in_break = true; }
+    ~InBreak() { g_in_break = false; }
+  } in_break;
+  console::break_end();
 }
 
 // The next code from the keyboard.  It is readied for the key before the
@@ -111,7 +109,6 @@ bool read_stream_line(console::Stream& stream, char* buffer, int size) {
 
 char* reply_buffer() { return g_reply; }
 
-void set_break_handler(BreakHandler handler) { g_break_handler = handler; }
 
 int read_key() {
   for (;;) {

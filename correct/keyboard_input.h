@@ -6,7 +6,8 @@
 // DELETE takes back one character, CTRL/U the whole answer, RETURN ends
 // it (echoed as a line end); special keys and other control keys are
 // ignored, and a character beyond the buffer rings the bell.  A Ctrl-C
-// at a key or in an answer goes at once to the break handler.
+// at a key or in an answer goes at once to the break end
+// (console::break_end); a Ctrl-C typed while that runs is ignored.
 // Without a keyboard (a program run without identify_terminal, tests),
 // keys are bytes of the standard input and answers lines of it read
 // through the text layer.
@@ -19,13 +20,6 @@ namespace correct {
 constexpr int kReplySize = 100;
 char* reply_buffer();
 
-// Called on a Ctrl-C at a key or an answer (the correction programs'
-// break dialogue).  It must end the program; if it returns, or none is
-// set, the program ends with exit code 1.  A Ctrl-C typed while it runs
-// is ignored.
-using BreakHandler = void (*)();
-void set_break_handler(BreakHandler handler);
-
 // One key code 0-255 without echo; RETURN (13) is given as a line feed
 // (10); a special key as 0 and then its code (keys.h).  When the
 // keyboard has gone, every key reads as RETURN, so no loop waits for ever.
@@ -34,7 +28,7 @@ int read_key();
 // One answer line into buffer (size bytes, at most size - 1 characters
 // kept; the rest of a longer line is read and dropped), without its line
 // end; an ended input leaves it empty.  The message stream is flushed
-// first.  A Ctrl-C anywhere in the line goes to the break handler.
+// first.  A Ctrl-C anywhere in the line goes to the break end.
 void read_reply(char* buffer, int size);
 
 // A number from low to high typed at the console, read as "%d" from the

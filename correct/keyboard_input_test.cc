@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
@@ -33,10 +34,10 @@ class Replies : public ::testing::Test {
  protected:
   void SetUp() override {
     g_breaks = 0;
-    set_break_handler(throwing_break);
+    console::install_break_end(throwing_break);
   }
   void TearDown() override {
-    set_break_handler(nullptr);
+    console::install_break_end(nullptr);
     use_terminal(TermKind::ansi, nullptr, nullptr);
   }
 };
@@ -147,7 +148,7 @@ TEST_F(Replies, ACtrlCWhileTheBreakHandlerAsksIsIgnored) {
   FakeKeyboard keys;
   keys.type_text("\x03y\x03\r");
   use_terminal(TermKind::bios, &video, &keys);
-  set_break_handler(asking_break);
+  console::install_break_end(asking_break);
   EXPECT_THROW(read_key(), BreakReached);
   EXPECT_EQ(g_breaks, 1);
   EXPECT_EQ(g_break_answer, "y");
@@ -175,7 +176,7 @@ TEST(ReadKeyDeathTest, ABreakHandlerThatReturnsEndsTheProgram) {
       {
         FakeKeyboard keys{3};
         use_terminal(TermKind::ansi, nullptr, &keys);
-        set_break_handler([] {});
+        console::install_break_end([] {});
         read_key();
       },
       ::testing::ExitedWithCode(1), "");

@@ -5,6 +5,7 @@
 
 #include "common/console/console.h"
 #include "common/console/file_place.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
 #include "common/text/pairs.h"
@@ -240,8 +241,8 @@ void setup_questions(Program program) {
 }
 
 void setup_dialogue(Program program) {
-  console::install_fatal_end(fatal_exit);
-  set_break_handler(break_dialogue);
+  console::install_fatal_end(fatal_exit_with_lists);
+  console::install_break_end(break_dialogue);
   set_status_program(program == Program::quimal ? "QUIMAL" : "VORBEX");
   setup_questions(program);
   identify_terminal();

@@ -4,6 +4,7 @@
 
 #include "common/console/console.h"
 #include "common/console/format.h"
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/live_screen.h"

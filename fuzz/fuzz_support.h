@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 

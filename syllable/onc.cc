@@ -4,6 +4,7 @@
 
 #include "common/console/console.h"
 #include "common/console/file_place.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 
 namespace syllable {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 
 namespace console {
 namespace {
-
-FatalEnd g_fatal_end = nullptr;
-ProgramEnd g_program_end = nullptr;
 
 bool is_exact_device_name(const char* name) {
   static const char* const kDevices[] = {"NUL", "nul", "AUX", "aux",
@@ -30,18 +28,6 @@ bool read_from_console(char* answer, int size) {
   close_stream(con);
   return true;
 }
-
-// Reads raw bytes up to and including a line feed; gives the last byte
-// read, kEnd when the stream ended first.
-int skip_raw_line(Stream& stream) {
-  int c;
-  do {
-    c = stream.get_raw();
-  } while (c != kEnd && c != '\n');
-  return c;
-}
-
-bool pause_seen() { return message_stream().is_console(); }
 
 platform::OpenMode open_mode(char letter) {
   if (letter == 'w') return platform::OpenMode::kWrite;
@@ -188,56 +174,6 @@ void delete_output_file(const char* name) {
   // Only a real file is deleted: an output sent to a device leaves no file,
   // and a file that happens to be called like one must not be touched.
   if (platform::classify_name(name) == platform::NameKind::kFile) platform::remove_file(name);
-}
-
-void end_run(bool fatal) {
-  Stream& messages = message_stream();
-  messages.put_text(7);
-  messages.print("\nReinsert system %s if necessary, then press <RETURN>: ", "disk");
-  // A pause whose question nobody can see (the messages go to a file or a
-  // pipe) would only hang the run.
-  if (pause_seen() && skip_raw_line(standard_input()) == kEnd) {
-    Stream* con = open_stream("CON", platform::OpenMode::kRead);
-    if (con) {
-      skip_raw_line(*con);
-      close_stream(con);
-    }
-  }
-  end_program(fatal ? 1 : 0);
-}
-
-void end_pause(const char* console_name) {
-  message_stream().write_text("\nReinsert system disk, then press <RETURN>:");
-  Stream* con = pause_seen() ? open_stream(console_name, platform::OpenMode::kRead) : nullptr;
-  if (con) {
-    skip_rest_of_line(*con);
-    close_stream(con);
-  }
-  message_stream().write_text("\n");
-}
-
-void fatal_exit(const char* format, const char* argument) {
-  message_stream().print(format, argument);
-  end_run(true);
-}
-
-void install_fatal_end(FatalEnd end) { g_fatal_end = end; }
-
-void fatal_end(const char* format, const char* argument) {
-  if (g_fatal_end) g_fatal_end(format, argument);
-  // An installed end that returns, or none installed: end plainly.
-  message_stream().print(format, argument);
-  end_program(1);
-}
-
-void break_guard(bool on) { platform::set_break_guard(on); }
-
-void install_program_end(ProgramEnd end) { g_program_end = end; }
-
-void end_program(int code) {
-  if (g_program_end) g_program_end(code);
-  close_all_streams();
-  platform::exit_process(code);
 }
 
 }  // namespace console

@@ -1,5 +1,5 @@
 // Opening files with retry, overwrite question and device checks; output
-// error handling; the program's ends and pauses.
+// error handling.  The program's ends are in program_end.h.
 #ifndef SUITE_COMMON_CONSOLE_UFOPEN_H_
 #define SUITE_COMMON_CONSOLE_UFOPEN_H_
 
@@ -32,35 +32,6 @@ void delete_output_file(const char* name);
 // stream, deletes the file and ends through the program's fatal end with
 // "%s deleted\n".
 void check_output(Stream* stream, const char* facility, const char* name);
-
-// The reinsert-disk pause and the end with exit code 1 (fatal) or 0.
-[[noreturn]] void end_run(bool fatal);
-
-// The final pause of DRESKO ("con") and HYPHEN ("CON"); returns after
-// RETURN was pressed at the console.
-void end_pause(const char* console_name);
-
-// Writes format filled with argument, then end_run(true).
-[[noreturn]] void fatal_exit(const char* format, const char* argument);
-
-// The program's fatal end.  Library code ends through fatal_end(); each
-// program installs its own form at start (tests install theirs).  The
-// format holds at most one "%s".
-using FatalEnd = void (*)(const char* format, const char* argument);
-void install_fatal_end(FatalEnd end);
-[[noreturn]] void fatal_end(const char* format, const char* argument);
-
-// Switches the keyboard interruption off (on) or back to the default.
-void break_guard(bool on);
-
-// Flushes and closes every stream, then ends the process with the code.
-[[noreturn]] void end_program(int code);
-
-// Called first by end_program when installed.  Tests and fuzz targets
-// install one that throws, so that an end reached by library code (a
-// malformed pair file, no console to ask at) comes back to them.
-using ProgramEnd = void (*)(int code);
-void install_program_end(ProgramEnd end);
 
 }  // namespace console
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 

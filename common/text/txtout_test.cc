@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
 #include "tests/support/text/test_streams.h"

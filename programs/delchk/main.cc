@@ -1,6 +1,7 @@
 // DELCHK: checks that the delimiters of texts pair up and nest.
 #include "common/console/command_line.h"
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "programs/delchk/check.h"
 #include "programs/delchk/delimiters.h"

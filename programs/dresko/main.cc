@@ -5,6 +5,7 @@
 
 #include "common/console/command_line.h"
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
 #include "common/text/fields.h"

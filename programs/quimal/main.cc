@@ -1,5 +1,6 @@
 // QUIMAL: interactive spelling correction by word lists.
 #include "common/console/command_line.h"
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/driver.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 

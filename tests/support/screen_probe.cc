@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/editor.h"
@@ -64,7 +65,7 @@ int run(int argc, char** argv) {
     console::strip_newline(line);
     setup_line = line;
   }
-  set_break_handler(on_break);
+  console::install_break_end(on_break);
   identify_terminal();
   show_status();
   std::string result = term_kind() == TermKind::bios ? "bios " : "ansi ";

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/console/console.h"
+#include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 
 namespace {

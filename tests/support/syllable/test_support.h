@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "syllable/onc.h"
