@@ -9,7 +9,8 @@
 //                           and HYPHEN after their final pause; ufopen
 //                           with no console to ask a new name at (1); a
 //                           pair line lacking a quote (1); a Ctrl-C
-//                           whose break end returns (1)
+//                           whose break end returns (1); --help and
+//                           --version (0, or 1 when not written)
 //   end_run (fatal)         VORBEX and QUIMAL at the end of the run, and  0, 1
 //                           their break end (0); the fatal ends of
 //                           VORBEX, QUIMAL and HYPHEN, and a correction
