@@ -85,7 +85,7 @@ bool read_before(const char* name) {
 bool refused_dash(const char* name, char letter) {
   if (letter != 'r' || strcmp(name, "-") != 0) return false;
   message_stream().write_text(
-      "\n\"-\" is the standard input, where the answers come from; it cannot be read as a file.");
+      "\n\"-\" is the standard input, which carries the answers; name a file.");
   return true;
 }
 

@@ -124,9 +124,8 @@ TEST_F(Shell, ADashAtAnInputQuestionIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " answered " + c.answers);
     ProgramRun run = this->run(c.program, {}, c.answers);
-    EXPECT_NE(run.messages.find("\"-\" is the standard input, where the answers come from; it "
-                                "cannot be read as a file.\r\nCan't open input file, -\r\n"
-                                "\t\tRetry: "),
+    EXPECT_NE(run.messages.find("\"-\" is the standard input, which carries the answers; "
+                                "name a file.\r\nCan't open input file, -\r\n\t\tRetry: "),
               std::string::npos)
         << run.messages;
     EXPECT_EQ(run.exit_code, 1);  // no console to type another name at
