@@ -388,6 +388,35 @@ TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
   }
 }
 
+// An output named as a file the run has read (the setup file, the
+// auto-correction and exceptions lists) is refused and asked again; the
+// file keeps its text.
+TEST_F(CorrectionSession, AnOutputIsNeverOpenedOverAFileTheRunRead) {
+  const std::string setup = "read test\n\n\n\nwords.cor\n\nwords.exc\n\n\n";
+  for (const char* refused : {"r.setup", "words.cor", "./words.exc"}) {
+    folder_.write("r.setup", setup);
+    folder_.write("words.cor", "\"zz\" \"za\"\n");
+    folder_.write("words.exc", "bata\n");
+    folder_.write("text.txt", "bata\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", kAnsi, folder_.path());
+    ASSERT_TRUE(s.started());
+    s.answer("Setup file: [none] ", "r.setup\r");
+    s.answer("Input file: ", "text.txt\r");
+    s.answer("Output file: [text.spl] ", std::string(refused) + "\r");
+    ASSERT_TRUE(s.wait_shown("\"" + std::string(refused) + "\" was read by this run; it is not "
+                             "written over."))
+        << refused << "\n" << s.screen().dump();
+    s.answer("Retry: ", "text.spl\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0) << refused;
+    EXPECT_EQ(folder_.read("r.setup"), setup);
+    EXPECT_EQ(folder_.read("words.cor"), "\"zz\" \"za\"\n");
+    EXPECT_EQ(folder_.read("words.exc"), "bata\n");
+    EXPECT_EQ(folder_.read("text.spl"), "bata\r\n") << refused;
+  }
+}
+
 // ESC makes the editor take the next key and ignore both, a special key
 // (an arrow, Home, F1) with all its codes: a key pressed after ESC never
 // lands in the word.
