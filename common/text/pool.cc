@@ -26,6 +26,7 @@ constexpr unsigned kTextFloor = 500;  // texts never start a search below base +
 constexpr unsigned kTextStep = 500;   // texts spread downward in steps of this size
 
 unsigned g_size = 0;
+unsigned g_generation = 0;
 unsigned g_record_cursor = kPoolBase;
 unsigned g_text_cursor = kPoolBase;
 const char* g_label = "ouch!";
@@ -203,6 +204,7 @@ PoolAddress first_block_alloc(unsigned n, int aligned) {
 
 void setup_alloc(unsigned amount_wanted, unsigned reserve_kb) {
   drop_grown_pool();
+  ++g_generation;
   g_cap = kPoolCap;
   std::free(pool_memory);
   pool_memory = nullptr;
@@ -229,6 +231,17 @@ PoolAddress pool_alloc(unsigned n, int aligned) {
     grow();
   }
   return grown_alloc(n, aligned != 0);
+}
+
+// The width of the links is that of the part the record comes from: the
+// pool may grow during this very request.
+PoolAddress pool_alloc_record(unsigned fields) {
+  if (!pool_has_grown()) {
+    PoolAddress found = first_block_alloc(2 * fields, 1);
+    if (found) return found;
+    grow();
+  }
+  return grown_alloc(4 * fields, true);
 }
 
 void pool_free(PoolAddress address, unsigned n) {
@@ -284,6 +297,8 @@ void pool_report() {
 }
 
 unsigned pool_size() { return g_size; }
+
+unsigned pool_generation() { return g_generation; }
 
 uint64_t pool_in_use() {
   if (pool_has_grown()) return in_use();

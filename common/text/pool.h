@@ -73,6 +73,9 @@ struct PoolFigures {
 PoolFigures pool_figures();
 // The first block's size.
 unsigned pool_size();
+// Raised by every setup_alloc: what is noted about pool addresses outside
+// the pool is good only for one generation.
+unsigned pool_generation();
 // Whether the pool has grown, and how many bytes are in use in all (the
 // whole first block counts once it has grown).
 uint64_t pool_in_use();
@@ -156,9 +159,7 @@ void pool_set_link(PoolAddress record, unsigned field, PoolAddress value);
 
 // A record of `fields` links, all 0 (aligned; 2 bytes a link in the first
 // block, 4 once grown), and its release.
-inline PoolAddress pool_alloc_record(unsigned fields) {
-  return pool_alloc(fields * (pool_has_grown() ? 4 : 2), 1);
-}
+PoolAddress pool_alloc_record(unsigned fields);
 inline void pool_free_record(PoolAddress record, unsigned fields) {
   pool_free(record, fields * pool_link_size(record));
 }

@@ -321,6 +321,14 @@ TEST_F(PoolTest, RecordsOfTheFirstBlockTakeWideLinksOnceGrown) {
   PoolAddress t = pool_copy_text("after");
   pool_set_link(wide, 0, t);
   EXPECT_STREQ(pool_text(pool_link(wide, 0)), "after");
+  // A record whose request makes the pool grow has room for wide links.
+  fresh_pool(1000);
+  for (int i = 0; i < 10; ++i) pool_alloc(100, 1);
+  PoolAddress grown = pool_alloc_record(3);
+  PoolAddress next = pool_alloc(1, 0);
+  EXPECT_GE(next, grown + 12);
+  pool_set_link(grown, 2, 0xABCDEF);
+  EXPECT_EQ(pool_bytes(next)[0], 0);
   // A field past the end reads as none.
   EXPECT_EQ(pool_link(kPoolBase + 998, 1), 0u);
   EXPECT_EQ(pool_link(0xFFFFFFF0u, 1), 0u);

@@ -2,8 +2,14 @@
 
 #include <cstring>
 
+#include "common/text/child_index.h"
+
 namespace text {
 namespace {
+
+// Every branch of every trie in the pool (children are made by add_child
+// only).
+ChildIndex g_children;
 
 // The stored text, or none for an empty one.
 PoolAddress copy_or_none(const char* text) { return *text ? pool_copy_text(text) : 0; }
@@ -49,6 +55,7 @@ PoolAddress add_child(PoolAddress node, char c) {
     while (node_next_sibling(last)) last = node_next_sibling(last);
     set_node_next_sibling(last, child);
   }
+  g_children.add(node, c, child);
   return child;
 }
 
@@ -88,6 +95,10 @@ void trie_insert(const char* key, PoolAddress entry, PoolAddress node, int trie_
 
 PoolAddress trie_child(PoolAddress node, char c) {
   if (c == '\0') return 0;
+  // A trie that outgrew the first block is big and its nodes lie far
+  // apart: one probe of the index costs less than reading the branch
+  // characters and walking the chain of siblings, each a step elsewhere.
+  if (pool_has_grown()) return g_children.find(node, c);
   // Branch lists are short: a plain scan beats a library search here.
   const char* chars = pool_text(node_branch_chars(node));
   long i = 0;

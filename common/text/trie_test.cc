@@ -139,12 +139,15 @@ TEST_F(TrieTest, SplitsUseThePoolAsDescribed) {
   EXPECT_EQ(pool_bytes(kPoolBase + 505)[0], kFreeByte);
 }
 
-// Random inserts against a map of the latest entry per key.
+// Random inserts against a map of the latest entry per key, in a pool
+// that holds them all and in pools that grow on the way, one before the
+// root is made.
 TEST_F(TrieTest, RandomInsertsAgreeWithAModel) {
   std::mt19937 random(11);
   const int level_choices[] = {1, 2, 3, 99};
+  const unsigned pool_sizes[] = {60000, 700, 1000, 0, 60000};
   for (int round = 0; round < 60; ++round) {
-    setup_alloc(60000, 0);
+    setup_alloc(pool_sizes[round % 5], 0);
     root_ = trie_make_node();
     const int levels = level_choices[round % 4];
     const std::string letters = round % 2 ? "ab" : "abcde";
@@ -203,6 +206,7 @@ TEST_F(TrieTest, RandomInsertsAgreeWithAModel) {
       EXPECT_EQ(child, 0) << "path '" << path << "'";
     }
     EXPECT_EQ(entries, 300u) << "levels " << levels;
+    EXPECT_EQ(pool_has_grown(), pool_sizes[round % 5] < 60000) << "round " << round;
   }
 }
 
