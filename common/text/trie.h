@@ -12,6 +12,8 @@
 #ifndef SUITE_COMMON_TEXT_TRIE_H_
 #define SUITE_COMMON_TEXT_TRIE_H_
 
+#include <functional>
+
 #include "common/text/pool.h"
 
 namespace text {
@@ -51,6 +53,13 @@ PoolAddress trie_child(PoolAddress node, char c);
 
 // The first entry whose key is exactly word; 0 when there is none.
 PoolAddress trie_find(PoolAddress node, const char* word);
+
+// Calls visit with the whole key (the path and the rest) and the entry,
+// for every entry below node: each node's entries in list order, then its
+// children in the order of its branch characters, depth first.  visit
+// must not change the trie.
+using TrieVisitor = std::function<void(const char* key, PoolAddress entry)>;
+void trie_visit(PoolAddress node, const TrieVisitor& visit);
 
 }  // namespace text
 

@@ -206,6 +206,13 @@ TEST_F(TrieTest, RandomInsertsAgreeWithAModel) {
       EXPECT_EQ(child, 0) << "path '" << path << "'";
     }
     EXPECT_EQ(entries, 300u) << "levels " << levels;
+    // The visit gives every entry once with its whole key.
+    std::map<uint16_t, std::string> visited;
+    trie_visit(root_, [&](const char* key, PoolAddress e) {
+      EXPECT_TRUE(visited.emplace(static_cast<uint16_t>(entry_value(e)), key).second);
+    });
+    ASSERT_EQ(visited.size(), 300u) << "round " << round;
+    for (const auto& [id, key] : visited) EXPECT_EQ(key, key_of[id]) << "entry " << id;
     EXPECT_EQ(pool_has_grown(), pool_sizes[round % 5] < 60000) << "round " << round;
   }
 }
