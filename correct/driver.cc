@@ -39,10 +39,6 @@ bool g_screen_in_use = false;
 bool g_ending = false;  // the fatal end is under way
 
 const char kOutputFacility[] = "TXTOUT";
-// The notice with which check_output hands a deleted output to the fatal
-// end; the output-error message it wrote before goes with the cleared
-// screen and is written again.
-const char kDeletedNotice[] = "%s deleted\n";
 
 // Closes the files of the file just corrected.  The output is flushed and
 // checked first, so that a full disk is not taken for a finished file.
@@ -51,9 +47,7 @@ void close_files() {
   Stream* out = g_run.output;
   g_run.input = g_run.output = nullptr;
   console::close_stream(in);
-  out->flush();
-  console::check_output(out, kOutputFacility, g_run.output_name);
-  console::close_stream(out);
+  console::finish_output(out, kOutputFacility, g_run.output_name);
 }
 
 void open_files() {
@@ -93,7 +87,9 @@ bool correct_one_file() {
 
 void write_fatal_message(const char* format, const char* argument) {
   Stream& messages = console::message_stream();
-  if (strcmp(format, kDeletedNotice) == 0)
+  // The output-error message that check_output wrote before its notice
+  // goes with the cleared screen and is written again.
+  if (console::is_output_error_notice(format))
     messages.print("\n?%s-F-Output file error (disk may be full) -- ", kOutputFacility);
   if (strstr(format, "%s"))
     messages.print(format, argument);
@@ -178,13 +174,13 @@ void break_dialogue() {
   Stream* in = g_run.input;
   Stream* out = g_run.output;
   g_run.input = g_run.output = nullptr;
+  bool copy_cut = false;
   if (in && out) {
     screen_puts("\nDo you wish to save the corrections made thus far? [y] ");
     read_reply(reply_buffer(), kReplySize);
     if (!console::answer_not_no(reply_buffer())) {
       console::close_stream(in);
-      console::close_stream(out);
-      console::delete_output_file(g_run.output_name);
+      console::discard_output(out, g_run.output_name);
     } else {
       // The record in hand, then the rest of the input as it stands.
       text::TXTOUT(*out, g_run.record, g_run.output_name);
@@ -194,16 +190,19 @@ void break_dialogue() {
       long rest = in->tell();
       if (rest >= 0 && !in->at_end()) in->seek(rest);
       for (int c = in->get_raw(); c != console::kEnd; c = in->get_raw()) out->put_raw(c);
+      copy_cut = in->has_error();
       console::close_stream(in);
-      out->flush();
-      console::check_output(out, kOutputFacility, g_run.output_name);
-      console::close_stream(out);
+      // A copy cut short by a read error is not taken for the text.
+      if (copy_cut)
+        console::discard_cut_output(out, "TXTOUT", g_run.output_name);
+      else
+        console::finish_output(out, kOutputFacility, g_run.output_name);
     }
   } else if (in) {
     console::close_stream(in);
   }
   update_lists();
-  console::end_run(false);
+  console::end_run(copy_cut);
 }
 
 }  // namespace correct

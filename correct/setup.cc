@@ -103,12 +103,10 @@ void setup_min_length() {
   settings().min_length = value < 1 ? 1 : value;
 }
 
-// The query answer keeps three characters; the rest of its line is read
-// and dropped so that it cannot become the next answer.
+// The query answer keeps three characters (ask drops the rest of its
+// line, so that it cannot become the next answer).
 void ask_query(char* answer) {
   console::ask("\nQuery before any auto-correction? [y] ", answer, kQueryAnswerSize);
-  if (strlen(answer) == kQueryAnswerSize - 1)
-    console::skip_rest_of_line(console::standard_input());
 }
 
 void setup_corrections() {

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -24,6 +25,9 @@ namespace {
 // readers look at the record (see end_on_pending_signal).
 volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_guard_on = 0;
+// Set while the pending signal ends the process: the hook's own writes
+// go through.
+bool g_ending_on_signal = false;
 bool g_handlers_installed = false;
 
 // Terminal state saved by raw_keys_on.
@@ -36,6 +40,8 @@ int g_open_failure = 0;
 void (*g_signal_end_hook)() = nullptr;
 
 [[noreturn]] void end_on_pending_signal();
+
+bool signal_ends_now() { return g_pending_signal && !g_ending_on_signal; }
 
 void record_signal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && g_guard_on) return;
@@ -131,6 +137,9 @@ int open_file(const char* name, OpenMode mode) {
       }
       break;
   }
+  // A FIFO opened for writing without a reader would wait for ever: it is
+  // opened without waiting (and fails), then written as usual.
+  if (mode != OpenMode::kRead) flags |= O_NONBLOCK;
   int fd;
   do {
     fd = open(path, flags | O_CLOEXEC, 0666);
@@ -145,6 +154,7 @@ int open_file(const char* name, OpenMode mode) {
     close(fd);
     return kNoHandle;
   }
+  if (flags & O_NONBLOCK) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -158,7 +168,7 @@ int open_console() {
 
 long read_handle(int handle, void* buffer, size_t size) {
   for (;;) {
-    if (g_pending_signal) end_on_pending_signal();
+    if (signal_ends_now()) end_on_pending_signal();
     ssize_t n = read(handle, buffer, size);
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) return -1;
@@ -169,6 +179,7 @@ long write_handle(int handle, const void* buffer, size_t size) {
   const char* p = static_cast<const char*>(buffer);
   size_t done = 0;
   while (done < size) {
+    if (signal_ends_now()) end_on_pending_signal();
     ssize_t n = write(handle, p + done, size - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -190,8 +201,36 @@ long tell_handle(int handle) {
   return r < 0 ? -1 : static_cast<long>(r);
 }
 
-void close_handle(int handle) {
-  if (handle > kStderr) close(handle);
+bool close_handle(int handle) {
+  if (handle <= kStderr) return true;
+  // After an interrupted close the handle is gone all the same (Linux):
+  // it is not closed twice.
+  return close(handle) == 0 || errno == EINTR;
+}
+
+bool sync_handle(int handle) {
+  int r;
+  do {
+    r = fsync(handle);
+  } while (r != 0 && errno == EINTR);
+  // A device or FIFO that cannot be synced has nothing to push.
+  return r == 0 || errno == EINVAL || errno == EROFS;
+}
+
+bool truncate_handle(int handle, long length) {
+  return ftruncate(handle, static_cast<off_t>(length)) == 0;
+}
+
+bool lock_handle(int handle, int timeout_ms) {
+  long long give_up = monotonic_ms() + timeout_ms;
+  for (;;) {
+    if (flock(handle, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (signal_ends_now()) end_on_pending_signal();
+    if (monotonic_ms() >= give_up) return false;
+    struct timespec pause = {0, 20 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 bool remove_file(const char* name) {
@@ -240,6 +279,24 @@ bool handle_is_file(int handle, const char* name) {
 }
 
 bool rename_file(const char* from, const char* to) { return rename(from, to) == 0; }
+
+FileKind file_kind(const char* name) {
+  struct stat st;
+  if (stat(name, &st) != 0) return FileKind::kNone;
+  if (S_ISREG(st.st_mode)) return FileKind::kOrdinary;
+  if (S_ISDIR(st.st_mode)) return FileKind::kDirectory;
+  if (S_ISCHR(st.st_mode)) {
+    // A character device is opened without waiting and without becoming
+    // the controlling terminal, only to ask whether it is one.
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      bool terminal = isatty(fd) == 1;
+      close(fd);
+      if (terminal) return FileKind::kTerminal;
+    }
+  }
+  return FileKind::kSpecial;
+}
 
 long long monotonic_ms() { return clock_ms(CLOCK_MONOTONIC); }
 
@@ -309,6 +366,7 @@ namespace {
 
 // Ends the process the way the pending signal would.
 void end_on_pending_signal() {
+  g_ending_on_signal = true;
   int sig = g_pending_signal;
   if (void (*hook)() = g_signal_end_hook) {
     g_signal_end_hook = nullptr;  // once, even if the hook itself ends here

@@ -47,7 +47,16 @@ long write_handle(int handle, const void* buffer, size_t size);
 // Absolute position of the handle's file, or -1 when it cannot seek.
 long seek_handle(int handle, long position);
 long tell_handle(int handle);
-void close_handle(int handle);
+// False when the system reports an error on closing (a write that it had
+// taken but could not put on the disk).  The standard handles stay open.
+bool close_handle(int handle);
+// Pushes what was written through the handle onto the disk.
+bool sync_handle(int handle);
+// Cuts the handle's file back to length bytes.
+bool truncate_handle(int handle, long length);
+// Holds an advisory lock on the handle's file until it is closed, waiting
+// at most timeout_ms for a run that holds it.  False when it is not got.
+bool lock_handle(int handle, int timeout_ms);
 // Deletes an ordinary file; anything else (a device, a folder) is left.
 bool remove_file(const char* name);
 // True when the two names lead to one and the same existing file.
@@ -56,6 +65,39 @@ bool same_file(const char* a, const char* b);
 bool handle_is_file(int handle, const char* name);
 // Gives the file called from the name to, replacing what was there.
 bool rename_file(const char* from, const char* to);
+
+// What a name stands for, found without opening it for reading (a FIFO
+// opened to look at it could wait for ever).  Symbolic links are followed.
+enum class FileKind {
+  kNone,       // nothing of that name (a link that leads nowhere too)
+  kOrdinary,   // an ordinary file
+  kDirectory,
+  kTerminal,   // an interactive terminal
+  kSpecial,    // a FIFO, socket or other device: written directly
+};
+FileKind file_kind(const char* name);
+
+// A file written beside the ordinary file it is to replace, so that the
+// name shows either the old text or the complete new one, never a part.
+constexpr int kPathSize = 4096;
+struct NewFile {
+  int handle = kNoHandle;
+  char final_name[kPathSize] = {};  // the file replaced: its symbolic links followed
+  char temp_name[kPathSize] = {};   // the new file's own name; empty while it has none
+  bool replaces = false;            // a file of the final name exists
+  long other_links = 0;             // other hard links of that file: they keep the old text
+};
+// Creates the new file for name in the folder of the file that name leads
+// to: created exclusively, never through a link, with the mode (and where
+// the system allows, the owner) of the file it replaces.  False when it
+// cannot be made there.
+bool create_new_file(const char* name, NewFile* file);
+// Pushes the new file onto the disk, closes it and gives it the final
+// name.  False when any step failed; the new file is then gone and the
+// final name keeps what it had.
+bool install_new_file(NewFile* file);
+// Closes and removes the new file; the final name keeps what it had.
+void discard_new_file(NewFile* file);
 
 // True only for an interactive terminal.
 bool is_terminal(int handle);
@@ -92,7 +134,8 @@ int read_byte_timeout(int handle, int timeout_ms);
 // that arrives while the program is busy is kept until the next read of
 // a handle or a key, which then ends the process the way that signal
 // would, after the terminal is put back; a write it interrupts stops
-// there.  The hook is called first, once, so that what the user was
+// there.  Every write of a handle looks at it too, so that a program that
+// only writes or computes ends as promptly.  The hook is called first, once, so that what the user was
 // already meant to see (the gathered messages) is written out.
 void set_signal_end_hook(void (*hook)());
 

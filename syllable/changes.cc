@@ -76,6 +76,8 @@ void load_changes(change_table& table, int size, console::Stream& in) {
       break;
     }
   }
+  // A table read in part is not reported as loaded (see check_input).
+  if (in.has_error()) return;
   console::message_stream().print("\n\t%d changes loaded.", table.count);
 }
 
@@ -86,6 +88,7 @@ void load_change_file(change_table& table, int size, char* name) {
   table.text = reinterpret_cast<char*>(text::pool_bytes(block));
   console::Stream* file = console::ufopen(name, "r");
   load_changes(table, size, *file);
+  console::check_input(file, name);
   text::pool_free(static_cast<text::PoolAddress>(block + table.used), space - table.used);
   console::close_stream(file);
 }

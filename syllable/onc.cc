@@ -10,6 +10,7 @@
 namespace syllable {
 
 const char kEndOfFile[] = "unexpected end of file -- invalid input file";
+const char kReadError[] = "read error -- the ONC file could not be read to its end";
 const char kInvalidFile[] = "invalid input file";
 const char kClassOverflow[] = "int_array overflow";
 const char kTokenOverflow[] = "tok_tab overflow";
@@ -77,6 +78,13 @@ namespace {
   console::fatal_end("%s", console::with_file_place(message, in).c_str());
 }
 
+// The end of the file where more was expected; after a read error that
+// end is the error's, not the file's.
+[[noreturn]] void fail_at_end(console::Stream& in) {
+  if (in.has_error()) fail(in, kReadError);
+  fail(in, kEndOfFile);
+}
+
 bool is_white(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Skips text up to and including stop.  False at the end of the file.
@@ -95,7 +103,7 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     do {
       c = in.get_raw();
     } while (c != console::kEnd && is_white(c));
-    if (c == console::kEnd) fail(in, kEndOfFile);
+    if (c == console::kEnd) fail_at_end(in);
     if (c == separator) return;
     char token[kTokenLength + 1];
     int length = 0;
@@ -125,7 +133,7 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
 // Reads the next pattern character, which must be one of expected.
 int expect(console::Stream& in, const char* expected) {
   int c = in.get_raw();
-  if (c == console::kEnd) fail(in, kEndOfFile);
+  if (c == console::kEnd) fail_at_end(in);
   if (c == 0 || !strchr(expected, c)) {
     console::message_stream().print("\nExpected a character from \"%s\", found '%c'", expected, c);
     fail(in, kInvalidFile);
@@ -176,6 +184,7 @@ void read_onc(onc_description& onc, console::Stream& in, char separator) {
 void load_onc(onc_description& onc, char* name, char separator) {
   console::Stream* in = console::ufopen(name, "r");
   read_onc(onc, *in, separator);
+  console::check_input(in, name);
   console::close_stream(in);
 }
 

@@ -22,6 +22,20 @@ char* read_line(char* buffer, int size, Stream& stream) {
   return buffer;
 }
 
+char* read_answer_line(char* buffer, int size, Stream& stream) {
+  char* line = read_line(buffer, size, stream);
+  if (!line || strchr(line, '\n')) return line;
+  int c = stream.get_text();
+  if (c == kEnd || c == '\n') return line;
+  skip_rest_of_line(stream);
+  // A one-character answer is judged by its first character: the rest is
+  // dropped without a word.
+  if (size > kShortAnswerSize)
+    message_stream().print("\nCONSOLE-W-Answer longer than %d characters; only the first %d are taken.\n",
+                         size - 1, size - 1);
+  return line;
+}
+
 char* strip_newline(char* text) {
   if (text && *text) {
     size_t n = strlen(text);
@@ -67,7 +81,7 @@ void mem_clear(void* area, size_t count) {
 
 void read_answer(char* buffer, int size) {
   Stream& in = standard_input();
-  read_line(buffer, size, in);
+  read_answer_line(buffer, size, in);
   strip_newline(buffer);
   if (!is_console(in)) message_stream().write_text(buffer);
 }
@@ -79,7 +93,7 @@ void ask(const char* question, char* buffer, int size) {
 
 void ask_quietly(const char* question, char* buffer, int size) {
   message_stream().write_text(question);
-  read_line(buffer, size, standard_input());
+  read_answer_line(buffer, size, standard_input());
   strip_newline(buffer);
 }
 

@@ -21,6 +21,13 @@ constexpr int kShortAnswerSize = 4;
 // buffer) when the stream ended before any character was read.
 char* read_line(char* buffer, int size, Stream& stream);
 
+// read_line for an answer: a line longer than the buffer is cut to what
+// fits, with "\nCONSOLE-W-Answer longer than %d characters; only the
+// first %d are taken.\n" (not for a one-character answer, which is judged
+// by its first character), and the rest of it is read and dropped, so
+// that it is never taken for the next answer.
+char* read_answer_line(char* buffer, int size, Stream& stream);
+
 // Removes one trailing line feed from a non-empty text.  Accepts nullptr.
 char* strip_newline(char* text);
 

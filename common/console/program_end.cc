@@ -27,11 +27,19 @@ bool pause_seen() { return message_stream().is_console(); }
 
 }  // namespace
 
-void end_program(int code) {
+namespace {
+
+[[noreturn]] void end_closing_streams(int code, bool outputs_complete) {
   if (g_program_end) g_program_end(code);
-  close_all_streams();
+  close_all_streams(outputs_complete);
   platform::exit_process(code);
 }
+
+}  // namespace
+
+void end_program(int code) { end_closing_streams(code, code == 0); }
+
+void end_program_keeping_outputs(int code) { end_closing_streams(code, true); }
 
 void end_run(bool fatal) {
   Stream& messages = message_stream();

@@ -46,7 +46,12 @@
 namespace console {
 
 // Flushes and closes every stream, then ends the process with the code.
+// Outputs still open are put in place only with code 0: a fatal end never
+// leaves a part of an output under its name.
 [[noreturn]] void end_program(int code);
+// The same, where the outputs still open hold only whole results (an end
+// between two files): they are put in place whatever the code.
+[[noreturn]] void end_program_keeping_outputs(int code);
 
 // The reinsert-disk pause and the end with exit code 1 (fatal) or 0.
 // The pause waits only where its question can be seen (the message

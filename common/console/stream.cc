@@ -24,7 +24,11 @@ void prepare_standard_streams() {
   g_streams[2].set_flush_interval(100);
   // A signal that ends the program leaves the files as they are, but the
   // messages written so far were meant to be seen already.
-  platform::set_signal_end_hook([] { g_streams[2].flush(); });
+  // An output that is not finished never takes the place of its file.
+  platform::set_signal_end_hook([] {
+    discard_new_files();
+    g_streams[2].flush();
+  });
 }
 
 }  // namespace
@@ -53,6 +57,46 @@ void Stream::attach_handle(int handle, bool writing, bool owns_handle) {
   long pos = platform::tell_handle(handle);
   buffer_pos_ = pos < 0 ? 0 : pos;
   update_direct_limit();
+}
+
+void Stream::attach_new_file(const platform::NewFile& file) {
+  attach_handle(file.handle, true, true);
+  new_file_ = new platform::NewFile(file);
+}
+
+bool Stream::finish() {
+  if (!open_) return !error_;
+  if (writing_) flush();
+  bool ok = !error_;
+  if (new_file_) {
+    if (ok) {
+      ok = platform::install_new_file(new_file_);
+      if (ok && new_file_->other_links > 0)
+        message_stream().print(
+            "\nUFOPEN-W-%s had %ld other name%s (hard links); they keep its earlier text.\n",
+            new_file_->final_name, new_file_->other_links,
+            new_file_->other_links == 1 ? "" : "s");
+    } else {
+      platform::discard_new_file(new_file_);
+    }
+    owns_handle_ = false;  // the handle is closed or gone with the new file
+  } else if (owns_handle_) {
+    ok = platform::close_handle(handle_) && ok;
+    owns_handle_ = false;
+  }
+  if (!ok) error_ = true;
+  bool result = ok;
+  detach();
+  return result;
+}
+
+void Stream::abandon() {
+  if (new_file_) {
+    platform::discard_new_file(new_file_);
+    owns_handle_ = false;
+  }
+  length_ = 0;  // nothing more is written
+  detach();
 }
 
 void Stream::attach_memory_input(const std::string& bytes) {
@@ -84,7 +128,14 @@ void Stream::update_direct_limit() {
 }
 
 void Stream::detach() {
-  if (open_ && writing_) flush();
+  if (open_ && writing_ && !new_file_) flush();
+  // A new file not finished is never put in place.
+  if (new_file_) {
+    platform::discard_new_file(new_file_);
+    delete new_file_;
+    new_file_ = nullptr;
+    owns_handle_ = false;
+  }
   if (open_ && owns_handle_) platform::close_handle(handle_);
   delete[] buffer_;
   buffer_ = nullptr;
@@ -278,6 +329,15 @@ Stream* open_stream(const char* name, platform::OpenMode mode) {
   }
   g_no_free_slot = slot == nullptr;
   if (!slot) return nullptr;
+  if (kind == platform::NameKind::kFile && mode == platform::OpenMode::kWrite) {
+    platform::FileKind on_disk = platform::file_kind(name);
+    if (on_disk == platform::FileKind::kNone || on_disk == platform::FileKind::kOrdinary) {
+      platform::NewFile file;
+      if (!platform::create_new_file(name, &file)) return nullptr;
+      slot->attach_new_file(file);
+      return slot;
+    }
+  }
   int handle = kind == platform::NameKind::kConsole ? platform::open_console()
                                                     : platform::open_file(name, mode);
   if (handle == platform::kNoHandle) return nullptr;
@@ -296,17 +356,26 @@ const Stream* stream_in_the_way(const char* name, platform::OpenMode mode) {
     if (!stream.is_open()) continue;
     if (mode == platform::OpenMode::kRead && !stream.is_writing()) continue;
     if (platform::handle_is_file(stream.handle(), name)) return &stream;
+    // An output that is still a new file stands for the file it replaces.
+    // (When there is no such file yet, the same name is taken for it.)
+    if (stream.is_new_file() && (platform::same_file(stream.new_file_name(), name) ||
+                                 strcmp(stream.new_file_name(), name) == 0))
+      return &stream;
   }
   return nullptr;
 }
 
-void close_stream(Stream* stream) {
-  if (!stream) return;
+bool close_stream(Stream* stream) {
+  if (!stream) return true;
   if (stream == &message_stream() || stream == &standard_output()) {
     stream->flush();
-    return;
+    return !stream->has_error();
   }
-  stream->detach();
+  if (!stream->is_writing()) {
+    stream->detach();
+    return true;
+  }
+  return stream->finish();
 }
 
 void set_console_echo(ByteSink* sink) { g_console_echo = sink; }
@@ -318,15 +387,25 @@ bool reopen_standard_input_on_console() {
   return true;
 }
 
-void close_all_streams() {
+void close_all_streams(bool run_complete) {
   prepare_standard_streams();
   for (int i = kMaxStreams - 1; i >= 0; --i) {
-    if (!g_streams[i].is_open()) continue;
+    Stream& stream = g_streams[i];
+    if (!stream.is_open()) continue;
     if (i <= 2)
-      g_streams[i].flush();
+      stream.flush();
+    else if (stream.is_new_file() && !run_complete)
+      stream.abandon();
+    else if (stream.is_writing())
+      stream.finish();
     else
-      g_streams[i].detach();
+      stream.detach();
   }
+}
+
+void discard_new_files() {
+  for (Stream& stream : g_streams)
+    if (stream.is_new_file()) stream.abandon();
 }
 
 }  // namespace console

@@ -108,6 +108,22 @@ class Stream {
   bool seek(long position);
 
   void flush();
+  // An output written as a new file beside the ordinary file of its name
+  // (see open_stream): the name shows the old file until finish().
+  bool is_new_file() const { return new_file_ != nullptr; }
+  // For such an output: a file of that name exists and keeps its text
+  // unless the new one is finished.
+  bool replaces_old_file() const { return new_file_ && new_file_->replaces; }
+  // The name of the file that the new file is to replace.
+  const char* new_file_name() const { return new_file_ ? new_file_->final_name : ""; }
+  // Ends a stream that was written: everything is written out and, for a
+  // new file, pushed onto the disk and put in place under its name.
+  // False (with the write-error indicator set) when any of it failed; a
+  // new file is then removed and the name keeps what it had.  The stream
+  // is closed either way.
+  bool finish();
+  // Closes the stream; a new file is removed unfinished.
+  void abandon();
   // Flushes a stream with a flush interval when the interval has passed.
   void flush_if_due();
   void set_sink(ByteSink* sink) { sink_ = sink; }
@@ -118,6 +134,8 @@ class Stream {
 
   // --- used by the stream table and by tests ---
   void attach_handle(int handle, bool writing, bool owns_handle);
+  // Takes over a new file made by platform::create_new_file.
+  void attach_new_file(const platform::NewFile& file);
   void attach_memory_input(const std::string& bytes);
   void attach_memory_output(std::string* output);
   // Message stream only: flush when this many milliseconds have passed
@@ -166,6 +184,7 @@ class Stream {
   long pushback_pos_ = -1;
   long last_pos_ = -1;
 
+  platform::NewFile* new_file_ = nullptr;  // owned; its handle is handle_
   ByteSink* sink_ = nullptr;
   std::string name_;
   int flush_interval_ms_ = -1;  // -1: only on request or when full
@@ -180,6 +199,10 @@ Stream& message_stream();
 // Opens a stream by name.  "CON" in any case is the terminal for reading
 // and the message stream for writing.  Gives nullptr when it cannot open
 // (a missing file, a directory, a device this machine lacks, no free slot).
+// An ordinary file (or a name that no file has yet) opened in mode kWrite
+// is written as a new file beside it, which takes its place only when it
+// is finished (Stream::finish, close_stream); devices, FIFOs and the
+// console are written directly.
 Stream* open_stream(const char* name, platform::OpenMode mode);
 // Why the last open_stream gave nullptr, in the system's words.
 const char* open_failure_reason();
@@ -188,7 +211,8 @@ const char* open_failure_reason();
 // one of the two writes it.  nullptr when there is none.
 const Stream* stream_in_the_way(const char* name, platform::OpenMode mode);
 // Closes a stream from open_stream.  The message stream is only flushed.
-void close_stream(Stream* stream);
+// A written stream is finished (Stream::finish); false when that failed.
+bool close_stream(Stream* stream);
 
 // Where the bytes read from the terminal go besides the reader: the echo
 // that the terminal shows of a line typed in its own line mode, for a
@@ -199,8 +223,15 @@ void set_console_echo(ByteSink* sink);
 // Makes the standard input read from the terminal.  False without one.
 bool reopen_standard_input_on_console();
 
-// Flushes and closes every open stream (the program's end).
-void close_all_streams();
+// Flushes and closes every open stream (the program's end).  New files
+// still open are put in place when the run is complete (a normal end),
+// and removed otherwise: a fatal end never leaves a part of an output
+// under its name.
+void close_all_streams(bool run_complete = true);
+
+// Removes every new file still open, without any other work: the end on
+// a termination signal.
+void discard_new_files();
 
 }  // namespace console
 

@@ -24,7 +24,7 @@ bool read_from_console(char* answer, int size) {
   answer[0] = '\0';
   Stream* con = open_stream("CON", platform::OpenMode::kRead);
   if (!con) return false;
-  read_line(answer, size, *con);
+  read_answer_line(answer, size, *con);
   close_stream(con);
   return true;
 }
@@ -110,7 +110,7 @@ Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
   char local[kNameSize];
   if (!name || !*name) {
     message_stream().print("\n\t%s file: ", letter == 'r' ? "Input" : "Output");
-    read_line(local, kNameSize, standard_input());
+    read_answer_line(local, kNameSize, standard_input());
     // The name is repeated as it was typed, and one line end after it.
     strip_newline(local);
     if (!is_console(standard_input())) message_stream().print("%s\n", local);
@@ -136,19 +136,49 @@ Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
     if (!read_from_console(local, kNameSize)) {
       message_stream().write_text(
           "\n?UFOPEN-F-No console to type a new name at; cannot go on.\n");
-      end_program(1);
+      // Files are opened between two files' work: what was written is whole.
+      end_program_keeping_outputs(1);
     }
   }
 }
 
+// Whether a file of that name exists, asked without opening it: a FIFO
+// opened for reading could wait for ever.  The console does not count.
+bool exists_as_file(const char* name) {
+  switch (platform::classify_name(name)) {
+    case platform::NameKind::kConsole:
+    case platform::NameKind::kMissing:
+      return false;
+    case platform::NameKind::kNull:
+      return true;
+    case platform::NameKind::kFile:
+      break;
+  }
+  platform::FileKind kind = platform::file_kind(name);
+  return kind != platform::FileKind::kNone && kind != platform::FileKind::kTerminal;
+}
+
+[[noreturn]] void end_on_output_error(Stream* stream, const char* facility, const char* name) {
+  message_stream().print("\n?%s-F-Output file error (disk may be full) -- ", facility);
+  // The standard output is not a file of ours to delete (and a file that
+  // happens to be called "-" must not be touched).
+  if (stream == &standard_output()) fatal_end("%s is not complete\n", "the standard output");
+  const char* notice = stream->replaces_old_file() ? kKeptNotice : kDeletedNotice;
+  discard_output(stream, name);
+  fatal_end(notice, name);
+}
+
 }  // namespace
 
+const char kDeletedNotice[] = "%s deleted\n";
+const char kKeptNotice[] = "%s left as it was\n";
+
+bool is_output_error_notice(const char* format) {
+  return strcmp(format, kDeletedNotice) == 0 || strcmp(format, kKeptNotice) == 0;
+}
+
 int overwrite_ok(const char* name) {
-  Stream* probe = open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return 1;
-  bool device = probe->is_console() || is_exact_device_name(name);
-  close_stream(probe);
-  if (device) return 1;
+  if (!exists_as_file(name) || is_exact_device_name(name)) return 1;
   message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ", name);
   char answer[kShortAnswerSize];
   read_from_console(answer, sizeof answer);
@@ -161,13 +191,51 @@ Stream* ufopen_output(char* name) { return open_with_retry(name, "w", true); }
 
 void check_output(Stream* stream, const char* facility, const char* name) {
   if (!stream->has_error()) return;
+  end_on_output_error(stream, facility, name);
+}
+
+void finish_output(Stream* stream, const char* facility, const char* name) {
+  check_output(stream, facility, name);
+  if (stream == &message_stream() || stream == &standard_output()) {
+    stream->flush();
+    check_output(stream, facility, name);
+    return;
+  }
+  bool replaces = stream->replaces_old_file();
+  if (stream->finish()) return;
   message_stream().print("\n?%s-F-Output file error (disk may be full) -- ", facility);
-  // The standard output is not a file of ours to delete (and a file that
-  // happens to be called "-" must not be touched).
-  if (stream == &standard_output()) fatal_end("%s is not complete\n", "the standard output");
-  close_stream(stream);
+  // A file written in place is not to be taken for a finished one.
+  if (!replaces) delete_output_file(name);
+  fatal_end(replaces ? kKeptNotice : kDeletedNotice, name);
+}
+
+void discard_output(Stream* stream, const char* name) {
+  if (stream == &message_stream() || stream == &standard_output()) return;
+  if (stream->is_new_file()) {
+    stream->abandon();
+    return;
+  }
+  stream->abandon();
   delete_output_file(name);
-  fatal_end("%s deleted\n", name);
+}
+
+void discard_cut_output(Stream* stream, const char* facility, const char* name) {
+  if (stream == &message_stream() || stream == &standard_output()) return;
+  if (stream->replaces_old_file())
+    message_stream().print(
+        "\n%s-W-%s left as it was: the new text would hold only part of the input.\n",
+        facility, name);
+  else
+    message_stream().print(
+        "\n%s-W-%s not written: it would hold only part of the input.\n", facility, name);
+  discard_output(stream, name);
+}
+
+void check_input(Stream* stream, const char* name) {
+  if (!stream->has_error()) return;
+  message_stream().write_text("\n?INPUT-F-Read error -- ");
+  close_stream(stream);
+  fatal_end("%s could not be read to its end\n", name);
 }
 
 void delete_output_file(const char* name) {

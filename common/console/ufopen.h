@@ -28,10 +28,38 @@ int overwrite_ok(const char* name);
 // finished one.  A name that stands for a device is left alone.
 void delete_output_file(const char* name);
 
-// Returns only when the stream has no write error; otherwise closes the
-// stream, deletes the file and ends through the program's fatal end with
-// "%s deleted\n".
+// Closes an output that is not to be taken for a finished one: a new file
+// is removed and the name keeps what it had; a file written in place is
+// deleted.
+void discard_output(Stream* stream, const char* name);
+
+// The notices with which a failed output reaches the program's fatal
+// end: the file is gone, or the file of that name keeps its earlier text.
+extern const char kDeletedNotice[];  // "%s deleted\n"
+extern const char kKeptNotice[];     // "%s left as it was\n"
+bool is_output_error_notice(const char* format);
+
+// Returns only when the stream has no write error; otherwise writes
+// "\n?%s-F-Output file error (disk may be full) -- ", discards the output
+// and ends through the program's fatal end with one of the notices.
 void check_output(Stream* stream, const char* facility, const char* name);
+// check_output, then the output is finished and put in place under its
+// name (Stream::finish); a failure there ends the same way.
+void finish_output(Stream* stream, const char* facility, const char* name);
+
+// An output made from an input that could not be read to its end: it is
+// discarded (see discard_output) with "\n%s-W-..." saying so.
+void discard_cut_output(Stream* stream, const char* facility, const char* name);
+
+// Returns only when the stream read its file without an error; otherwise
+// writes "\n?INPUT-F-Read error -- ", closes the stream and ends through
+// the program's fatal end with "%s could not be read to its end\n": a
+// table or list read in part is never taken for the whole.
+void check_input(Stream* stream, const char* name);
+
+// The exit code of a run that went to its end but could not read one of
+// its inputs to the end, so that a result is missing.
+constexpr int kIncompleteRunExit = 2;
 
 }  // namespace console
 

@@ -59,6 +59,7 @@ MarkerList load_named(char* name) {
     console::message_stream().print("%s", name);
   PoolLabel label("marker file", name);
   MarkerList list = read_markers(*file);
+  console::check_input(file, name);
   console::close_stream(file);
   return list;
 }
@@ -78,7 +79,7 @@ MarkerList load_marker_fields(const char* given) {
   }
   console::message_stream().write_text(
       "\nStandard format marker field file: (<RETURN> for all fields) ");
-  console::read_line(name, console::kNameSize, console::standard_input());
+  console::read_answer_line(name, console::kNameSize, console::standard_input());
   return load_named(name);
 }
 

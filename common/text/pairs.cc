@@ -60,6 +60,9 @@ int read_pair(console::Stream& file, char* key, char* value) {
   char line[kPairLineSize];
   for (;;) {
     if (!console::read_line(line, sizeof line, file)) return -1;
+    // A line cut short by a read error is no pair: the caller reports the
+    // read error.
+    if (file.has_error()) return -1;
     if (line[0] == '%') return -1;
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;

@@ -40,13 +40,14 @@ DelimiterLists ask_delimiters() {
     messages.print("\n\n%s\n%s\n%s\n%s", "Press <RETURN> to use these delimiters:", kDefaultLeft,
                    kDefaultRight, "Otherwise type delimiter file name: ");
     char name[console::kAnswerSize];
-    console::read_line(name, sizeof name, console::standard_input());
+    console::read_answer_line(name, sizeof name, console::standard_input());
     console::strip_newline(name);
     if (name[0] == '\0') return default_lists();
 
     console::Stream* file = console::ufopen(name, "r");
     DelimiterLists lists;
     ListsRead result = read_delimiter_file(*file, &lists);
+    console::check_input(file, name);
     switch (result) {
       case ListsRead::kValid:
         break;

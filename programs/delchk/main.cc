@@ -46,14 +46,18 @@ int main(int argc, char** argv) {
   delchk::Checker checker(lists, *report);
   ask_name("\nInput file: ", name);
   console::Stream* input = console::ufopen(name, "r");
+  // A report that covers an input read in part is not put in place.
+  bool all_read = true;
   for (;;) {
     report->print("\n%s\n", name);
     checker.check_file(*input);
     // A read error ends the input like its end; the count covers only the
     // part that was read.
-    if (input->has_error())
+    if (input->has_error()) {
+      all_read = false;
       messages.print("\nDELCHK-W-Read error: %s checked only up to line %ld.\n", name,
                      checker.line());
+    }
     console::close_stream(input);
     if (console::is_console(*report)) report->flush();
     check_report(report, report_name);
@@ -62,7 +66,10 @@ int main(int argc, char** argv) {
     if (name[0] == '\0') break;
     input = console::ufopen(name, "r");
   }
-  report->flush();
-  check_report(report, report_name);
+  if (!all_read) {
+    console::discard_cut_output(report, "DELCHK", report_name);
+    console::end_program(console::kIncompleteRunExit);
+  }
+  console::finish_output(report, "DELCHK", report_name);
   console::end_program(0);
 }

@@ -80,8 +80,9 @@ int divides(const char* word, const syllable::ChangeIndex& respelling) {
   return verdict;
 }
 
-// words_read counts the words of every file of the run.
-void check_file(console::Stream* input, const char* input_name, console::Stream* report,
+// words_read counts the words of every file of the run.  Gives false
+// when the input could not be read to its end.
+bool check_file(console::Stream* input, const char* input_name, console::Stream* report,
                 const char* report_name, text::MarkerList markers,
                 const syllable::ChangeIndex& respelling, int32_t& words_read) {
   console::Stream& messages = console::message_stream();
@@ -102,10 +103,12 @@ void check_file(console::Stream* input, const char* input_name, console::Stream*
     report->write_text(record.word);  // "%s\n", without the formatting
     report->put_text('\n');
   }
+  const bool read_whole = !input->has_error();
   console::close_stream(input);
   report->flush();
   console::check_output(report, "DRESKO", report_name);
   messages.print("\n%d possible errors in %s.", static_cast<int>(suspects), input_name);
+  return read_whole;
 }
 
 }  // namespace
@@ -133,12 +136,19 @@ int main(int argc, char** argv) {
   console::Stream* input = console::ufopen(input_name, "r");
   messages.write_text("\n");
   int32_t words_read = 0;
+  // A report that covers an input read in part is not put in place.
+  bool all_read = true;
   for (;;) {
-    check_file(input, input_name, report, report_name, markers, respelling, words_read);
+    if (!check_file(input, input_name, report, report_name, markers, respelling, words_read))
+      all_read = false;
     console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
     if (input_name[0] == '\0') break;
     input = console::ufopen(input_name, "r");
   }
+  if (all_read)
+    console::finish_output(report, "DRESKO", report_name);
+  else
+    console::discard_cut_output(report, "DRESKO", report_name);
   console::end_pause("con");
-  console::end_program(0);
+  console::end_program(all_read ? 0 : console::kIncompleteRunExit);
 }

@@ -56,7 +56,7 @@ int ask_match_type() {
                                     "    2) only at the beginning of a word",
                                     "    3) only when the entire word is matched",
                                     "Type 0, 1, 2, or 3: [0] ");
-    console::read_line(answer, sizeof answer, console::standard_input());
+    console::read_answer_line(answer, sizeof answer, console::standard_input());
     console::strip_newline(answer);
     type = answer[0] == '\0' ? 0 : console::answer_number(answer);
   } while (type < 0 || type > 3);
@@ -71,13 +71,16 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   echo(name);
   text::PoolLabel label("change table file", name);
   int32_t count = text::load_pairs(*table, root, trie_levels, match_type);
+  console::check_input(table, name);
   console::message_stream().print("\n%d changes loaded.", static_cast<int>(count));
   text::pool_report();
   console::close_stream(table);
 }
 
-// Changes the words of one input file into the output file.
-void change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
+// Changes the words of one input file into the output file.  Gives
+// false when the input could not be read to its end: the output is then
+// not written.
+bool change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
                  const hyphen::ChangeMatcher& changes) {
   char output_name[kNameSize];
   console::default_output_name(input_name, ".chg", output_name);
@@ -103,12 +106,15 @@ void change_file(console::Stream* input, const char* input_name, text::MarkerLis
     }
     text::TXTOUT(*output, record, output_name);
   }
+  const bool read_whole = !input->has_error();
   console::close_stream(input);
-  output->flush();
-  console::check_output(output, "HYPHEN", output_name);
-  console::close_stream(output);
+  if (read_whole)
+    console::finish_output(output, "HYPHEN", output_name);
+  else
+    console::discard_cut_output(output, "HYPHEN", output_name);
   console::message_stream().print("\n%d words read, %d altered.",
                                   static_cast<int>(words_read), static_cast<int>(altered));
+  return read_whole;
 }
 
 }  // namespace
@@ -129,13 +135,14 @@ int main(int argc, char** argv) {
 
   char input_name[kNameSize];
   console::ask_quietly("\nInput file: ", input_name, kNameSize);
+  bool all_read = true;
   for (;;) {
     console::Stream* input = console::ufopen(input_name, "r");
     echo(input_name);
-    change_file(input, input_name, markers, changes);
+    if (!change_file(input, input_name, markers, changes)) all_read = false;
     console::ask("\nNext input file: (<RETURN> if no more) ", input_name, kNameSize);
     if (input_name[0] == '\0') break;
   }
   console::end_pause("CON");
-  console::end_program(0);
+  console::end_program(all_read ? 0 : console::kIncompleteRunExit);
 }
