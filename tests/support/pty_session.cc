@@ -66,6 +66,8 @@ bool PtySession::start(const PtyOptions& options) {
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    for (const std::string& setting : options.environment)
+      putenv(const_cast<char*>(setting.c_str()));
     execv(options.program.c_str(), argv.data());
     _exit(127);
   }
@@ -141,6 +143,26 @@ int PtySession::wait_exit(int timeout_ms) {
   }
   drain(20);
   return exit_code_;
+}
+
+int PtySession::reply_until_exit(const std::vector<Reply>& replies, int timeout_ms) {
+  long long deadline = now_ms() + timeout_ms;
+  std::vector<size_t> answered(replies.size(), 0);
+  while (!exited_ && now_ms() < deadline) {
+    read_some(20);
+    for (size_t i = 0; i < replies.size(); ++i) {
+      size_t at = output_.find(replies[i].question, answered[i]);
+      if (at == std::string::npos) continue;
+      answered[i] = at + replies[i].question.size();
+      type(replies[i].keys);
+    }
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+  return wait_exit(0);
 }
 
 void PtySession::hang_up() {

@@ -22,6 +22,7 @@ struct PtyOptions {
   std::string stdin_file;  // when set, the standard input comes from this file
   std::string stderr_file;  // when set, the message stream goes to this file
   long file_size_limit = -1;  // when set, no file grows past it (a full disk)
+  std::vector<std::string> environment;  // "NAME=value" settings added for the program
 };
 
 class PtySession {
@@ -42,6 +43,14 @@ class PtySession {
   // Waits for the end; the exit code, 128 + signal, or -1 after a timeout
   // (the program is then killed).
   int wait_exit(int timeout_ms = 10000);
+  // A question asked at the terminal and the keys that answer it.
+  struct Reply {
+    std::string question;
+    std::string keys;
+  };
+  // Answers each question every time it newly appears, until the program
+  // ends; the exit code as wait_exit gives it.
+  int reply_until_exit(const std::vector<Reply>& replies, int timeout_ms = 20000);
   // Closes the terminal's master side, as when a line drops: the program's
   // reads of the terminal end and it gets a hang-up.
   void hang_up();

@@ -34,7 +34,7 @@ std::string temp_path(const char* what) {
 ProgramRun run_without_terminal(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::string& directory, const std::string& answers,
-                                long file_limit) {
+                                long file_limit, const std::vector<std::string>& environment) {
   std::string answers_path = temp_path("answers");
   std::string messages_path = temp_path("messages");
   std::string output_path = temp_path("output");
@@ -51,6 +51,7 @@ ProgramRun run_without_terminal(const std::string& program,
       struct rlimit limit = {static_cast<rlim_t>(file_limit), static_cast<rlim_t>(file_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -16,11 +16,13 @@ struct ProgramRun {
 
 // answers become the standard input; the program runs in directory; when
 // file_limit is not negative every file it writes is limited to that many
-// bytes, as on a full disk.
+// bytes, as on a full disk.  environment holds "NAME=value" settings
+// added to the program's environment.
 ProgramRun run_without_terminal(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::string& directory, const std::string& answers,
-                                long file_limit = -1);
+                                long file_limit = -1,
+                                const std::vector<std::string>& environment = {});
 
 }  // namespace testing_support
 
