@@ -2,17 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/console/console.h"
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/trie.h"
 #include "common/text/txtout.h"
+#include "common/text/unicode.h"
 #include "common/text/wordstream.h"
 #include "correct/driver.h"
 #include "correct/editor.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
+#include "correct/run_suggestions.h"
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
@@ -147,11 +151,29 @@ void ask_exception(const char* word) {
   }
   screen_puts("or <RETURN>: ");
   int k = ask_number(1, count);
-  if (k > 0) add_exception(k - 1, word);
+  if (k > 0) {
+    add_exception(k - 1, word);
+    run_suggester().admit_list_word(word);
+  }
   if (term_kind() == TermKind::ansi) {
     // The menu may have moved the screen; the status line is drawn anew.
     draw_status_header();
     show_status_fields();
+  }
+}
+
+// A suggestion is taken with the capitals of the word as read; as a
+// correction it is kept in small letters, like the word in the editor, so
+// that an auto-correction made of it does not put capitals into the
+// other occurrences (the output gets the capitals back from the case
+// code).
+void keep_in_small_letters(char* correction, const std::vector<std::string>& offered) {
+  for (const std::string& suggestion : offered) {
+    if (suggestion != correction) continue;
+    std::string small = text::unicode::lower(suggestion);
+    if (small.size() < static_cast<size_t>(kCorrectionBufferSize))
+      memcpy(correction, small.c_str(), small.size() + 1);
+    return;
   }
 }
 
@@ -169,8 +191,10 @@ char* query_suspect(const text::WordRecord& record, Stream& in) {
     return word;
   }
   snprintf(g_correction, sizeof g_correction, "%s", word);
-  edit_word(g_correction);
+  std::vector<std::string> offered = suggestions_for(record);
+  edit_word(g_correction, &offered);
   end_query_screen();
+  keep_in_small_letters(g_correction, offered);
 
   bool unchanged = console::str_equal(g_correction, word) != 0;
   bool keepable = correction_can_be_kept(word, g_correction);
@@ -180,6 +204,8 @@ char* query_suspect(const text::WordRecord& record, Stream& in) {
     read_reply(reply_buffer(), kReplySize);
     if (console::answer_yes(reply_buffer())) {
       add_correction(word, g_correction);
+      run_suggester().admit_list_word(word);
+      run_suggester().admit_list_word(g_correction);
       added = true;
     }
   }
@@ -257,7 +283,9 @@ char* check_word(const text::WordRecord& record, Stream& in) {
     acceptable = syllable::check_syllables(onc(), checked) == 1;
   }
   PoolAddress entry = text::trie_find(word_lists().trie_root, word);
-  if (entry && text::entry_value(entry) == 0) {
+  bool exception = entry && text::entry_value(entry) == 0;
+  run_suggester().meet_text_word(word, exception || (!entry && acceptable));
+  if (exception) {
     if (!acceptable) raise_count(status_counters().exc_count, kExcColumn);
     return word;
   }

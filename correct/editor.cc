@@ -4,6 +4,7 @@
 
 #include "correct/keyboard_input.h"
 #include "correct/keys.h"
+#include "correct/suggestion_line.h"
 #include "correct/terminal.h"
 
 namespace correct {
@@ -43,7 +44,7 @@ void wait_for_return() {
   }
 }
 
-void show_heading_and_word(const char* edit) {
+void show_heading_and_word(const char* edit, const std::string& offer) {
   clear_work_area();
   move_cursor(0, screen_layout().status_row + 1);
   {
@@ -52,6 +53,14 @@ void show_heading_and_word(const char* edit) {
     screen_print("%.*s\n", length < row_width() ? length : row_width(), kHeading);
   }
   screen_puts(edit);
+  if (offer.empty()) return;
+  save_cursor();
+  move_cursor(0, suggestion_row());
+  {
+    RowsCutAtEdge cut;
+    screen_puts(offer.c_str());
+  }
+  restore_cursor();
 }
 
 struct Editor {
@@ -108,6 +117,23 @@ struct Editor {
     screen_puts(edit);
   }
 
+  // The suggestions offered and the one in the text (-1: none yet).
+  std::vector<std::string> offered;
+  int chosen = -1;
+
+  void take_suggestion(int step) {
+    int count = static_cast<int>(offered.size());
+    if (count == 0) {
+      screen_putc(kBell);
+      return;
+    }
+    if (chosen < 0)
+      chosen = step > 0 ? 0 : count - 1;
+    else
+      chosen = (chosen + step + count) % count;
+    restore(offered[static_cast<size_t>(chosen)].c_str());
+  }
+
   void insert(int key) {
     if (n >= kMaxWord || key < ' ' || key >= 128) {
       screen_putc(kBell);
@@ -132,6 +158,8 @@ EditCommand edit_command(int key) {
     case 6: return EditCommand::right;
     case 8: case 127: return EditCommand::delete_char;
     case 10: case 13: return EditCommand::done;
+    case 14: return EditCommand::next_suggestion;
+    case 16: return EditCommand::previous_suggestion;
     case 18: return EditCommand::restore;
     case 21: case 23: return EditCommand::kill;
     case '?': return EditCommand::help;
@@ -150,10 +178,18 @@ EditCommand edit_command(int key) {
   }
 }
 
-void edit_word(char* buffer) {
+int suggestion_row() { return screen_layout().status_row + 3; }
+
+void edit_word(char* buffer, const std::vector<std::string>* suggestions) {
   Editor e;
   e.n = e.c = load(e.edit, buffer);
-  show_heading_and_word(e.edit);
+  std::string offer;
+  if (suggestions) {
+    SuggestionLine line = suggestion_line(*suggestions, row_width());
+    e.offered.assign(suggestions->begin(), suggestions->begin() + static_cast<long>(line.count));
+    offer = line.text;
+  }
+  show_heading_and_word(e.edit, offer);
   for (;;) {
     int key = read_key();
     switch (edit_command(key)) {
@@ -165,10 +201,15 @@ void edit_word(char* buffer) {
       case EditCommand::kill: e.kill(); break;
       case EditCommand::left: e.left(); break;
       case EditCommand::right: e.right(); break;
-      case EditCommand::restore: e.restore(buffer); break;
+      case EditCommand::restore:
+        e.restore(buffer);
+        e.chosen = -1;
+        break;
+      case EditCommand::next_suggestion: e.take_suggestion(1); break;
+      case EditCommand::previous_suggestion: e.take_suggestion(-1); break;
       case EditCommand::help:
         show_help(kHelpLines, kHelpLineCount);
-        show_heading_and_word(e.edit);
+        show_heading_and_word(e.edit, offer);
         e.c = e.n;
         break;
       case EditCommand::insert: e.insert(key); break;

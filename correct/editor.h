@@ -10,12 +10,21 @@
 //   CTRL/R                       the word as it was at the start
 //   RETURN                       done
 //   ?                            help, then back to the word as edited
+//   CTRL/N, CTRL/P               the next or the previous suggestion in
+//                                place of the text (the first CTRL/N the
+//                                best; round at either end); the bell
+//                                when there is none
 //   ESC and the next key, other special keys: nothing
 //   any other key                inserted at the cursor; control keys,
 //                                eight-bit codes and a 79th character
 //                                are refused with the bell
+//
+// With suggestions, the row below the word offers them (suggestion_line.h).
 #ifndef SUITE_CORRECT_EDITOR_H_
 #define SUITE_CORRECT_EDITOR_H_
+
+#include <string>
+#include <vector>
 
 namespace correct {
 
@@ -23,7 +32,13 @@ constexpr int kEditSize = 80;  // a word of at most 79 characters
 constexpr int kHelpLineCount = 10;
 extern const char* const kHelpLines[kHelpLineCount];
 
-enum class EditCommand { ignore, done, delete_char, kill, left, right, restore, help, insert };
+enum class EditCommand {
+  ignore, done, delete_char, kill, left, right, restore, help, insert,
+  next_suggestion, previous_suggestion
+};
+
+// The row of the suggestions: status_row + 3, below the word.
+int suggestion_row();
 
 // The command of a key; after ESC or the 0 of a special key it reads the
 // next key too.
@@ -31,8 +46,9 @@ EditCommand edit_command(int key);
 
 // Edits the text in buffer (kEditSize bytes) in place on the screen and
 // returns when RETURN is pressed; line feeds in the text are edited as
-// blanks.
-void edit_word(char* buffer);
+// blanks.  suggestions, when given, are offered on their row and taken
+// with CTRL/N and CTRL/P.
+void edit_word(char* buffer, const std::vector<std::string>* suggestions = nullptr);
 
 // Shows the lines in the work area, screen_layout().page_lines a page,
 // waiting for RETURN after every full page that has more after it and

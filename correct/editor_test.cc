@@ -31,7 +31,11 @@ struct EditCase {
   std::string result;
   int cursor;  // column of the cursor before the last key (RETURN)
   int bells;
+  const std::vector<std::string>* suggestions = nullptr;
 };
+
+const std::vector<std::string> kThree = {"tapa", "tipa", "tapu"};
+const std::vector<std::string> kNone;
 
 const EditCase kCases[] = {
     {"kinela", "\r", "kinela", 6, 0},
@@ -59,6 +63,19 @@ const EditCase kCases[] = {
     {"", kLeft + kRight + "\x02" "a\r", "a", 1, 0},
     // Line feeds in the word are edited as blanks.
     {"two\nwords", "\r", "two words", 9, 0},
+    // CTRL/N and CTRL/P take the suggestions in turn, round at either
+    // end; CTRL/R starts them again; the editing goes on from there.
+    {"tapi", "\x0e\r", "tapa", 4, 0, &kThree},
+    {"tapi", "\x0e\x0e\x0e\x0e\r", "tapa", 4, 0, &kThree},
+    {"tapi", "\x10\r", "tapu", 4, 0, &kThree},
+    {"tapi", "\x0e\x0e\x10\r", "tapa", 4, 0, &kThree},
+    {"tapi", "\x0e\x12\x0e\x0e\r", "tipa", 4, 0, &kThree},
+    {"tapi", "\x0e\x12\r", "tapi", 4, 0, &kThree},
+    {"tapi", "\x0e" + kLeft + "x\r", "tapxa", 4, 0, &kThree},
+    {"tapi", "\x15\x0e\r", "tapa", 4, 0, &kThree},
+    // Nothing to offer: the bell.
+    {"tapi", "\x0e\x10\r", "tapi", 4, 2, &kNone},
+    {"tapi", "\x0e\r", "tapi", 4, 1},
 };
 
 std::string show_keys(const std::string& keys) {
@@ -100,7 +117,7 @@ EditRun edit_on_bios(const EditCase& c) {
   use_terminal(TermKind::bios, &video, &keys);
   char buffer[kEditSize];
   snprintf(buffer, sizeof buffer, "%s", c.word.c_str());
-  edit_word(buffer);
+  edit_word(buffer, c.suggestions);
   use_terminal(TermKind::ansi, nullptr, nullptr);
   return {buffer, keys.seen, video.screen.bells()};
 }
@@ -111,7 +128,7 @@ EditRun edit_on_ansi(const EditCase& c) {
   use_terminal(TermKind::ansi, nullptr, &keys);
   char buffer[kEditSize];
   snprintf(buffer, sizeof buffer, "%s", c.word.c_str());
-  edit_word(buffer);
+  edit_word(buffer, c.suggestions);
   use_terminal(TermKind::ansi, nullptr, nullptr);
   std::string bytes = messages.take();
   long bells = 0;
@@ -135,6 +152,10 @@ TEST(EditWord, KeysOnBothTerminalKinds) {
       EXPECT_EQ(s.rows[word_row], run.result) << what << "\n" << s.dump();
       EXPECT_EQ(s.cursor_row, word_row) << what;
       EXPECT_EQ(s.cursor_column, c.cursor) << what;
+      // The row under the word offers the suggestions, or stays empty.
+      EXPECT_EQ(s.rows[word_row + 1],
+                c.suggestions && !c.suggestions->empty() ? "CTRL/N, CTRL/P: 1 tapa  2 tipa  3 tapu" : "")
+          << what << "\n" << s.dump();
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "correct/driver.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
+#include "correct/run_suggestions.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
 
@@ -236,6 +237,7 @@ void setup_questions(Program program) {
   }
   setup_fields();
   close_setup_file();
+  prepare_suggestions();
 }
 
 void setup_dialogue(Program program) {

@@ -626,3 +626,101 @@ TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
 }
 
 }  // namespace
+
+// Waits until the word editor's row holds text with the cursor at its end.
+void expect_edited(Session& s, const Size& size, const std::string& text, int columns) {
+  int row = size.status_row + 2;
+  ASSERT_TRUE(s.wait_screen([&](const VtScreen& vt) {
+    return vt.row_text(row) == text && vt.cursor_row() == row && vt.cursor_column() == columns;
+  })) << "editing " << text << "\n" << s.screen().dump();
+}
+
+// QUIMAL on both screens: the suggestions for a capitalised word stand
+// under the editor, the nearest word met in the text first; CTRL/N takes
+// them one after another, CTRL/P goes back, CTRL/R brings the word as
+// read back and the next CTRL/N the best again.  The correction kept as
+// an auto-correction is in small letters; the text gets its capital.
+TEST_F(CorrectionSession, QuimalTakesASuggestionWithCtrlNAndGoesBackWithCtrlP) {
+  const char kLine[] = "CTRL/N, CTRL/P: 1 Uikoto  2 Uicato  3 Pikoto";
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("q.setup", "QUIMAL test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\n");
+    folder_.write("auto.cor", "\"teh\" \"the\"\n");
+    folder_.write("exc.lst", "uikoto\nuicato\npikoto\nkinela\n");
+    folder_.write("text.txt", "\\hw uikoto\n\\gl Uicoto kinela.\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "q.setup\r");
+    s.expect_suspect("Uicoto", 4);
+    ASSERT_TRUE(s.wait_row(size.status_row + 3, kLine)) << s.screen().dump();
+    expect_edited(s, size, "uicoto", 6);
+
+    s.type("\x0e");
+    expect_edited(s, size, "Uikoto", 6);
+    s.type("\x0e");
+    expect_edited(s, size, "Uicato", 6);
+    s.type("\x10");
+    expect_edited(s, size, "Uikoto", 6);
+    s.type("\x12");
+    expect_edited(s, size, "uicoto", 6);
+    s.type("\x0e");
+    expect_edited(s, size, "Uikoto", 6);
+    // The heading, the context and the status line stay where they were.
+    VtScreen vt = s.screen();
+    EXPECT_EQ(vt.row_text(size.status_row + 3), kLine) << vt.dump();
+    EXPECT_EQ(vt.row_text(size.status_row + 1), kEditHeading);
+    EXPECT_EQ(vt.row_text(size.status_row), status_text("QUIMAL", "text", "text.spl", 2, 1, 0, 1));
+    EXPECT_EQ(vt.row_text(size.word_row), "\\gl Uicoto kinela.");
+    s.type("\r");
+
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+    EXPECT_EQ(s.screen().row_text(size.status_row + 2), "\"uicoto\" > \"uikoto\"")
+        << s.screen().dump();
+    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), "\\hw uikoto\r\n\\gl Uikoto kinela.\r\n") << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"uicoto\" \"uikoto\"\r\n");
+    EXPECT_EQ(folder_.read("exc.lst"), "uikoto\nuicato\npikoto\nkinela\n");
+  }
+}
+
+// VORBEX on both screens: a word with no neighbour in the lists gets the
+// single edits that divide into syllables, in the capitals of the word;
+// the one taken becomes the correction, and the next occurrence is
+// corrected by itself.
+TEST_F(CorrectionSession, VorbexOffersTheEditsThatFitTheLanguage) {
+  const char kLine[] = "CTRL/N, CTRL/P: 1 BA  2 BLA  3 BRA";
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("v.setup", "VORBEX test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\nsample.onc\n\n\n");
+    folder_.write("auto.cor", "; corrections\n");
+    folder_.write("exc.lst", "known\n");
+    folder_.write("text.txt", "\\hw bata\n\\gl BXA tomo bxa.\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("vorbex", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "v.setup\r");
+    s.expect_suspect("BXA", 4);
+    ASSERT_TRUE(s.wait_row(size.status_row + 3, kLine)) << s.screen().dump();
+    s.type("\x0e");
+    expect_edited(s, size, "BA", 2);
+    s.type("\x0e");
+    expect_edited(s, size, "BLA", 3);
+    s.type("\x10");
+    expect_edited(s, size, "BA", 2);
+    // The editing goes on as always from there.
+    s.type("x");
+    expect_edited(s, size, "BAx", 3);
+    s.type("\x7f");
+    expect_edited(s, size, "BA", 2);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+    EXPECT_EQ(s.screen().row_text(size.status_row + 2), "\"bxa\" > \"ba\"") << s.screen().dump();
+    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\r\n\\gl BA tomo ba.\r\n") << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"bxa\" \"ba\"\r\n");
+    EXPECT_EQ(folder_.read("exc.lst"), "known\n");
+  }
+}
