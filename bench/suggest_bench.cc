@@ -118,16 +118,15 @@ int main(int argc, char** argv) {
   long count = argc > 1 ? atol(argv[1]) : 1000000;
   std::mt19937 random(2026);
   std::vector<std::string> words;
-  correct::SuggestIndexBuilder builder;
-  Clock::time_point start = Clock::now();
   std::unordered_set<std::string> distinct;
   while (static_cast<long>(words.size()) < count) {
     std::string word = generated_word(random);
-    if (!distinct.insert(word).second) continue;
-    words.push_back(word);
-    builder.add(word);
+    if (distinct.insert(word).second) words.push_back(word);
   }
   distinct.clear();
+  Clock::time_point start = Clock::now();
+  correct::SuggestIndexBuilder builder;
+  for (const std::string& word : words) builder.add(word);
   correct::Suggester suggester;
   suggester.use_list_index(builder.build());
   double build_ms = ms_since(start);

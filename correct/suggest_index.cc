@@ -1,7 +1,10 @@
 #include "correct/suggest_index.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
+#include "common/text/unicode.h"
 #include "correct/distance_rows.h"
 
 namespace correct {
@@ -33,25 +36,51 @@ void SuggestIndex::search(std::u32string_view query, int limit, const FoundWord&
 }
 
 void SuggestIndexBuilder::add(std::string_view word) {
-  Letters letters = comparable_letters(word);
-  if (letters.empty() || letters.size() > static_cast<size_t>(kMaxIndexedLetters)) return;
+  std::string text = comparable_text(word);
+  size_t length = text::unicode::length_in_characters(text);
+  if (length == 0 || length > static_cast<size_t>(kMaxIndexedLetters)) return;
   starts_.push_back(static_cast<uint32_t>(letters_.size()));
-  letters_ += utf8_of(letters);
+  letters_ += text;
   letters_ += '\0';
 }
 
+namespace {
+
+// The first eight bytes of a word, the first the highest, zeros after its
+// end: words compare as their keys do, unless both keys are equal and
+// hold no end.
+uint64_t sort_key(const char* word) {
+  uint64_t key = 0;
+  for (int i = 0; i < 8; ++i) {
+    key <<= 8;
+    if (*word) key |= static_cast<unsigned char>(*word++);
+  }
+  return key;
+}
+
+}  // namespace
+
 SuggestIndex SuggestIndexBuilder::build() {
-  // UTF-8 sorts as its characters do, so the words can be sorted as bytes.
+  // UTF-8 sorts as its characters do, so the words can be sorted as
+  // bytes; most comparisons are settled by the keys alone, without a
+  // look into the words far apart in memory.
   const char* base = letters_.data();
-  auto text = [base](uint32_t start) { return std::string_view(base + start); };
-  std::sort(starts_.begin(), starts_.end(),
-            [&](uint32_t a, uint32_t b) { return text(a) < text(b); });
+  std::vector<std::pair<uint64_t, uint32_t>> order;
+  order.reserve(starts_.size());
+  for (uint32_t start : starts_) order.push_back({sort_key(base + start), start});
+  starts_.clear();
+  starts_.shrink_to_fit();
+  std::sort(order.begin(), order.end(), [base](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if ((a.first & 0xFF) == 0) return false;  // both end within the key: equal
+    return strcmp(base + a.second + 8, base + b.second + 8) < 0;
+  });
 
   SuggestIndex index;
   std::vector<uint32_t> open;  // open[d]: the node at depth d + 1 on the path
   Letters previous;
-  for (uint32_t start : starts_) {
-    Letters word = comparable_letters(text(start));
+  for (const auto& [key, start] : order) {
+    Letters word = letters_of(base + start);
     if (word == previous) continue;
     size_t common = 0;
     while (common < previous.size() && common < word.size() && previous[common] == word[common])
@@ -72,8 +101,6 @@ SuggestIndex SuggestIndexBuilder::build() {
   index.end_.shrink_to_fit();
   letters_.clear();
   letters_.shrink_to_fit();
-  starts_.clear();
-  starts_.shrink_to_fit();
   return index;
 }
 

@@ -16,6 +16,10 @@ namespace correct {
 using Letters = std::u32string;
 
 Letters comparable_letters(std::string_view word);
+// The same form in UTF-8.
+std::string comparable_text(std::string_view word);
+// The characters of a UTF-8 text as they stand.
+Letters letters_of(std::string_view text);
 std::string utf8_of(std::u32string_view letters);
 
 }  // namespace correct
