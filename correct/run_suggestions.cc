@@ -52,42 +52,21 @@ RunSuggestions& run() {
   return the_run;
 }
 
-void walk(PoolAddress node, std::string& key,
-          const std::function<void(std::string_view, const char*)>& take) {
-  size_t length = key.size();
-  for (PoolAddress e = text::node_entries(node); e; e = text::entry_next(e)) {
-    key += text::pool_text(text::entry_rest(e));
-    take(key, text::pool_text(text::entry_value(e)));
-    key.resize(length);
-  }
-  // The children stand in the order of the node's branch characters.
-  const char* chars = text::pool_text(text::node_branch_chars(node));
-  PoolAddress child = text::node_first_child(node);
-  for (size_t i = 0; chars[i] && child; ++i, child = text::node_next_sibling(child)) {
-    key += chars[i];
-    walk(child, key, take);
-    key.resize(length);
-  }
-}
-
 }  // namespace
 
 Suggester& run_suggester() { return run().suggester; }
-
-void for_each_list_entry(PoolAddress root,
-                         const std::function<void(std::string_view, const char*)>& take) {
-  std::string key;
-  if (root) walk(root, key, take);
-}
 
 void prepare_suggestions() {
   RunSuggestions& r = run();
   r.suggester = Suggester();
   SuggestIndexBuilder builder;
-  for_each_list_entry(word_lists().trie_root, [&](std::string_view key, const char* value) {
-    builder.add(key);
-    if (*value) builder.add(value);
-  });
+  PoolAddress root = word_lists().trie_root;
+  if (root) {
+    text::trie_visit(root, [&](const char* key, PoolAddress entry) {
+      builder.add(key);
+      if (text::entry_value(entry)) builder.add(text::pool_text(text::entry_value(entry)));
+    });
+  }
   r.suggester.use_list_index(builder.build());
   r.suggester.use_alphabet(text::alphabetics);
   r.suggester.use_replacements(&r.replacements);

@@ -4,12 +4,10 @@
 #ifndef SUITE_CORRECT_RUN_SUGGESTIONS_H_
 #define SUITE_CORRECT_RUN_SUGGESTIONS_H_
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/text/pool.h"
 #include "common/text/wordstream.h"
 #include "correct/suggestions.h"
 
@@ -26,11 +24,6 @@ void prepare_suggestions();
 
 // The suggestions for the record's word, as the editor shows them.
 std::vector<std::string> suggestions_for(const text::WordRecord& record);
-
-// Every entry of the trie below root: its key and its replacement (empty
-// for an exception).  An entry filed twice is given twice.
-void for_each_list_entry(text::PoolAddress root,
-                         const std::function<void(std::string_view key, const char* value)>& take);
 
 }  // namespace correct
 
