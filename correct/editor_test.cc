@@ -184,6 +184,13 @@ TEST(EditWord, HelpKeepsTheEditsAndPutsTheCursorAtTheEnd) {
   // A "?" is never part of the word.
   EditCase only_help{"ab", "?\r\r\r\r\r", "ab", 2, 0};
   EXPECT_EQ(edit_on_ansi(only_help).result, "ab");
+  // The suggestions come back with the word, and the keys go on from
+  // the one taken.
+  EditCase offered{"tapi", "\x0e?\r\r\r\r\x0e\r", "tipa", 4, 0, &kThree};
+  run = edit_on_ansi(offered);
+  EXPECT_EQ(run.result, "tipa");
+  EXPECT_EQ(run.before_last_key.rows[7], "CTRL/N, CTRL/P: 1 tapa  2 tipa  3 tapu")
+      << run.before_last_key.dump();
 }
 
 // The screen at each wait for RETURN in the help.
