@@ -15,6 +15,7 @@ installed program is a failure.
 """
 import argparse
 import fcntl
+import gzip
 import os
 import re
 import select
@@ -284,7 +285,11 @@ def rendered_page(page):
     """The manual page as man shows it, or None when groff is missing."""
     if not shutil.which("groff"):
         return None
-    proc = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-rLL=78n", page],
+    with open(page, "rb") as f:
+        source = f.read()
+    if page.endswith(".gz"):
+        source = gzip.decompress(source)
+    proc = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-rLL=78n"], input=source,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
     text = proc.stdout.decode("utf-8")
     # Words hyphenated at a line end, and the typographic marks groff uses.
@@ -299,7 +304,7 @@ def check_program(program, prefix):
     path = os.path.join(prefix, "bin", program)
     if not os.access(path, os.X_OK):
         raise Failure("%s is not installed as an executable" % path)
-    page = os.path.join(prefix, "share", "man", "man1", program + ".1")
+    page = os.path.join(prefix, "share", "man", "man1", program + ".1.gz")
     if not os.path.isfile(page):
         raise Failure("no manual page %s" % page)
     if shutil.which("man"):
@@ -382,7 +387,7 @@ def main():
             return 1
         for program in ALL_PROGRAMS:
             binary = os.path.join(prefix, "bin", program)
-            page = os.path.join(prefix, "share", "man", "man1", program + ".1")
+            page = os.path.join(prefix, "share", "man", "man1", program + ".1.gz")
             if os.path.exists(page) and not os.path.exists(binary):
                 failures.append("%s: manual page installed without the program" % program)
                 continue

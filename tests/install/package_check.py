@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Checks the Debian package that `cpack -G DEB` made in a build folder:
 its name and version, and its file list (dpkg-deb -c): every program the
-build makes in /usr/bin as an executable, its manual page in
-/usr/share/man/man1, every file of examples/ and the examples' README in
-/usr/share/doc/sftools/examples, and nothing anywhere else.  Then unpacks
+build makes in /usr/bin as an executable, its manual page compressed in
+/usr/share/man/man1, the changelog (compressed) and the copyright in
+/usr/share/doc/sftools, every file of examples/ and the examples' README in
+/usr/share/doc/sftools/examples, and nothing anywhere else; and, when
+lintian is on the machine, not one error or warning of lintian.  Then unpacks
 the package and runs each program from it once, as the install test does.
 
     package_check.py BUILD_DIR SOURCE_DIR
@@ -20,6 +22,20 @@ import install_test  # noqa: E402
 
 ALL_PROGRAMS = ["vorbex", "quimal", "dresko", "hyphen", "delchk"]
 EXAMPLES = "./usr/share/doc/sftools/examples/"
+
+
+def lintian_findings(package):
+    """Every error and warning lintian gives for the package."""
+    if not shutil.which("lintian"):
+        print("note: lintian is not installed (scripts/deps lintian): the package is not linted")
+        return []
+    proc = subprocess.run(["lintian", "--fail-on", "none", package], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT)
+    lines = proc.stdout.decode(errors="replace").splitlines()
+    found = ["lintian: " + line for line in lines if line.startswith(("E:", "W:"))]
+    if not found:
+        print("ok   lintian: no error and no warning")
+    return found
 
 
 def main():
@@ -51,10 +67,12 @@ def main():
     for program in ALL_PROGRAMS:
         if program in built:
             wanted["./usr/bin/" + program] = "x"
-            wanted["./usr/share/man/man1/%s.1" % program] = "-"
+            wanted["./usr/share/man/man1/%s.1.gz" % program] = "-"
         else:
             print("note: %s is not built yet, so it is not in the package" % program)
     wanted[EXAMPLES + "README"] = "-"
+    wanted["./usr/share/doc/sftools/changelog.gz"] = "-"
+    wanted["./usr/share/doc/sftools/copyright"] = "-"
     examples = os.path.join(source, "examples")
     for folder, _, names in os.walk(examples):
         for name in names:
@@ -67,6 +85,8 @@ def main():
             problems.append("%s is not executable (%s)" % (path, files[path]))
     for path in sorted(set(files) - set(wanted)):
         problems.append("unexpected file " + path)
+
+    problems += lintian_findings(package)
 
     unpacked = tempfile.mkdtemp(prefix="package-")
     try:
