@@ -116,7 +116,8 @@ void write_count() {
   if (g_shim.count_fd < 0) return;
   char text[32];
   int n = snprintf(text, sizeof text, "%ld\n", g_shim.seen);
-  pwrite(g_shim.count_fd, text, static_cast<size_t>(n), 0);
+  // A count that cannot be written shows as a count that is missing.
+  if (pwrite(g_shim.count_fd, text, static_cast<size_t>(n), 0) != n) return;
 }
 
 // One more matching call of the kind: true when it is the one to fail.
