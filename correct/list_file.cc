@@ -1,6 +1,7 @@
 #include "correct/list_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/console/ufopen.h"
 #include "platform/platform.h"
@@ -10,19 +11,6 @@ namespace correct {
 using console::Stream;
 
 namespace {
-
-// True when the file called name is empty or ends with a line feed.  A
-// line appended to a file whose last line lacks its line end would join
-// that line and be lost when the file is read again.
-bool ends_at_line_start(const char* name) {
-  if (platform::classify_name(name) != platform::NameKind::kFile) return true;
-  Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return true;
-  int last = '\n';
-  for (int c = probe->get_raw(); c != console::kEnd; c = probe->get_raw()) last = c;
-  console::close_stream(probe);
-  return last == '\n';
-}
 
 // Where the text of a list file ends for its loader: where the text
 // layer ends it, or, in a pair table (end_lines), at a line beginning
@@ -39,19 +27,37 @@ void follow_line_start(int byte, bool* at_line_start) {
     *at_line_start = console::text_character(byte) == '\n';
 }
 
-// True when the text of the file called name ends before the file does.
-bool text_ends_early(const char* name, bool end_lines) {
-  if (platform::classify_name(name) != platform::NameKind::kFile) return false;
-  Stream* probe = console::open_stream(name, platform::OpenMode::kRead);
-  if (!probe) return false;
-  bool found = false;
+// What appending to a list file must know of it, found in one reading:
+// whether its text ends before the file does (entries appended at its
+// end would never be read again), and whether it is empty or ends with a
+// line feed (a line appended after a last line without its line end
+// would join that line and be lost when the file is read again).
+struct ListFileScan {
+  bool text_ends_early = false;
+  bool ends_at_line_start = true;
+};
+
+ListFileScan scan_list_file(Stream& file, bool end_lines) {
+  ListFileScan scan;
   bool line_start = true;
-  for (int c = probe->get_raw(); c != console::kEnd && !found; c = probe->get_raw()) {
-    found = ends_text(c, line_start, end_lines);
+  int last = '\n';
+  for (int c = file.get_raw(); c != console::kEnd; c = file.get_raw()) {
+    if (!scan.text_ends_early) scan.text_ends_early = ends_text(c, line_start, end_lines);
     follow_line_start(c, &line_start);
+    last = c;
   }
-  console::close_stream(probe);
-  return found;
+  scan.ends_at_line_start = last == '\n';
+  return scan;
+}
+
+// The same for the file called name, opened for the scan alone.
+ListFileScan scan_named_file(const char* name, bool end_lines) {
+  if (platform::classify_name(name) != platform::NameKind::kFile) return ListFileScan();
+  Stream* file = console::open_stream(name, platform::OpenMode::kRead);
+  if (!file) return ListFileScan();
+  ListFileScan scan = scan_list_file(*file, end_lines);
+  console::close_stream(file);
+  return scan;
 }
 
 // A name beside name for the rewritten table, "name.new" or "name.new1"
@@ -76,12 +82,6 @@ bool put_line(Stream& target, const char* line) {
   target.write_text(line);
   target.flush();
   return !target.has_error();
-}
-
-Stream* open_for_append(char* name) {
-  Stream* target = console::ufopen(name, "a");
-  if (!ends_at_line_start(name)) target->put_text('\n');
-  return target;
 }
 
 bool copy_old_text(Stream& old, Stream& target, bool end_lines) {
@@ -117,19 +117,26 @@ bool copy_rest(Stream& old, Stream& target) {
 }
 
 void append_to_list(char* name, bool end_lines, const ListWriter& write) {
+  Stream* old_file = platform::classify_name(name) == platform::NameKind::kFile
+                         ? console::open_stream(name, platform::OpenMode::kRead)
+                         : nullptr;
+  ListFileScan scan;
+  if (old_file) scan = scan_list_file(*old_file, end_lines);
+  // The file read once is read again from its start for the copy.
   char scratch[console::kNameSize];
-  Stream* old_file = nullptr;
   Stream* target = nullptr;
-  if (text_ends_early(name, end_lines) && free_scratch_name(name, scratch)) {
-    old_file = console::open_stream(name, platform::OpenMode::kRead);
-    if (old_file) target = console::open_stream(scratch, platform::OpenMode::kWrite);
-    if (!target) {
-      console::close_stream(old_file);
-      old_file = nullptr;
-    }
-  }
+  if (scan.text_ends_early && free_scratch_name(name, scratch) && old_file->seek(0))
+    target = console::open_stream(scratch, platform::OpenMode::kWrite);
   if (!target) {
-    write(nullptr, open_for_append(name), name);
+    console::close_stream(old_file);
+    char asked[console::kNameSize];
+    snprintf(asked, sizeof asked, "%s", name);
+    Stream* appended = console::ufopen(name, "a");
+    // A file that would not open and was named anew at the retry is
+    // another file: its own last line counts.
+    if (strcmp(asked, name) != 0) scan = scan_named_file(name, end_lines);
+    if (!scan.ends_at_line_start) appended->put_text('\n');
+    write(nullptr, appended, name);
     return;
   }
   // An error leaves the old file as it was and what was written in the

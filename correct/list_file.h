@@ -15,10 +15,6 @@ namespace correct {
 // error.
 bool put_line(console::Stream& target, const char* line);
 
-// Opens name for appending (through the file dialogue); a last line
-// without its line end is given one first.
-console::Stream* open_for_append(char* name);
-
 // Copies the old file's text to target byte for byte, up to where its
 // loader stops reading (a Ctrl-Z, or with end_lines a line beginning with
 // "%"); the byte there is left to be read next.  A last line without its
@@ -38,7 +34,9 @@ using ListWriter =
 // file's text ends before the file does, entries appended at its end
 // would be lost on reloading: the file is written again beside it
 // (name.new, or name.new1 to name.new9) with the entries where its text
-// ends, and that copy replaces it once everything is written.
+// ends, and that copy replaces it once everything is written.  Appended
+// to, a last line without its line end is given one first.  The file is
+// read through once to learn this.
 void append_to_list(char* name, bool end_lines, const ListWriter& write);
 
 }  // namespace correct

@@ -21,13 +21,10 @@ WordLists g_lists;
 
 // Both programs name themselves so in these warnings.
 const char kWarningFacility[] = "QUIMAL";
-const char kCorrectionWriteError[] =
-    "-W-Write error on new auto-correction file (update incomplete)";
-const char kExceptionWriteError[] = "-W-Write error on new exceptions file (update incomplete)";
 const char kChangeDisks[] = "\nChange disks as necessary before continuing.";
-// A pair line as written: two texts of at most 99 characters, their four
-// quotes, the blank or ">" between them, the line end and the NUL.
-constexpr int kCorrectionLineSize = 2 * 100 + 8;
+// A line as written: at most two texts of at most 99 characters, their
+// four quotes, the blank or ">" between them, the line end and the NUL.
+constexpr int kEntryLineSize = 2 * 100 + 8;
 
 void warn_write_error(const char* warning) {
   screen_puts("\n");
@@ -50,10 +47,25 @@ void show_menu(const char* heading, const char* kind) {
                heading, kind, kind, kind);
 }
 
-bool exception_file_has_news(int i) { return g_lists.exception_files[i].new_exceptions != 0; }
+bool exception_file_has_news(int i) { return g_lists.exception_files[i].new_entries != 0; }
 
 bool corrections_have_news() {
-  return g_lists.correction_name[0] != '\0' && g_lists.new_corrections != 0;
+  return g_lists.correction_file.name[0] != '\0' && g_lists.correction_file.new_entries != 0;
+}
+
+// The line of node in line_format (the format's appended or saved line).
+void format_entry_line(const ListFormat& format, const char* line_format, text::PoolAddress node,
+                       char* line) {
+  const char* first = text::pool_text(entry_text(node, 0));
+  if (format.texts == 1)
+    snprintf(line, kEntryLineSize, line_format, first);
+  else
+    snprintf(line, kEntryLineSize, line_format, first, text::pool_text(entry_text(node, 1)));
+}
+
+void free_entry_node(const ListFormat& format, text::PoolAddress node) {
+  for (unsigned k = 0; k < format.texts; ++k) free_text(entry_text(node, k));
+  text::pool_free_record(node, format.texts + 1);
 }
 
 bool exceptions_have_news() {
@@ -68,13 +80,19 @@ WordLists& word_lists() { return g_lists; }
 
 void reset_word_lists() { g_lists = WordLists(); }
 
+PoolAddress make_entry_node(const ListFormat& format, const char* const texts[], PoolAddress next) {
+  PoolAddress node = text::pool_alloc_record(format.texts + 1);
+  for (unsigned k = 0; k < format.texts; ++k)
+    text::pool_set_link(node, k, text::pool_copy_text(texts[k]));
+  text::pool_set_link(node, format.texts, next);
+  return node;
+}
+
 void add_correction(const char* from, const char* to) {
   text::PoolLabel label("new auto-correction", from);
-  PoolAddress node = text::pool_alloc_record(kCorrectionNodeLinks);
-  text::pool_set_link(node, 0, text::pool_copy_text(from));
-  text::pool_set_link(node, 1, text::pool_copy_text(to));
-  text::pool_set_link(node, 2, g_lists.new_corrections);
-  g_lists.new_corrections = node;
+  WordList& list = g_lists.correction_file;
+  const char* texts[] = {from, to};
+  list.new_entries = make_entry_node(*list.format, texts, list.new_entries);
 
   PoolAddress entry = text::trie_make_entry();
   text::set_entry_value(entry, text::pool_copy_text(to));
@@ -82,12 +100,10 @@ void add_correction(const char* from, const char* to) {
 }
 
 void add_exception(int file, const char* word) {
-  ExceptionFile& slot = g_lists.exception_files[file];
+  WordList& list = g_lists.exception_files[file];
   text::PoolLabel label("new exception", word);
-  PoolAddress node = text::pool_alloc_record(kExceptionNodeLinks);
-  text::pool_set_link(node, 0, text::pool_copy_text(word));
-  text::pool_set_link(node, 1, slot.new_exceptions);
-  slot.new_exceptions = node;
+  const char* texts[] = {word};
+  list.new_entries = make_entry_node(*list.format, texts, list.new_entries);
 
   PoolAddress entry = text::trie_make_entry();
   text::trie_insert(word, entry, g_lists.trie_root, g_lists.trie_levels);
@@ -121,7 +137,7 @@ int read_exception(Stream& in, char* buffer) {
 }
 
 void load_exceptions(int i) {
-  ExceptionFile& slot = g_lists.exception_files[i];
+  WordList& slot = g_lists.exception_files[i];
   Stream* in = console::ufopen(slot.name, "r");
   char what[40];
   snprintf(what, sizeof what, "exceptions file %d", i + 1);
@@ -141,103 +157,52 @@ void load_exceptions(int i) {
 
 bool lists_have_new_entries() { return corrections_have_news() || exceptions_have_news(); }
 
-bool write_corrections(Stream* old_file, Stream* target, const char* target_name) {
-  // New pairs go where the old table ends, so that they are read.
-  bool ok = !old_file || copy_old_text(*old_file, *target, true);
-  char line[kCorrectionLineSize];
-  while (ok && g_lists.new_corrections) {
-    PoolAddress node = g_lists.new_corrections;
-    snprintf(line, sizeof line, "\"%s\" \"%s\"\n", text::pool_text(correction_from(node)),
-             text::pool_text(correction_to(node)));
+bool write_list(WordList& list, Stream* old_file, Stream* target, const char* target_name) {
+  const ListFormat& format = *list.format;
+  // New entries go where the old file's text ends, so that they are read.
+  bool ok = !old_file || copy_old_text(*old_file, *target, format.ends_at_percent_line);
+  char line[kEntryLineSize];
+  while (ok && list.new_entries) {
+    PoolAddress node = list.new_entries;
+    format_entry_line(format, format.appended_line, node, line);
     if (!put_line(*target, line)) {
       ok = false;
       break;
     }
-    g_lists.new_corrections = correction_next(node);
-    free_text(correction_from(node));
-    free_text(correction_to(node));
-    text::pool_free_record(node, kCorrectionNodeLinks);
+    list.new_entries = entry_next(format, node);
+    free_entry_node(format, node);
   }
   if (old_file) {
     if (ok) ok = copy_rest(*old_file, *target);
     console::close_stream(old_file);
   }
-  if (!ok) warn_write_error(kCorrectionWriteError);
+  if (!ok) warn_write_error(format.write_error);
   console::close_stream(target);
-  if (ok) set_current_name(g_lists.correction_name, target_name);
+  if (ok) set_current_name(list.name, target_name);
   return ok;
 }
 
-void append_corrections(char* name) {
-  append_to_list(name, true, [](Stream* old_file, Stream* target, const char* target_name) {
-    return write_corrections(old_file, target, target_name);
-  });
-}
-
-void append_exceptions(int i) {
-  append_to_list(g_lists.exception_files[i].name, false,
-                 [i](Stream* old_file, Stream* target, const char* target_name) {
-                   return write_exceptions(i, old_file, target, target_name);
+void append_list(WordList& list) {
+  append_to_list(list.name, list.format->ends_at_percent_line,
+                 [&list](Stream* old_file, Stream* target, const char* target_name) {
+                   return write_list(list, old_file, target, target_name);
                  });
 }
 
-bool write_exceptions(int i, Stream* old_file, Stream* target, const char* target_name) {
-  ExceptionFile& slot = g_lists.exception_files[i];
-  // New words go where the old file's text ends, so that they are read.
-  bool ok = !old_file || copy_old_text(*old_file, *target, false);
-  char line[kExceptionLineSize + 2];
-  while (ok && slot.new_exceptions) {
-    PoolAddress node = slot.new_exceptions;
-    snprintf(line, sizeof line, "%s\n", text::pool_text(exception_word(node)));
-    if (!put_line(*target, line)) {
-      ok = false;
-      break;
-    }
-    slot.new_exceptions = exception_next(node);
-    free_text(exception_word(node));
-    text::pool_free_record(node, kExceptionNodeLinks);
-  }
-  if (old_file) {
-    if (ok) ok = copy_rest(*old_file, *target);
-    console::close_stream(old_file);
-  }
-  if (!ok) warn_write_error(kExceptionWriteError);
-  console::close_stream(target);
-  if (ok) set_current_name(slot.name, target_name);
-  return ok;
-}
-
-void save_new_corrections() {
+void save_new_entries(WordList& list) {
+  const ListFormat& format = *list.format;
   screen_puts(kChangeDisks);
-  screen_puts("\nFile for new auto-corrections: ");
+  screen_puts(format.new_file_question);
   char name[console::kNameSize];
   read_reply(name, sizeof name);
   Stream* target = console::ufopen(name, "w");
-  char line[kCorrectionLineSize];
+  char line[kEntryLineSize];
   bool ok = true;
-  for (PoolAddress node = g_lists.new_corrections; node && ok; node = correction_next(node)) {
-    snprintf(line, sizeof line, "\"%s\">\"%s\"\n", text::pool_text(correction_from(node)),
-             text::pool_text(correction_to(node)));
+  for (PoolAddress node = list.new_entries; node && ok; node = entry_next(format, node)) {
+    format_entry_line(format, format.saved_line, node, line);
     ok = put_line(*target, line);
   }
-  if (!ok) warn_write_error(kCorrectionWriteError);
-  console::close_stream(target);
-}
-
-void save_new_exceptions(int i) {
-  screen_puts(kChangeDisks);
-  screen_puts("\nFile for new exceptions: ");
-  char name[console::kNameSize];
-  read_reply(name, sizeof name);
-  Stream* target = console::ufopen(name, "w");
-  char line[kExceptionLineSize + 2];
-  bool ok = true;
-  for (PoolAddress node = g_lists.exception_files[i].new_exceptions; node && ok;
-       node = exception_next(node)) {
-    snprintf(line, sizeof line, "%s\n", text::pool_text(exception_word(node)));
-    ok = put_line(*target, line);
-  }
-  if (!ok) warn_write_error(kExceptionWriteError);
+  if (!ok) warn_write_error(format.write_error);
   console::close_stream(target);
 }
 
@@ -250,46 +215,35 @@ bool is_current_file(const char* target_name, const char* current) {
   return console::str_equal(target_name, current) || platform::same_file(target_name, current);
 }
 
-// Asks for the merge target; an empty answer means the current name.
-void ask_merge_target(const char* question, const char* current, char* target_name) {
+}  // namespace
+
+void merge_list(WordList& list) {
+  char target_name[console::kNameSize];
   screen_puts(kChangeDisks);
-  screen_print(question, current);
+  screen_print(list.format->merge_question, list.name);
   read_reply(target_name, console::kNameSize);
-  if (target_name[0] == '\0') snprintf(target_name, console::kNameSize, "%s", current);
+  if (target_name[0] == '\0') snprintf(target_name, console::kNameSize, "%s", list.name);
+  if (is_current_file(target_name, list.name)) {
+    append_list(list);
+    return;
+  }
+  // The current file is the old one; the target, another file, is written.
+  Stream* old_file = console::ufopen(list.name, "r");
+  Stream* target = console::ufopen(target_name, "w");
+  write_list(list, old_file, target, target_name);
 }
 
-// Opens the current file as the old one and the merge target, another
-// file, for writing.
-Stream* open_merge_target(char* current, char* target_name, Stream** old_file) {
-  *old_file = console::ufopen(current, "r");
-  return console::ufopen(target_name, "w");
+namespace {
+
+// The menu of one list with new entries: save both, only new, or forget.
+void offer_list(WordList& list, const char* heading) {
+  show_menu(heading, list.format->kind);
+  int choice = ask_number(1, 2);
+  if (choice == 2) save_new_entries(list);
+  if (choice == 1) merge_list(list);
 }
 
 }  // namespace
-
-void merge_corrections() {
-  char target_name[console::kNameSize];
-  ask_merge_target("\nAuto-correction file: [%s] ", g_lists.correction_name, target_name);
-  if (is_current_file(target_name, g_lists.correction_name)) {
-    append_corrections(g_lists.correction_name);
-    return;
-  }
-  Stream* old_file;
-  Stream* target = open_merge_target(g_lists.correction_name, target_name, &old_file);
-  write_corrections(old_file, target, target_name);
-}
-
-void merge_exceptions(int i) {
-  char target_name[console::kNameSize];
-  ask_merge_target("\nExceptions file: [%s] ", g_lists.exception_files[i].name, target_name);
-  if (is_current_file(target_name, g_lists.exception_files[i].name)) {
-    append_exceptions(i);
-    return;
-  }
-  Stream* old_file;
-  Stream* target = open_merge_target(g_lists.exception_files[i].name, target_name, &old_file);
-  write_exceptions(i, old_file, target, target_name);
-}
 
 void update_lists() {
   const ScreenLayout& layout = screen_layout();
@@ -309,34 +263,28 @@ void update_lists() {
 
   if (console::answer_yes(reply_buffer())) {
     if (corrections) {
-      screen_print("\nUpdating auto-correction file %s", g_lists.correction_name);
-      append_corrections(g_lists.correction_name);
+      screen_print("\nUpdating auto-correction file %s", g_lists.correction_file.name);
+      append_list(g_lists.correction_file);
     }
     for (int i = 0; i < g_lists.exception_file_count; ++i) {
       if (!exception_file_has_news(i)) continue;
       screen_print("\nUpdating exceptions file %d %s", i + 1, g_lists.exception_files[i].name);
-      append_exceptions(i);
+      append_list(g_lists.exception_files[i]);
     }
     return;
   }
 
+  char heading[console::kNameSize + 40];
   if (corrections) {
-    char heading[console::kNameSize + 40];
-    snprintf(heading, sizeof heading, "\nFor auto-correction file %s", g_lists.correction_name);
-    show_menu(heading, "auto-corrections");
-    int choice = ask_number(1, 2);
-    if (choice == 2) save_new_corrections();
-    if (choice == 1) merge_corrections();
+    snprintf(heading, sizeof heading, "\nFor auto-correction file %s",
+             g_lists.correction_file.name);
+    offer_list(g_lists.correction_file, heading);
   }
   for (int i = 0; i < g_lists.exception_file_count; ++i) {
     if (!exception_file_has_news(i)) continue;
-    char heading[console::kNameSize + 40];
     snprintf(heading, sizeof heading, "\nFor exceptions file %d %s", i + 1,
              g_lists.exception_files[i].name);
-    show_menu(heading, "exceptions");
-    int choice = ask_number(1, 2);
-    if (choice == 2) save_new_exceptions(i);
-    if (choice == 1) merge_exceptions(i);
+    offer_list(g_lists.exception_files[i], heading);
   }
 }
 

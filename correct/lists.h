@@ -4,10 +4,10 @@
 // of their own, newest first, so that they can be written out after each
 // input file (update_lists).
 //
-// List nodes are pool records that link by pool addresses:
-//   correction node (3 links): from, to, next
-//   exception node  (2 links): word, next
-// Each node holds its own pool copies of its texts.
+// Both kinds of list file are values of one type, WordList, told apart
+// by their ListFormat: what an entry holds, how its line is written, and
+// where the file's text ends for its loader.  Every operation on a list
+// file (write, save, merge, append) is written once, for both.
 #ifndef SUITE_CORRECT_LISTS_H_
 #define SUITE_CORRECT_LISTS_H_
 
@@ -19,21 +19,53 @@ namespace correct {
 
 constexpr int kExceptionFileSlots = 4;
 constexpr int kExceptionLineSize = 100;  // a line of an exceptions file: 99 characters
-constexpr unsigned kCorrectionNodeLinks = 3;
-constexpr unsigned kExceptionNodeLinks = 2;
 
-struct ExceptionFile {
-  char name[console::kNameSize] = {};  // current name; empty in a slot not in use
-  text::PoolAddress new_exceptions = 0;
+// What sets one kind of list file apart from the other.
+struct ListFormat {
+  // A node of the list of new entries is a pool record of texts + 1
+  // links: the pool copies of the entry's texts (the word as read and its
+  // replacement, or the accepted word), then the next node.
+  unsigned texts;
+  // A line of an update or a merge, and of "save only new", with the
+  // entry's texts in order.
+  const char* appended_line;
+  const char* saved_line;
+  // The text of a pair table also ends at a line beginning with "%";
+  // every list file's text ends at a Ctrl-Z.
+  bool ends_at_percent_line;
+  // The dialogue's words for this kind.
+  const char* kind;               // in the menu: "save only new <kind>"
+  const char* new_file_question;  // "save only new" asks for the file
+  const char* merge_question;     // a merge asks for its target ("%s": current name)
+  const char* write_error;        // shown after "\nQUIMAL" when a line is not written
+};
+inline constexpr ListFormat kCorrectionList = {
+    2, "\"%s\" \"%s\"\n", "\"%s\">\"%s\"\n", true, "auto-corrections",
+    "\nFile for new auto-corrections: ", "\nAuto-correction file: [%s] ",
+    "-W-Write error on new auto-correction file (update incomplete)"};
+inline constexpr ListFormat kExceptionList = {
+    1, "%s\n", "%s\n", false, "exceptions",
+    "\nFile for new exceptions: ", "\nExceptions file: [%s] ",
+    "-W-Write error on new exceptions file (update incomplete)"};
+constexpr unsigned kCorrectionNodeLinks = kCorrectionList.texts + 1;
+constexpr unsigned kExceptionNodeLinks = kExceptionList.texts + 1;
+
+// One list file and the entries added to it in this run.
+struct WordList {
+  explicit WordList(const ListFormat& list_format) : format(&list_format) {}
+  const ListFormat* format;
+  // Current name; empty when no file was named (or in a slot not in use).
+  char name[console::kNameSize] = {};
+  text::PoolAddress new_entries = 0;  // newest first
 };
 
 struct WordLists {
   text::PoolAddress trie_root = 0;
   int trie_levels = 99;
-  // Current name of the auto-correction file; empty when none was named.
-  char correction_name[console::kNameSize] = {};
-  text::PoolAddress new_corrections = 0;
-  ExceptionFile exception_files[kExceptionFileSlots];
+  WordList correction_file{kCorrectionList};
+  WordList exception_files[kExceptionFileSlots] = {
+      WordList(kExceptionList), WordList(kExceptionList), WordList(kExceptionList),
+      WordList(kExceptionList)};
   int exception_file_count = 0;
 };
 
@@ -42,12 +74,16 @@ WordLists& word_lists();
 // Empties every name and list (the start of a run).
 void reset_word_lists();
 
-// Node fields.
-inline text::PoolAddress correction_from(text::PoolAddress node) { return text::pool_link(node, 0); }
-inline text::PoolAddress correction_to(text::PoolAddress node) { return text::pool_link(node, 1); }
-inline text::PoolAddress correction_next(text::PoolAddress node) { return text::pool_link(node, 2); }
-inline text::PoolAddress exception_word(text::PoolAddress node) { return text::pool_link(node, 0); }
-inline text::PoolAddress exception_next(text::PoolAddress node) { return text::pool_link(node, 1); }
+// List nodes: the record writer and its readers.  texts holds the
+// format's number of texts; the node takes pool copies of them.
+text::PoolAddress make_entry_node(const ListFormat& format, const char* const texts[],
+                                  text::PoolAddress next);
+inline text::PoolAddress entry_text(text::PoolAddress node, unsigned k) {
+  return text::pool_link(node, k);
+}
+inline text::PoolAddress entry_next(const ListFormat& format, text::PoolAddress node) {
+  return text::pool_link(node, format.texts);
+}
 
 // A new auto-correction: a node at the head of new_corrections and a
 // trie entry under from, each with copies of both texts.
@@ -82,29 +118,28 @@ bool lists_have_new_entries();
 // offers to write the new entries.
 void update_lists();
 
-// The pieces of the dialogue.
-void save_new_corrections();
-void merge_corrections();
-void save_new_exceptions(int i);
-void merge_exceptions(int i);
+// The pieces of the dialogue, for either kind of list.
+// "save only new": the new entries alone to a file the user names; the
+// list stays as it is.
+void save_new_entries(WordList& list);
+// Merges the new entries with the list file into a target the user names
+// (the current name by default, which appends).
+void merge_list(WordList& list);
 
-// Writes the new auto-corrections to target (named target_name), and
+// Writes the new entries of list to target (named target_name), and
 // closes target.  With old_file (which is closed) they go where its text
-// ends, before a line beginning with "%" or a Ctrl-Z, and the rest of it
-// follows them unchanged.  Each pair written leaves the list; on a write error a warning
-// is shown and the pairs not written stay in the list.  When everything
-// was written, target_name becomes the current name and it gives true.
-bool write_corrections(console::Stream* old_file, console::Stream* target,
-                       const char* target_name);
-// Appends the new pairs to the auto-correction file called name; a file
-// whose text ends earlier (at a "%" line or a Ctrl-Z) gets them where its
+// ends, before a line beginning with "%" (pair tables) or a Ctrl-Z, and
+// the rest of it follows them unchanged.  Each entry written leaves the
+// list; on a write error a warning is shown and the entries not written
+// stay in the list.  When everything was written, target_name becomes the
+// current name and it gives true.
+bool write_list(WordList& list, console::Stream* old_file, console::Stream* target,
+                const char* target_name);
+// Appends the new entries to the list's file; a file whose text ends
+// earlier (at a "%" line of a pair table or a Ctrl-Z) gets them where its
 // text ends instead, in a copy that replaces it once everything is
 // written.
-void append_corrections(char* name);
-// The same for exceptions file i (whose text ends only at a Ctrl-Z).
-bool write_exceptions(int i, console::Stream* old_file, console::Stream* target,
-                      const char* target_name);
-void append_exceptions(int i);
+void append_list(WordList& list);
 
 }  // namespace correct
 

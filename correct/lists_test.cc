@@ -105,7 +105,7 @@ TEST_F(Lists, PairsThatCannotBeWrittenBackAreNotKept) {
 TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   WordLists& lists = word_lists();
   // The old file's last line has no line end.
-  name_slot(lists.correction_name, folder_.write("auto.cor", "; corrections\n\"teh\" \"the\""));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", "; corrections\n\"teh\" \"the\""));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", "known\n"));
   name_slot(lists.exception_files[1].name, folder_.write("two.exc", ""));
   lists.exception_file_count = 2;
@@ -135,8 +135,8 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
       "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
   EXPECT_EQ(folder_.read("one.exc"), "known\n");
   EXPECT_EQ(folder_.read("two.exc"), "second\r\nfirst\r\n");
-  EXPECT_EQ(lists.new_corrections, 0u);
-  EXPECT_EQ(lists.exception_files[1].new_exceptions, 0);
+  EXPECT_EQ(lists.correction_file.new_entries, 0u);
+  EXPECT_EQ(lists.exception_files[1].new_entries, 0);
   EXPECT_FALSE(lists_have_new_entries());
 
   // Read back: every pair as it was added.
@@ -154,7 +154,7 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
 TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
   WordLists& lists = word_lists();
   const std::string old_bytes = "\"x\" \"y\"\n%\n\"kept\" \"out\"\n";
-  name_slot(lists.correction_name, folder_.write("auto.cor", old_bytes));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", old_bytes));
   add_correction("teh", "the");
   {
     DialogueCapture capture("y\n");
@@ -162,13 +162,13 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
   }
   EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n\"kept\" \"out\"\n");
   EXPECT_FALSE(std::ifstream(folder_.path("auto.cor.new")).good());
-  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
+  EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("auto.cor"));
 
   // A merge to the same name does the same; the reloaded table holds both.
   add_correction("adn", "and");
   {
     DialogueCapture capture("\n");
-    merge_corrections();
+    merge_list(word_lists().correction_file);
   }
   EXPECT_EQ(folder_.read("auto.cor"),
             "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n%\n\"kept\" \"out\"\n");
@@ -186,7 +186,7 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
 // own; a file of the user's that has such a name is never touched.
 TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n%\n"));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", "\"x\" \"y\"\n%\n"));
   folder_.write("auto.cor.new", "the user's own file\n");
   add_correction("teh", "the");
   {
@@ -195,23 +195,23 @@ TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
   }
   EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
   EXPECT_EQ(folder_.read("auto.cor.new"), "the user's own file\n");
-  EXPECT_EQ(lists.new_corrections, 0u);
+  EXPECT_EQ(lists.correction_file.new_entries, 0u);
 }
 
 TEST_F(Lists, AMergeIntoTheCurrentFileUnderAnotherSpellingKeepsItsLines) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n"));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", "\"x\" \"y\"\n"));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", "known\n"));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
   add_exception(0, "fresh");
   {
     DialogueCapture capture(folder_.path() + "/./auto.cor\n");
-    merge_corrections();
+    merge_list(word_lists().correction_file);
   }
   {
     DialogueCapture capture(folder_.path() + "/./one.exc\n");
-    merge_exceptions(0);
+    merge_list(word_lists().exception_files[0]);
   }
   EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n");
   EXPECT_EQ(folder_.read("one.exc"), "known\nfresh\r\n");
@@ -230,7 +230,7 @@ TEST_F(Lists, WithoutAnAutoCorrectionFileNewPairsAreNeverOffered) {
 TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
   WordLists& lists = word_lists();
   std::string old_bytes = "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n%\n\"after\" \"end\"";
-  name_slot(lists.correction_name, folder_.write("old.cor", old_bytes));
+  name_slot(lists.correction_file.name, folder_.write("old.cor", old_bytes));
   add_correction("teh", "the");
   add_correction("adn", "and");
   text::PoolFigures before = text::pool_figures();
@@ -241,14 +241,14 @@ TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
   console::Stream* target =
       console::open_stream(folder_.path("new.cor").c_str(), platform::OpenMode::kWrite);
   ASSERT_TRUE(old_file && target);
-  write_corrections(old_file, target, folder_.path("new.cor").c_str());
+  write_list(word_lists().correction_file, old_file, target, folder_.path("new.cor").c_str());
   EXPECT_EQ(folder_.read("new.cor"),
             "; caf\xc3\xa9 list\r\n\"x\" \"y\"\r\n"
             "\"adn\" \"and\"\r\n\"teh\" \"the\"\r\n"
             "%\n\"after\" \"end\"\r\n");
   EXPECT_EQ(folder_.read("old.cor"), old_bytes);
-  EXPECT_EQ(std::string(lists.correction_name), folder_.path("new.cor"));
-  EXPECT_EQ(lists.new_corrections, 0u);
+  EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("new.cor"));
+  EXPECT_EQ(lists.correction_file.new_entries, 0u);
   // The nodes and their texts went back to the pool.
   EXPECT_EQ(text::pool_figures().left, before.left + 2 * (2 * kCorrectionNodeLinks + 4 + 4));
   // The trie keeps the pairs for the rest of the run.
@@ -260,7 +260,7 @@ TEST_F(Lists, MergeCopiesTheOldFileByteForByteWithTheNewPairsBeforeItsEndLine) {
 // as on a merge, and what follows it is kept as it was, out of sight.
 TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", "\"x\" \"y\"\n\x1a\"junk\" \"z\"\n"));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", "\"x\" \"y\"\n\x1a\"junk\" \"z\"\n"));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", "one\n\x1a"));
   name_slot(lists.exception_files[1].name, folder_.write("two.exc", "two\n\x9ahidden\n"));
   lists.exception_file_count = 2;
@@ -283,11 +283,11 @@ TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
   add_exception(0, "later");
   {
     DialogueCapture capture(folder_.path("merged.cor") + "\n");
-    merge_corrections();
+    merge_list(word_lists().correction_file);
   }
   {
     DialogueCapture capture(folder_.path("merged.exc") + "\n");
-    merge_exceptions(0);
+    merge_list(word_lists().exception_files[0]);
   }
   EXPECT_EQ(folder_.read("merged.cor"),
             "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n\x1a\"junk\" \"z\"\n");
@@ -305,7 +305,7 @@ TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
 
 TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", ""));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", ""));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", ""));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
@@ -314,22 +314,22 @@ TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
   DialogueCapture capture("");
   console::Stream* full = console::open_stream("/dev/full", platform::OpenMode::kWrite);
   ASSERT_NE(full, nullptr);
-  write_corrections(nullptr, full, "/dev/full");
+  write_list(word_lists().correction_file, nullptr, full, "/dev/full");
   full = console::open_stream("/dev/full", platform::OpenMode::kWrite);
   ASSERT_NE(full, nullptr);
-  write_exceptions(0, nullptr, full, "/dev/full");
+  write_list(word_lists().exception_files[0], nullptr, full, "/dev/full");
   EXPECT_EQ(capture.message_text(),
             "\nQUIMAL-W-Write error on new auto-correction file (update incomplete)"
             "\nQUIMAL-W-Write error on new exceptions file (update incomplete)");
-  EXPECT_NE(lists.new_corrections, 0);
-  EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
-  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
+  EXPECT_NE(lists.correction_file.new_entries, 0);
+  EXPECT_NE(lists.exception_files[0].new_entries, 0);
+  EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("auto.cor"));
   EXPECT_EQ(std::string(lists.exception_files[0].name), folder_.path("one.exc"));
 }
 
 TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", "\"old\" \"pair\"\n"));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", "\"old\" \"pair\"\n"));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", "old\n"));
   lists.exception_file_count = 1;
   add_correction("teh", "the");
@@ -337,22 +337,22 @@ TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {
   add_exception(0, "kept");
 
   DialogueCapture capture(folder_.path("new.cor") + "\n" + folder_.path("new.exc") + "\n");
-  save_new_corrections();
-  save_new_exceptions(0);
+  save_new_entries(word_lists().correction_file);
+  save_new_entries(word_lists().exception_files[0]);
   EXPECT_EQ(capture.message_text(),
             "\nChange disks as necessary before continuing.\nFile for new auto-corrections: "
             "\nChange disks as necessary before continuing.\nFile for new exceptions: ");
   EXPECT_EQ(folder_.read("new.cor"), "\"adn\">\"and\"\r\n\"teh\">\"the\"\r\n");
   EXPECT_EQ(folder_.read("new.exc"), "kept\r\n");
   EXPECT_EQ(folder_.read("auto.cor"), "\"old\" \"pair\"\n");
-  EXPECT_NE(lists.new_corrections, 0);
-  EXPECT_NE(lists.exception_files[0].new_exceptions, 0);
-  EXPECT_EQ(std::string(lists.correction_name), folder_.path("auto.cor"));
+  EXPECT_NE(lists.correction_file.new_entries, 0);
+  EXPECT_NE(lists.exception_files[0].new_entries, 0);
+  EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("auto.cor"));
 }
 
 TEST_F(Lists, NothingNewAsksNothing) {
   WordLists& lists = word_lists();
-  name_slot(lists.correction_name, folder_.write("auto.cor", ""));
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", ""));
   name_slot(lists.exception_files[0].name, folder_.write("one.exc", ""));
   lists.exception_file_count = 1;
   DialogueCapture capture("y\n");

@@ -112,7 +112,7 @@ void ask_query(char* answer) {
 
 void setup_corrections() {
   WordLists& lists = word_lists();
-  char* name = lists.correction_name;
+  char* name = lists.correction_file.name;
   if (setup_answer(name)) {
     if (name[0]) messages().print("\nUsing %s as auto-corrections file", name);
   } else {

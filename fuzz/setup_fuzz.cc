@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (lists.trie_levels < 1) fuzz::finding("trie levels below 1");
   if (lists.exception_file_count < 0 || lists.exception_file_count > correct::kExceptionFileSlots)
     fuzz::finding("exceptions files out of bounds");
-  if (correct::settings().query_flag && lists.correction_name[0] == '\0')
+  if (correct::settings().query_flag && lists.correction_file.name[0] == '\0')
     fuzz::finding("query set without an auto-correction file");
   return 0;
 }
