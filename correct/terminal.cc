@@ -130,7 +130,10 @@ console::ByteSink* screen_message_sink() { return &g_message_sink; }
 void identify_terminal() {
   console::Stream& in = console::standard_input();
   if (!console::is_console(in)) console::reopen_standard_input_on_console();
-  if (!console::is_console(console::standard_input())) {
+  // The screen is drawn on the message stream: sent to a file or a pipe it
+  // would show nothing while the run waits for keys.
+  if (!console::is_console(console::standard_input()) ||
+      !console::is_console(console::message_stream())) {
     messages().write_text("\nThere is no terminal to show the correction screen on.\n");
     messages().write_text("?Unknown terminal type, cannot execute.\n");
     console::end_run(true);

@@ -150,6 +150,11 @@ TEST_F(Shell, AFinalPauseThatCannotBeSeenDoesNotWait) {
       // A full disk: HYPHEN's fatal end has the other pause.
       {"hyphen", "\n\n0\nchanges\n\nbig\n\n\n", 1000, 1,
        "Reinsert system disk if necessary, then press <RETURN>: "},
+      // The correction screen would be drawn into the file: there is none.
+      {"quimal", "\n\n\n\n\n\n\n", -1, 1,
+       "There is no terminal to show the correction screen on.\r\n"
+       "?Unknown terminal type, cannot execute.\r\n\a\r\n"
+       "Reinsert system disk if necessary, then press <RETURN>: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " answered " + c.typed);
