@@ -1,7 +1,5 @@
 #include "correct/suggestion_line.h"
 
-#include "common/text/unicode.h"
-
 namespace correct {
 
 namespace {
@@ -15,7 +13,10 @@ SuggestionLine suggestion_line(const std::vector<std::string>& suggestions, int 
   int room = width - 1;
   for (const std::string& suggestion : suggestions) {
     std::string item = (line.count ? "  " : " ") + std::to_string(line.count + 1) + " " + suggestion;
-    if (text::unicode::width(text + item) > room) break;
+    // Measured in bytes: no character takes more columns than bytes,
+    // whether the terminal draws it or the screen shows a stand-in for
+    // each byte of it.
+    if (static_cast<int>(text.size() + item.size()) > room) break;
     text += item;
     ++line.count;
   }
