@@ -35,8 +35,9 @@ void ChildIndex::rehash(size_t capacity) {
 
 void ChildIndex::add(PoolAddress node, char c, PoolAddress child) {
   follow_pool();
-  // At most half full, so that a probe ends soon at an empty slot.
-  if (2 * (count_ + 1) > keys_.size()) rehash(keys_.empty() ? 64 : 2 * keys_.size());
+  // At most three quarters full, so that a probe ends soon at an empty
+  // slot (most probes read one cache line of keys).
+  if (4 * (count_ + 1) > 3 * keys_.size()) rehash(keys_.empty() ? 64 : 2 * keys_.size());
   const uint64_t key = key_of(node, c);
   size_t slot = slot_of(key, keys_.size());
   while (keys_[slot] && keys_[slot] != key) slot = (slot + 1) & (keys_.size() - 1);
