@@ -1,5 +1,7 @@
 #include "programs/delchk/check.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace delchk {
@@ -21,6 +23,7 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report)
   }
   // A line feed never reaches the check.
   class_[static_cast<unsigned char>('\n')] = kOrdinary;
+  for (int c = 0; c < 256; ++c) stops_[c] = class_[c] != kOrdinary || c == '\n';
 }
 
 void Checker::check_file(console::Stream& input) {
@@ -41,31 +44,78 @@ void Checker::check_file(console::Stream& input) {
 
 // A line feed moves to the next line; every other character is one
 // column, and the first kKept of a line are kept.  Most characters are
-// neither delimiters nor part of an open context and cost no more.
+// neither delimiters nor line feeds.  The block is looked at 64 bytes at
+// a time: a mask marks the delimiters and line feeds among them (built
+// without a branch per byte), and each run between two marks moves only
+// the column, the kept characters of the line and the context of the
+// innermost open delimiter.
 void Checker::check_chars(const unsigned char* bytes, size_t count) {
   long column = column_;
-  for (const unsigned char* p = bytes; p < bytes + count; ++p) {
-    unsigned char c = *p;
-    if (c == '\n') {
-      ++line_;
-      column = -1;
-      line_length_ = 0;
-      continue;
+  for (size_t at = 0; at < count; at += 64) {
+    const unsigned char* p = bytes + at;
+    const size_t chunk = std::min<size_t>(64, count - at);
+    uint64_t marks = 0;
+    for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[p[i]]) << i;
+    size_t next = 0;  // the first byte of the chunk not yet read
+    for (;;) {
+      const size_t mark = marks ? static_cast<size_t>(std::countr_zero(marks)) : chunk;
+      if (mark > next) {
+        const size_t n = mark - next;
+        keep(p + next, n, column);
+        if (innermost_appends_) innermost_reads(p + next, n, column + 1);
+        column += static_cast<long>(n);
+      }
+      if (mark == chunk) break;
+      marks &= marks - 1;
+      next = mark + 1;
+      check_stop(p[mark], column);
     }
-    ++column;
-    if (column < kKept) {
-      line_text_[column] = static_cast<char>(c);
-      line_length_ = static_cast<int>(column) + 1;
-    }
-    if (class_[c] == kOrdinary && !innermost_appends_) continue;
-    column_ = column;
-    if (!levels_.empty() && pair_reads(c)) continue;
-    check_char(c);
   }
   column_ = column;
 }
 
-void Checker::check_char(int c) {
+// A delimiter or a line feed.
+inline void Checker::check_stop(unsigned char c, long& column) {
+  if (c == '\n') {
+    ++line_;
+    column = -1;
+    line_length_ = 0;
+    return;
+  }
+  ++column;
+  keep(&c, 1, column - 1);
+  column_ = column;
+  if (!levels_.empty() && pair_reads(c)) return;
+  check_char(c);
+}
+
+// The innermost level reads a run of characters that are no delimiters,
+// from column first on: what pair_reads does for each of them.
+void Checker::innermost_reads(const unsigned char* chars, size_t count, long first) {
+  Level& level = levels_.back();
+  if (first == 0) {
+    // The first character of a later line ends the context for good.
+    level.appending = false;
+    note_innermost();
+    return;
+  }
+  const size_t n = std::min(count, static_cast<size_t>(kKept - level.context_length));
+  contexts_.append(reinterpret_cast<const char*>(chars), n);
+  level.context_length = static_cast<uint8_t>(level.context_length + n);
+  if (level.context_length == kKept) note_innermost();
+}
+
+// Keeps what of count characters after column (the last one kept or
+// passed) falls among the line's first kKept.
+void Checker::keep(const unsigned char* chars, size_t count, long column) {
+  const long first = column + 1;
+  if (first >= kKept || count == 0) return;
+  const size_t n = std::min(count, static_cast<size_t>(kKept - first));
+  memcpy(line_text_ + first, chars, n);
+  line_length_ = static_cast<int>(first + static_cast<long>(n));
+}
+
+inline void Checker::check_char(int c) {
   switch (class_[c]) {
     case kOpens:
       check_pair(c, static_cast<unsigned char>(closer_[c]));
@@ -81,7 +131,7 @@ void Checker::check_char(int c) {
   }
 }
 
-void Checker::check_pair(int opener, int closer) {
+inline void Checker::check_pair(int opener, int closer) {
   Level level;
   level.line = line_;
   level.column = column_;
@@ -104,7 +154,7 @@ void Checker::check_pair(int opener, int closer) {
 }
 
 // The innermost level reads c: true when c is its partner.
-bool Checker::pair_reads(int c) {
+inline bool Checker::pair_reads(int c) {
   Level& level = levels_.back();
   // The first character of a later line ends the context for good.
   if (column_ == 0 && level.appending) {
@@ -121,13 +171,13 @@ bool Checker::pair_reads(int c) {
   return true;
 }
 
-void Checker::close_pair() {
+inline void Checker::close_pair() {
   contexts_.resize(levels_.back().contexts_mark);
   levels_.pop_back();
   note_innermost();
 }
 
-void Checker::note_innermost() {
+inline void Checker::note_innermost() {
   innermost_appends_ = !levels_.empty() && levels_.back().appending &&
                        levels_.back().context_length < kKept;
 }

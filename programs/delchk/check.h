@@ -51,9 +51,13 @@ class Checker {
 
   // The input is read a block at a time: check_chars moves through the
   // lines and columns of a block and hands each character other than a
-  // line feed to the innermost open level (pair_reads) and, unless that
+  // line feed to the innermost open level (pair_reads, or innermost_reads
+  // for a run of characters that are no delimiters) and, unless that
   // level is closed by it, to check_char.
   void check_chars(const unsigned char* bytes, size_t count);
+  void check_stop(unsigned char c, long& column);
+  void keep(const unsigned char* chars, size_t count, long column);
+  void innermost_reads(const unsigned char* chars, size_t count, long first);
   void check_char(int c);
   // Opens a level for opener, which closer will close.
   void check_pair(int opener, int closer);
@@ -69,6 +73,7 @@ class Checker {
   console::Stream& report_;
   CharClass class_[256];
   char closer_[256];
+  uint8_t stops_[256];  // 1 for a delimiter or a line feed
 
   long line_ = 1;
   long column_ = -1;
