@@ -1,6 +1,10 @@
 #include "common/text/fields.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
@@ -10,6 +14,55 @@ namespace text {
 namespace {
 
 int g_selection = 0;
+
+// The markers of each list loaded, in a hash set, so that a field's
+// marker is found at the same cost however long the list is.  A list is
+// never changed once loaded; one loaded again at the same address
+// replaces the old index.  A list made otherwise is scanned.
+class MarkerIndexes {
+ public:
+  void add(MarkerList list) {
+    Index& index = index_of(list);
+    index.texts.clear();
+    index.markers.clear();
+    for (PoolAddress node = list; node != 0; node = next_marker(node)) {
+      index.texts.emplace_back(marker_text(node));
+      index.markers.insert(index.texts.back());
+    }
+  }
+  // 1 or 0 when the list has an index, -1 when it has none.
+  int holds(MarkerList list, std::string_view marker) {
+    if (last_ == nullptr || last_->list != list) {
+      last_ = nullptr;
+      for (Index& index : indexes_)
+        if (index.list == list) last_ = &index;
+      if (last_ == nullptr) return -1;
+    }
+    // A list made at the address of one indexed before (a pool set up
+    // again) is known by its first marker; it is scanned instead.
+    if (last_->texts.empty() || last_->texts.front() != marker_text(list)) return -1;
+    return last_->markers.count(marker) != 0;
+  }
+
+ private:
+  struct Index {
+    MarkerList list;
+    std::deque<std::string> texts;  // the set's views point here
+    std::unordered_set<std::string_view> markers;
+  };
+  Index& index_of(MarkerList list) {
+    for (Index& index : indexes_)
+      if (index.list == list) return index;
+    indexes_.emplace_back();
+    indexes_.back().list = list;
+    last_ = nullptr;
+    return indexes_.back();
+  }
+  std::deque<Index> indexes_;
+  Index* last_ = nullptr;
+};
+
+MarkerIndexes g_indexes;
 
 // Collects the marker whose backslash has just been read.  Its other
 // characters come through the text layer; the one that ends it stays in
@@ -45,6 +98,7 @@ MarkerList read_markers(console::Stream& file) {
     pool_set_link(node, 1, list);
     list = node;
   }
+  if (list != 0) g_indexes.add(list);
   return list;
 }
 
@@ -94,31 +148,49 @@ MarkerList load_marker_fields_from_setup(const char* line) {
   return load_named(name);
 }
 
-int field_selected(MarkerList markers, const WordRecord& record) {
-  if (markers == 0) return 1;
-  if (!record.marker) return g_selection;
+namespace {
 
-  // The marker in force: the last backslash of the marker text and its
-  // name.
+// The marker in force of a record that carries markers: the last
+// backslash of the marker text and its name.  Gives its length.
+int marker_in_force(const WordRecord& record, char* in_force) {
   const char* last = strrchr(record.marker, '\\');
   if (!last) last = record.marker;
-  char in_force[marker_capacity];
   int length = 0;
   while (length < marker_capacity - 1 && last[length] && !ends_marker_name(last[length])) {
     in_force[length] = last[length];
     ++length;
   }
   in_force[length] = '\0';
+  return length;
+}
 
+int listed(MarkerList markers, const char* marker, int length) {
+  const int held = g_indexes.holds(markers, std::string_view(marker, static_cast<size_t>(length)));
+  if (held >= 0) return held;
+  for (PoolAddress node = markers; node != 0; node = next_marker(node))
+    if (strcmp(marker_text(node), marker) == 0) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int field_selected(MarkerList markers, const WordRecord& record) {
+  if (markers == 0) return 1;
+  if (!record.marker) return g_selection;
+  char in_force[marker_capacity];
+  const int length = marker_in_force(record, in_force);
   PoolAddress copy = pool_copy_text(in_force);
-  g_selection = 0;
-  for (PoolAddress node = markers; node != 0; node = next_marker(node)) {
-    if (strcmp(marker_text(node), pool_text(copy)) == 0) {
-      g_selection = 1;
-      break;
-    }
-  }
+  g_selection = listed(markers, pool_text(copy), length);
   pool_free(copy, static_cast<unsigned>(length) + 1);
+  return g_selection;
+}
+
+int field_selected_without_pool_copy(MarkerList markers, const WordRecord& record) {
+  if (markers == 0) return 1;
+  if (!record.marker) return g_selection;
+  char in_force[marker_capacity];
+  const int length = marker_in_force(record, in_force);
+  g_selection = listed(markers, in_force, length);
   return g_selection;
 }
 

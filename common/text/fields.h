@@ -36,6 +36,16 @@ MarkerList load_marker_fields_from_setup(const char* line);
 // starts and carries over from one input file to the next.
 int field_selected(MarkerList markers, const WordRecord& record);
 
+// The same answer, and the same selection carried on, without the pool
+// copy of the marker in force that field_selected makes and frees again.
+// That copy costs a search of the pool, which grows with what the pool
+// holds (a list of many markers), and it moves the place where the next
+// text is put; only a program that puts texts into the pool while it
+// reads (VORBEX and QUIMAL, whose list updates report the pool) needs
+// field_selected.  DRESKO and HYPHEN fill their pool before the first
+// word and use this.
+int field_selected_without_pool_copy(MarkerList markers, const WordRecord& record);
+
 }  // namespace text
 
 #endif  // SUITE_COMMON_TEXT_FIELDS_H_

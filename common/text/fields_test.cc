@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,9 @@ class FieldSelection : public ::testing::Test {
   }
 
   // "word:selection" for every record of text.
-  static std::string selections(MarkerList list, const std::string& text) {
+  using Selector = int (*)(MarkerList, const WordRecord&);
+  static std::string selections(MarkerList list, const std::string& text,
+                                Selector selected = field_selected) {
     DialogueCapture quiet("");
     TestStream in;
     in.attach_memory_input(text);
@@ -47,7 +51,7 @@ class FieldSelection : public ::testing::Test {
     while (next_word(in, word_record, words_read)) {
       if (!result.empty()) result += ' ';
       result += std::string(word_record.word) + ":" +
-                std::to_string(field_selected(list, word_record));
+                std::to_string(selected(list, word_record));
     }
     return result;
   }
@@ -83,6 +87,41 @@ TEST_F(FieldSelection, SelectsTheFieldsOfTheList) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(selections(list, c.text), c.selections) << "text '" << c.text << "'";
+}
+
+// Lists of up to 1,000 markers, found through their index, against a
+// plain search of the markers written into the list file; with the pool
+// copy of the marker in force and without.
+TEST_F(FieldSelection, LongListsSelectAsAPlainSearchDoes) {
+  std::mt19937 rng(1000);
+  auto name = [&] {
+    std::string marker = "\\";
+    for (size_t n = 1 + rng() % 3; n > 0; --n) marker += "abAB_"[rng() % 5];
+    return marker;
+  };
+  for (int size : {1, 2, 10, 1000}) {
+    std::set<std::string> listed;
+    std::string file;
+    for (int i = 0; i < size; ++i) {
+      listed.insert(name());
+      file += *std::next(listed.begin(), static_cast<long>(rng() % listed.size())) + " ";
+    }
+    listed.clear();
+    for (size_t at = file.find('\\'); at != std::string::npos; at = file.find('\\', at + 1))
+      listed.insert(file.substr(at, file.find(' ', at) - at));
+    MarkerList list = load(file);
+    std::string text, want;
+    bool selected;
+    for (int field = 0; field < 300; ++field) {
+      const std::string marker = field == 0 ? *listed.begin() : name();
+      selected = listed.count(marker) != 0;
+      text += marker + " w\n";
+      want += std::string(want.empty() ? "" : " ") + "w:" + (selected ? "1" : "0");
+    }
+    EXPECT_EQ(selections(list, text), want) << "list file '" << file << "'";
+    EXPECT_EQ(selections(list, text, field_selected_without_pool_copy), want)
+        << "list file '" << file << "'";
+  }
 }
 
 TEST_F(FieldSelection, SelectionCarriesOverToTheNextFile) {

@@ -90,7 +90,7 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
   int32_t suspects = 0;
   text::WordRecord record;
   while (text::next_word(*input, record, words_read)) {
-    if (!text::field_selected(markers, record)) {
+    if (!text::field_selected_without_pool_copy(markers, record)) {
       messages.put_text('-');
       continue;
     }

@@ -97,7 +97,7 @@ bool change_file(console::Stream* input, const char* input_name, text::MarkerLis
   int32_t altered = 0;
   char changed[hyphen::kChangedWordSize];
   while (text::next_word(*input, record, words_read)) {
-    if (text::field_selected(markers, record)) {
+    if (text::field_selected_without_pool_copy(markers, record)) {
       const char* result = changes.change_word(record.word, changed);
       if (result != record.word) {
         if (altered < INT32_MAX) ++altered;
