@@ -83,6 +83,10 @@ add_test(NAME man_pages
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/man_test.py
           ${CMAKE_SOURCE_DIR}/man)
 set_tests_properties(man_pages PROPERTIES SKIP_RETURN_CODE 77)
+# The README and the reference in docs/: every link leads to a file, and
+# the README stays short.
+add_test(NAME docs
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/docs/docs_check.py ${CMAKE_SOURCE_DIR})
 add_test(NAME install
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/install/install_test.py
           --cmake ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --source ${CMAKE_SOURCE_DIR}
