@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/console/visible_text.h"
+
 namespace console {
 
 char* read_line(char* buffer, int size, Stream& stream) {
@@ -83,7 +85,9 @@ void read_answer(char* buffer, int size) {
   Stream& in = standard_input();
   read_answer_line(buffer, size, in);
   strip_newline(buffer);
-  if (!is_console(in)) message_stream().write_text(buffer);
+  // The repeat of an answer from a file shows its control characters in
+  // caret form on a terminal (visible_text.h).
+  if (!is_console(in)) put_visible(message_stream(), buffer);
 }
 
 void ask(const char* question, char* buffer, int size) {

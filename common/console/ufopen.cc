@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/console/console.h"
+#include "common/console/visible_text.h"
 #include "common/console/program_end.h"
 
 namespace console {
@@ -113,7 +114,10 @@ Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
     read_answer_line(local, kNameSize, standard_input());
     // The name is repeated as it was typed, and one line end after it.
     strip_newline(local);
-    if (!is_console(standard_input())) message_stream().print("%s\n", local);
+    if (!is_console(standard_input())) {
+      put_visible(message_stream(), local);
+      message_stream().put_text('\n');
+    }
   } else {
     strncpy(local, name, kNameSize - 1);
     local[kNameSize - 1] = '\0';

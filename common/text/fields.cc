@@ -8,6 +8,7 @@
 
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
+#include "common/console/visible_text.h"
 
 namespace text {
 
@@ -110,7 +111,7 @@ MarkerList load_named(char* name) {
   if (name[0] == '\0') return 0;
   console::Stream* file = console::ufopen(name, "r");
   if (!console::is_console(console::standard_input()))
-    console::message_stream().print("%s", name);
+    console::put_visible(console::message_stream(), name);
   PoolLabel label("marker file", name);
   MarkerList list = read_markers(*file);
   console::check_input(file, name);

@@ -4,7 +4,15 @@
 #include <bit>
 #include <cstring>
 
+#include "common/console/visible_text.h"
+
 namespace delchk {
+
+namespace {
+
+size_t context_limit(bool windowed) { return windowed ? kWindowKept : kKept; }
+
+}  // namespace
 
 Checker::Checker(const DelimiterLists& lists, console::Stream& report)
     : report_(report), block_(kBlockSize) {
@@ -30,6 +38,8 @@ void Checker::check_file(console::Stream& input) {
   line_ = 1;
   column_ = -1;
   line_length_ = 0;
+  recent_at_ = 0;
+  run_length_ = 0;
   errors_ = 0;
   levels_.clear();
   contexts_.clear();
@@ -80,6 +90,7 @@ inline void Checker::check_stop(unsigned char c, long& column) {
     ++line_;
     column = -1;
     line_length_ = 0;
+    recent_at_ = 0;
     return;
   }
   ++column;
@@ -99,15 +110,18 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
     note_innermost();
     return;
   }
-  const size_t n = std::min(count, static_cast<size_t>(kKept - level.context_length));
+  const size_t limit = context_limit(level.windowed);
+  const size_t n = std::min(count, limit - level.context_length);
   contexts_.append(reinterpret_cast<const char*>(chars), n);
+  note_run(first + static_cast<long>(n) - 1, n);
   level.context_length = static_cast<uint8_t>(level.context_length + n);
-  if (level.context_length == kKept) note_innermost();
+  if (level.context_length == limit) note_innermost();
 }
 
 // Keeps what of count characters after column (the last one kept or
 // passed) falls among the line's first kKept.
 void Checker::keep(const unsigned char* chars, size_t count, long column) {
+  remember(chars, count);
   const long first = column + 1;
   if (first >= kKept || count == 0) return;
   const size_t n = std::min(count, static_cast<size_t>(kKept - first));
@@ -121,9 +135,15 @@ inline void Checker::check_char(int c) {
       check_pair(c, static_cast<unsigned char>(closer_[c]));
       break;
     case kClosesOnly:
-      report_.print("unmatched right %c on line %ld \n", c, line_);
-      write_text_bytes(line_text_, static_cast<size_t>(line_length_));
-      write_caret(column_);
+      if (column_ < kKept) {
+        report_.print("unmatched right %c on line %ld \n", c, line_);
+        write_shown(false, line_text_, static_cast<size_t>(line_length_), column_);
+      } else {
+        report_.print("unmatched right %c on line %ld, column %ld \n", c, line_, column_ + 1);
+        char window[kWindowKept];
+        copy_recent(window, kWindowKept);
+        write_shown(true, window, kWindowKept, kWindowKept - 1);
+      }
       ++errors_;
       break;
     case kOrdinary:
@@ -138,20 +158,60 @@ inline void Checker::check_pair(int opener, int closer) {
   level.opener = static_cast<char>(opener);
   level.closer = static_cast<char>(closer);
   level.appending = true;
+  level.windowed = column_ >= kKept;
   level.contexts_mark = contexts_.size();
-  level.context_length = static_cast<uint8_t>(line_length_);
-  // Levels opened far into the same line all show that line's first
-  // characters, which can no longer grow: they share one copy.
-  if (line_length_ == kKept && !levels_.empty() && levels_.back().line == line_ &&
-      levels_.back().context_length == kKept && levels_.back().column >= kKept) {
-    level.context_begin = levels_.back().context_begin;
+  // Near the line's start the context begins with the line; further on
+  // with a window of the characters up to the delimiter.
+  const size_t wanted = level.windowed ? kLeftWindow : static_cast<size_t>(line_length_);
+  level.context_length = static_cast<uint8_t>(wanted);
+  level.caret = static_cast<uint8_t>(level.windowed ? kLeftWindow - 1 : column_);
+  if (run_line_ == line_ && run_end_ == column_ && run_length_ >= wanted) {
+    // The enclosing level's context ends with these very characters
+    // (deep nesting on one line): they are shared, not copied.
+    level.context_begin = contexts_.size() - wanted;
   } else {
     level.context_begin = contexts_.size();
-    contexts_.append(line_text_, static_cast<size_t>(line_length_));
+    if (level.windowed) {
+      char window[kLeftWindow];
+      copy_recent(window, kLeftWindow);
+      contexts_.append(window, kLeftWindow);
+    } else {
+      contexts_.append(line_text_, wanted);
+    }
+    note_run(column_, wanted);
   }
   levels_.push_back(level);
   note_innermost();
 }
+
+void Checker::remember(const unsigned char* chars, size_t count) {
+  if (count >= static_cast<size_t>(kKept)) {
+    memcpy(recent_, chars + count - kKept, kKept);
+    recent_at_ = 0;
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    recent_[recent_at_] = static_cast<char>(chars[i]);
+    if (++recent_at_ == kKept) recent_at_ = 0;
+  }
+}
+
+void Checker::copy_recent(char* out, size_t count) const {
+  // recent_at_ is where the character after column_ goes.
+  size_t from = (static_cast<size_t>(recent_at_) + kKept - count) % kKept;
+  for (size_t i = 0; i < count; ++i) out[i] = recent_[(from + i) % kKept];
+}
+
+void Checker::note_run(long column, size_t count) {
+  if (count == 0) return;
+  if (run_length_ > 0 && run_line_ == line_ && run_end_ + static_cast<long>(count) == column)
+    run_length_ += count;
+  else
+    run_length_ = count;
+  run_line_ = line_;
+  run_end_ = column;
+}
+
 
 // The innermost level reads c: true when c is its partner.
 inline bool Checker::pair_reads(int c) {
@@ -161,10 +221,11 @@ inline bool Checker::pair_reads(int c) {
     level.appending = false;
     note_innermost();
   }
-  if (level.appending && level.context_length < kKept) {
+  if (level.appending && level.context_length < context_limit(level.windowed)) {
     contexts_.push_back(static_cast<char>(c));
+    note_run(column_, 1);
     ++level.context_length;
-    if (level.context_length == kKept) note_innermost();
+    if (level.context_length == context_limit(level.windowed)) note_innermost();
   }
   if (c != static_cast<unsigned char>(level.closer)) return false;
   close_pair();
@@ -173,34 +234,42 @@ inline bool Checker::pair_reads(int c) {
 
 inline void Checker::close_pair() {
   contexts_.resize(levels_.back().contexts_mark);
+  run_length_ = 0;
   levels_.pop_back();
   note_innermost();
 }
 
 inline void Checker::note_innermost() {
   innermost_appends_ = !levels_.empty() && levels_.back().appending &&
-                       levels_.back().context_length < kKept;
+                       levels_.back().context_length < context_limit(levels_.back().windowed);
 }
 
 void Checker::report_unmatched_left() {
   const Level& level = levels_.back();
   char opener[2] = {level.opener, '\0'};
-  report_.print("unmatched left %s on line %ld;\n", opener, level.line);
-  write_text_bytes(contexts_.data() + level.context_begin, level.context_length);
-  write_caret(level.column);
+  if (level.windowed)
+    report_.print("unmatched left %s on line %ld, column %ld;\n", opener, level.line,
+                  level.column + 1);
+  else
+    report_.print("unmatched left %s on line %ld;\n", opener, level.line);
+  write_shown(level.windowed, contexts_.data() + level.context_begin, level.context_length,
+              level.caret);
   ++errors_;
   close_pair();
 }
 
-// A kept text and its line end.  The bytes go out as they are, NUL bytes
-// too, so the text is never cut short of the delimiter it shows.
-void Checker::write_text_bytes(const char* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) report_.put_text(static_cast<unsigned char>(bytes[i]));
+// A kept text (after "..." when it is a window) and its line end, then
+// the caret line for the character at caret.  In a file the bytes go out
+// as they are, NUL bytes too, so the text is never cut short of the
+// delimiter it shows; on a terminal controls are shown in caret form, and
+// the caret moves with the characters that adds.
+void Checker::write_shown(bool windowed, const char* bytes, size_t count, long caret) {
+  if (windowed) report_.write_text("...");
+  console::put_visible(report_, bytes, count);
   report_.put_text('\n');
-}
-
-void Checker::write_caret(long column) {
-  for (long i = 0; i < column; ++i) report_.put_raw(' ');
+  long blanks = caret + (windowed ? kWindowMark : 0);
+  if (report_.is_console()) blanks += console::visible_extra(bytes, static_cast<size_t>(caret));
+  for (long i = 0; i < blanks; ++i) report_.put_raw(' ');
   report_.put_raw('^');
   report_.put_text('\n');
 }

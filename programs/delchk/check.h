@@ -19,9 +19,16 @@
 namespace delchk {
 
 // Characters kept of the current line and of an open delimiter's context.
-// Longer lines are cut to their first kKept characters; line numbers,
-// columns and carets still count every character of the line.
+// A delimiter within the first kKept characters of its line is shown with
+// the line from its start; one further on is shown in a window of the
+// line around it, "..." and at most kKept - 3 characters, with its column
+// (from 1) named in the report.  So every report line is of bounded
+// length, however long the text's lines are.  On a terminal the shown
+// texts have their control characters in caret form (visible_text.h).
 constexpr int kKept = 99;
+constexpr int kWindowMark = 3;                     // "..."
+constexpr int kWindowKept = kKept - kWindowMark;   // a window's characters
+constexpr int kLeftWindow = 48;                    // of them up to an opening delimiter
 
 class Checker {
  public:
@@ -42,9 +49,11 @@ class Checker {
     size_t context_begin;   // in contexts_
     size_t contexts_mark;   // size of contexts_ before this level's own bytes
     uint8_t context_length;
+    uint8_t caret;          // where in the context the delimiter stands
     char opener;
     char closer;
     bool appending;
+    bool windowed;          // shown as "..." and a window of its line
   };
 
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
@@ -67,8 +76,15 @@ class Checker {
   // Whether the innermost level still adds what it reads to its context.
   void note_innermost();
 
-  void write_text_bytes(const char* bytes, size_t count);
-  void write_caret(long column);
+  // Keeps count characters of the line in recent_.
+  void remember(const unsigned char* chars, size_t count);
+  // The last count characters of the current line (its column_ the last
+  // of them) into out.
+  void copy_recent(char* out, size_t count) const;
+  // Records what the tail of contexts_ holds after bytes of the current
+  // line up to column were added to it (count of them, or appended one).
+  void note_run(long column, size_t count);
+  void write_shown(bool windowed, const char* bytes, size_t count, long caret);
 
   console::Stream& report_;
   CharClass class_[256];
@@ -80,6 +96,16 @@ class Checker {
   long errors_ = 0;
   char line_text_[kKept];
   int line_length_ = 0;
+  // The last kKept characters of the current line, at column % kKept.
+  char recent_[kKept];
+  int recent_at_ = 0;  // where the next character goes
+
+  // The tail of contexts_: its last run_length_ bytes are the characters
+  // of line run_line_ up to column run_end_ in order.  A level opened
+  // just after them shares them instead of copying the same text.
+  long run_line_ = 0;
+  long run_end_ = -1;
+  size_t run_length_ = 0;
 
   std::vector<Level> levels_;
   // The contexts of the open levels, innermost last: only the innermost

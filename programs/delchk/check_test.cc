@@ -65,13 +65,14 @@ TEST(Check, ADoubleQuoteIsNeverAnUnmatchedRight) {
   EXPECT_EQ(report.find("unmatched right \""), std::string::npos) << report;
 }
 
-TEST(Check, LongLinesKeepTheirFirstCharactersAndTrueColumns) {
+TEST(Check, LongLinesShowAWindowAroundTheDelimiterAndItsTrueColumn) {
   std::string line = std::string(150, 'a') + ")" + std::string(30, 'b') + "(" + "cd";
   std::string report = check("x\n" + line + "\n");
-  std::string kept = std::string(99, 'a');
-  EXPECT_EQ(report, "unmatched right ) on line 2 \r\n" + kept + "\r\n" + std::string(150, ' ') +
-                        "^\r\nunmatched left ( on line 2;\r\n" + kept + "\r\n" +
-                        std::string(181, ' ') + "^\r\n2 errors. \r\n");
+  EXPECT_EQ(report, "unmatched right ) on line 2, column 151 \r\n..." + std::string(95, 'a') +
+                        ")\r\n" + std::string(98, ' ') +
+                        "^\r\nunmatched left ( on line 2, column 182;\r\n..." +
+                        std::string(16, 'a') + ")" + std::string(30, 'b') + "(cd\r\n" +
+                        std::string(50, ' ') + "^\r\n2 errors. \r\n");
   // A context that grows past the kept length keeps its first characters.
   std::string grows = "(" + std::string(200, 'z');
   EXPECT_EQ(check(grows), "unmatched left ( on line 1;\r\n(" + std::string(98, 'z') +

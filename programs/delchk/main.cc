@@ -3,6 +3,7 @@
 #include "common/console/console.h"
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
+#include "common/console/visible_text.h"
 #include "programs/delchk/check.h"
 #include "programs/delchk/delimiters.h"
 
@@ -49,7 +50,11 @@ int main(int argc, char** argv) {
   // A report that covers an input read in part is not put in place.
   bool all_read = true;
   for (;;) {
-    report->print("\n%s\n", name);
+    // A name is shown like the text: no control character of it reaches
+    // the terminal as one.
+    report->put_text('\n');
+    console::put_visible(*report, name);
+    report->put_text('\n');
     checker.check_file(*input);
     // A read error ends the input like its end; the count covers only the
     // part that was read.

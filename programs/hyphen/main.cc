@@ -9,6 +9,7 @@
 #include "common/console/file_name.h"
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
+#include "common/console/visible_text.h"
 #include "common/text/alphabet.h"
 #include "common/text/fields.h"
 #include "common/text/pairs.h"
@@ -35,7 +36,7 @@ bool answers_redirected() { return !console::is_console(console::standard_input(
 
 // Repeats an answer that came from a file, as the question's own echo.
 void echo(const char* answer) {
-  if (answers_redirected()) console::message_stream().print("%s", answer);
+  if (answers_redirected()) console::put_visible(console::message_stream(), answer);
 }
 
 int ask_trie_levels() {

@@ -34,16 +34,26 @@ class PlainCheck {
 
   void show(const std::string& text) { out_ += text.substr(0, kKept) + "\r\n"; }
   void caret(size_t column) { out_ += std::string(column, ' ') + "^\r\n"; }
+  // A delimiter past the first kKept characters of its line: "..." and a
+  // window of the line.
+  void show_window(const std::string& window) { out_ += "..." + window + "\r\n"; }
+  std::string column_text(size_t column) { return ", column " + std::to_string(column + 1); }
 
   void check_char(int c) {
     size_t at = c == 0 ? std::string::npos : left_.find(static_cast<char>(c));
     if (at != std::string::npos) {
       check_pair(c, static_cast<unsigned char>(right_[at]));
     } else if (c != 0 && right_.find(static_cast<char>(c)) != std::string::npos) {
+      size_t column = line_text_.size() - 1;
       out_ += "unmatched right " + std::string(1, static_cast<char>(c)) + " on line " +
-              std::to_string(line_) + " \r\n";
-      show(line_text_);
-      caret(line_text_.size() - 1);
+              std::to_string(line_) + (column < kKept ? "" : column_text(column)) + " \r\n";
+      if (column < kKept) {
+        show(line_text_);
+        caret(column);
+      } else {
+        show_window(line_text_.substr(line_text_.size() - kWindowKept));
+        caret(kWindowMark + kWindowKept - 1);
+      }
       ++errors_;
     }
   }
@@ -51,15 +61,21 @@ class PlainCheck {
   void check_pair(int opener, int closer) {
     long line = line_;
     size_t column = line_text_.size() - 1;
-    std::string context = line_text_;
+    const bool windowed = column >= kKept;
+    std::string context = windowed ? line_text_.substr(line_text_.size() - kLeftWindow) : line_text_;
     bool appending = true;
     for (;;) {
       int c = next_char();
       if (c == -1) {
         out_ += "unmatched left " + std::string(1, static_cast<char>(opener)) + " on line " +
-                std::to_string(line) + ";\r\n";
-        show(context);
-        caret(column);
+                std::to_string(line) + (windowed ? column_text(column) : "") + ";\r\n";
+        if (windowed) {
+          show_window(context.substr(0, kWindowKept));
+          caret(kWindowMark + kLeftWindow - 1);
+        } else {
+          show(context);
+          caret(column);
+        }
         ++errors_;
         return;
       }

@@ -1,0 +1,86 @@
+// DELCHK's report as users get it: on their terminal no byte of a text
+// acts as a control sequence, and a line of any length gives report lines
+// of bounded length.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_support::PtyOptions;
+using testing_support::PtySession;
+using testing_support::TempFolder;
+
+std::string program_path(const std::string& name) { return SUITE_BIN_DIR "/" + name; }
+
+// A text that retitles the terminal, clears it and rings its bell, with
+// delimiters around, and a file name with an escape in it.
+const char kHostile[] = "title \x1b]0;owned\x07 (here\n\x1b[2J clear ) \x9b" "31m red\n";
+const char kHostileName[] = "t\x1b[1m.txt";
+
+TEST(DelchkReport, ControlSequencesOfATextReachTheTerminalOnlyInCaretForm) {
+  TempFolder folder("report-test");
+  ASSERT_TRUE(folder.made());
+  folder.write(kHostileName, kHostile);
+  folder.write("answers", std::string("\n\n") + kHostileName + "\n\n");
+  PtyOptions options;
+  options.program = program_path("delchk");
+  options.directory = folder.path();
+  options.stdin_file = folder.path("answers");
+  PtySession session;
+  ASSERT_TRUE(session.start(options));
+  ASSERT_EQ(session.wait_exit(10000), 0) << session.output();
+  const std::string& screen = session.output();
+  EXPECT_EQ(screen.find('\x1b'), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x07'), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x9b'), std::string::npos) << screen;
+  EXPECT_NE(screen.find("t^[[1m.txt"), std::string::npos) << screen;
+  // The caret stands under the ")" in the line as shown: the escape
+  // shown as "^[" takes one column more.
+  // (The terminal adds its carriage return to the report's own.)
+  EXPECT_NE(screen.find("^[[2J clear )\r\r\n            ^\r\r\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("title ^[]0;owned^G (here"), std::string::npos) << screen;
+}
+
+TEST(DelchkReport, AFileKeepsTheTextsBytes) {
+  TempFolder folder("report-test");
+  ASSERT_TRUE(folder.made());
+  folder.write("t.txt", kHostile);
+  auto run = testing_support::run_without_terminal(program_path("delchk"), {}, folder.path(),
+                                                   "\nreport.txt\nt.txt\n\n");
+  ASSERT_EQ(run.exit_code, 0) << run.messages;
+  // The caret counts bytes: eleven before the ")".
+  EXPECT_NE(folder.read("report.txt").find("\x1b[2J clear )\r\n           ^\r\n"),
+            std::string::npos);
+}
+
+TEST(DelchkReport, GrowsLinearlyWithALinesLength) {
+  // 20,001 delimiters on one line, every one of them an error: once
+  // closing ones, once opening ones left open.
+  for (char delimiter : {')', '('}) {
+    SCOPED_TRACE(delimiter);
+    TempFolder folder("report-test");
+    ASSERT_TRUE(folder.made());
+    const long count = 20001;
+    folder.write("t.txt", std::string(count, delimiter) + "\n");
+    auto run = testing_support::run_without_terminal(program_path("delchk"), {}, folder.path(),
+                                                     "\nreport.txt\nt.txt\n\n");
+    ASSERT_EQ(run.exit_code, 0) << run.messages;
+    const std::string report = folder.read("report.txt");
+    // A header, a shown text of at most 99 characters and a caret line
+    // each, whatever the column.
+    EXPECT_LT(report.size(), static_cast<size_t>(count * 260)) << report.size();
+    size_t longest = 0;
+    for (size_t start = 0, end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+      longest = std::max(longest, end - start);
+    EXPECT_LE(longest, 101u);
+    EXPECT_NE(report.find(", column 20001"), std::string::npos);
+    EXPECT_NE(report.find("20001 errors."), std::string::npos);
+  }
+}
+
+}  // namespace
