@@ -132,26 +132,31 @@ TEST_F(Shell, ADashAtAnInputQuestionIsRefused) {
   }
 }
 
-// The messages go to a file, the answers come from a terminal: the pause
+// The messages go to a file, the answers come from the terminal (or from a
+// file, with the terminal still at hand for the pause to read): the pause
 // at the end asks where nobody looks, so it must not wait.
 TEST_F(Shell, AFinalPauseThatCannotBeSeenDoesNotWait) {
   folder_.write("big", std::string(5000, 'a') + "\n");
   const struct {
     const char* program;
     const char* typed;
+    bool from_file;  // the keys as a file of answers on the standard input
     long file_limit;
     int exit_code;
     const char* pause;
   } cases[] = {
-      {"dresko", "\n\\\nlang.onc\n\n\nreport\ntext\n\n", -1, 0,
+      {"dresko", "\n\\\nlang.onc\n\n\nreport\ntext\n\n", false, -1, 0,
        "Reinsert system disk, then press <RETURN>:"},
-      {"hyphen", "\n\n0\nchanges\n\ntext\n\n\n", -1, 0,
+      // dresko < answers 2>log, at a terminal.
+      {"dresko", "\n\\\nlang.onc\n\n\nreport2\ntext\n\n", true, -1, 0,
+       "Reinsert system disk, then press <RETURN>:"},
+      {"hyphen", "\n\n0\nchanges\n\ntext\n\n\n", false, -1, 0,
        "Reinsert system disk, then press <RETURN>:"},
       // A full disk: HYPHEN's fatal end has the other pause.
-      {"hyphen", "\n\n0\nchanges\n\nbig\n\n\n", 1000, 1,
+      {"hyphen", "\n\n0\nchanges\n\nbig\n\n", false, 1000, 1,
        "Reinsert system disk if necessary, then press <RETURN>: "},
       // The correction screen would be drawn into the file: there is none.
-      {"quimal", "\n\n\n\n\n\n\n", -1, 1,
+      {"quimal", "\n\n\n\n\n\n\n", false, -1, 1,
        "There is no terminal to show the correction screen on.\r\n"
        "?Unknown terminal type, cannot execute.\r\n\a\r\n"
        "Reinsert system disk if necessary, then press <RETURN>: "},
@@ -163,9 +168,10 @@ TEST_F(Shell, AFinalPauseThatCannotBeSeenDoesNotWait) {
     options.directory = folder_.path();
     options.stderr_file = folder_.path("messages");
     options.file_size_limit = c.file_limit;
+    if (c.from_file) options.stdin_file = folder_.write("answers", c.typed);
     PtySession session;
     ASSERT_TRUE(session.start(options));
-    session.type(c.typed);
+    if (!c.from_file) session.type(c.typed);
     EXPECT_EQ(session.wait_exit(3000), c.exit_code);
     EXPECT_NE(folder_.read("messages").find(c.pause), std::string::npos) << folder_.read("messages");
   }
