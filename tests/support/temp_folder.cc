@@ -1,12 +1,10 @@
 #include "tests/support/temp_folder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <vector>
 
 namespace testing_support {
 
@@ -22,15 +20,38 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 bool file_exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
 }
 
+namespace {
+
+// /tmp where there is one (under wine too, as the folder the Unix side
+// sees), so that the paths the tests hand to the programs stay short.
+std::string temp_base() {
+  std::error_code ignored;
+  if (std::filesystem::is_directory("/tmp", ignored)) return "/tmp";
+  return std::filesystem::temp_directory_path(ignored).string();
+}
+
+}  // namespace
+
 TempFolder::TempFolder(const std::string& what) {
-  std::string pattern = "/tmp/" + what + "-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data())) path_ = name.data();
+  static std::mt19937_64 random(std::random_device{}() ^
+                                std::chrono::steady_clock::now().time_since_epoch().count());
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string base = temp_base();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = base + "/" + what + "-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::error_code error;
+    // Made here and now, or someone else's: then another name.
+    if (std::filesystem::create_directory(name, error)) {
+      std::filesystem::permissions(name, std::filesystem::perms::owner_all, error);
+      path_ = name;
+      return;
+    }
+  }
 }
 
 TempFolder::~TempFolder() {

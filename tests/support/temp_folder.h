@@ -1,5 +1,6 @@
-// A fresh folder under /tmp for a test's files, removed with everything in
-// it when the test is done; and whole files read and written as bytes.
+// A fresh folder under /tmp (or the system's own temporary folder) for a
+// test's files, removed with everything in it when the test is done; and
+// whole files read and written as bytes.
 #ifndef SUITE_TESTS_SUPPORT_TEMP_FOLDER_H_
 #define SUITE_TESTS_SUPPORT_TEMP_FOLDER_H_
 
