@@ -12,7 +12,8 @@
 The program runs in the working folder, in a session of its own, so it has
 no terminal: the console device cannot be opened, as under a script.
 With --update the actual results are written into expected/ for review.
-With --wrap "valgrind ..." every program runs under that command.
+With --wrap "valgrind ..." every program runs under that command
+(--wrap wine for a Windows build, whose programs end in .exe).
 """
 import argparse
 import difflib
@@ -132,6 +133,8 @@ def main():
     failed = 0
     for case in cases:
         program = os.path.join(os.path.abspath(args.bin), os.path.basename(os.path.dirname(case)))
+        if not os.path.exists(program) and os.path.exists(program + ".exe"):
+            program += ".exe"
         name = os.path.relpath(case, os.path.dirname(os.path.dirname(case)))
         if not os.path.exists(program):
             print("FAIL %s: no program %s" % (name, program))

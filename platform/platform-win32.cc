@@ -1,0 +1,793 @@
+// Windows implementation of platform.h, over the Win32 API.
+//
+// Handles are small numbers into a table of the system's handles; 0, 1
+// and 2 are the standard handles of the moment.  Files are read and
+// written as bytes (the text layer does its own line ends).  The console
+// is read and written in UTF-16 through the wide console calls and
+// handed to the programs as UTF-8; file names are taken as UTF-8 and
+// given to the wide file calls.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+#include <cctype>
+#include <string>
+
+#include "platform/console_keys.h"
+#include "platform/utf16.h"
+#include "platform/win32_files.h"
+
+namespace platform {
+
+using win32::adopt_handle;
+using win32::failed_open;
+using win32::is_disk_file;
+using win32::move_replacing;
+using win32::reason_of;
+using win32::system_handle;
+using win32::wide_name;
+
+namespace {
+
+constexpr int kMaxHandles = 64;
+// The exit code of a process that Ctrl-C or Ctrl-Break ended.
+constexpr UINT kControlCExit = 0xC000013Au;
+
+// What the platform keeps for one open handle.
+struct Slot {
+  HANDLE handle = INVALID_HANDLE_VALUE;  // unused for 0-2: see system_handle
+  bool used = false;
+  std::string waiting;         // console bytes read and not yet given
+  Utf16Decoder console_input;  // a surrogate half read at the end of a chunk
+  ConsoleKeyTranslator keys;
+  std::string output_carry;    // the start of a UTF-8 sequence not yet written
+};
+
+// A console whose modes the process changed, and what they were.
+struct SavedConsole {
+  bool input_saved = false;
+  HANDLE input = INVALID_HANDLE_VALUE;  // a duplicate of the handle made raw
+  DWORD input_mode = 0;
+  bool output_saved[2] = {false, false};  // standard output, standard error
+  DWORD output_mode[2] = {0, 0};
+  bool code_page_saved = false;
+  UINT code_page = 0;
+};
+
+struct Win32State {
+  Slot slots[kMaxHandles];
+  SavedConsole console;
+  const char* open_failure = "";  // why the last open failed
+  const char* restore_sequence = nullptr;
+  void (*signal_end_hook)() = nullptr;
+  LARGE_INTEGER counter_frequency{};
+};
+
+Win32State& state() {
+  static Win32State s;
+  return s;
+}
+
+// The console handler runs on a thread of its own: it only records the
+// event, as a signal handler does, and the readers look at the record.
+std::atomic<int> g_pending_event{-1};
+std::atomic<bool> g_guard_on{false};
+// Set while the pending event ends the process: the hook's own writes go
+// through.
+bool g_ending_on_event = false;
+
+[[noreturn]] void end_on_pending_event();
+
+void end_if_event_pending() {
+  if (g_pending_event.load() >= 0 && !g_ending_on_event) end_on_pending_event();
+}
+
+BOOL WINAPI record_console_event(DWORD event) {
+  bool interruption = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  if (interruption && g_guard_on.load()) return TRUE;
+  g_pending_event.store(static_cast<int>(event));
+  // Closing the console window, logging off or shutting down ends the
+  // process when the handler returns; an interruption is ended by the
+  // program's own thread at its next read.
+  return interruption ? TRUE : FALSE;
+}
+
+}  // namespace
+
+namespace win32 {
+
+HANDLE system_handle(int handle) {
+  switch (handle) {
+    case kStdin: return GetStdHandle(STD_INPUT_HANDLE);
+    case kStdout: return GetStdHandle(STD_OUTPUT_HANDLE);
+    case kStderr: return GetStdHandle(STD_ERROR_HANDLE);
+    default: break;
+  }
+  if (handle < 0 || handle >= kMaxHandles || !state().slots[handle].used)
+    return INVALID_HANDLE_VALUE;
+  return state().slots[handle].handle;
+}
+
+}  // namespace win32
+
+namespace {
+
+Slot* slot_of(int handle) {
+  if (handle < 0 || handle >= kMaxHandles) return nullptr;
+  return &state().slots[handle];
+}
+
+bool usable(HANDLE h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
+
+bool is_console_input(HANDLE h) {
+  DWORD events;
+  return usable(h) && GetNumberOfConsoleInputEvents(h, &events) != 0;
+}
+
+bool is_console_output(HANDLE h) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  return usable(h) && GetConsoleScreenBufferInfo(h, &info) != 0;
+}
+
+}  // namespace
+
+namespace win32 {
+
+bool is_disk_file(HANDLE h) { return usable(h) && GetFileType(h) == FILE_TYPE_DISK; }
+
+// A UTF-8 name in UTF-16.  A name that is not UTF-8 (typed in an older
+// eight-bit code) is taken in the system's own code page.
+std::wstring wide_name(const char* name) {
+  UINT code_page = CP_UTF8;
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int length = MultiByteToWideChar(code_page, flags, name, -1, nullptr, 0);
+  if (length <= 0) {
+    code_page = CP_ACP;
+    flags = 0;
+    length = MultiByteToWideChar(code_page, flags, name, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+  }
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, flags, name, -1, &wide[0], length);
+  wide.resize(static_cast<size_t>(length - 1));
+  return wide;
+}
+
+}  // namespace win32
+
+namespace {
+
+void write_all(HANDLE h, const char* bytes, size_t size);
+
+void put_back_input_mode() {
+  SavedConsole& saved = state().console;
+  if (!saved.input_saved) return;
+  SetConsoleMode(saved.input, saved.input_mode);
+  CloseHandle(saved.input);
+  saved.input_saved = false;
+}
+
+void put_back_console() {
+  Win32State& s = state();
+  if (s.restore_sequence) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    write_all(err, s.restore_sequence, strlen(s.restore_sequence));
+  }
+  put_back_input_mode();
+  static const DWORD kStandard[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < 2; ++i) {
+    if (!s.console.output_saved[i]) continue;
+    SetConsoleMode(GetStdHandle(kStandard[i]), s.console.output_mode[i]);
+    s.console.output_saved[i] = false;
+  }
+  if (s.console.code_page_saved) {
+    SetConsoleOutputCP(s.console.code_page);
+    s.console.code_page_saved = false;
+  }
+}
+
+void restore_at_exit() { put_back_console(); }
+
+// The screen is drawn with escape sequences and UTF-8 text: the
+// console's virtual-terminal mode and UTF-8 code page, for this run only.
+void prepare_console_output() {
+  Win32State& s = state();
+  static const DWORD kStandard[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  bool any = false;
+  for (int i = 0; i < 2; ++i) {
+    HANDLE h = GetStdHandle(kStandard[i]);
+    DWORD mode;
+    if (!usable(h) || !GetConsoleMode(h, &mode) || !is_console_output(h)) continue;
+    any = true;
+    s.console.output_mode[i] = mode;
+    s.console.output_saved[i] = true;
+    SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  if (any) {
+    s.console.code_page = GetConsoleOutputCP();
+    s.console.code_page_saved = true;
+    SetConsoleOutputCP(CP_UTF8);
+  }
+}
+
+struct Starter {
+  Starter() {
+    // Nothing of the C library may turn line ends on the standard streams.
+    _setmode(0, _O_BINARY);
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
+    QueryPerformanceFrequency(&state().counter_frequency);
+    SetConsoleCtrlHandler(record_console_event, TRUE);
+    prepare_console_output();
+    atexit(restore_at_exit);
+  }
+} g_starter;
+
+bool equal_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+namespace win32 {
+
+// The reason of a failed open in the words of the other systems, where
+// they have a word for it, so that a message reads the same everywhere.
+const char* reason_of(DWORD error, const std::wstring& path) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED: {
+      DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "Is a directory";
+      return "Permission denied";
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "In use by another program";
+    case ERROR_WRITE_PROTECT:
+      return "Read-only file system";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "Too many open files";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "File name too long";
+    case ERROR_NOT_READY:
+      return "No medium found";
+    default:
+      return "Input/output error";
+  }
+}
+
+int failed_open(const char* reason) {
+  state().open_failure = reason;
+  return kNoHandle;
+}
+
+int adopt_handle(HANDLE h) {
+  for (int i = kStderr + 1; i < kMaxHandles; ++i) {
+    Slot& slot = state().slots[i];
+    if (slot.used) continue;
+    slot = Slot();
+    slot.used = true;
+    slot.handle = h;
+    return i;
+  }
+  CloseHandle(h);
+  return failed_open("Too many open files");
+}
+
+}  // namespace win32
+
+namespace {
+
+long give_waiting(Slot* slot, void* buffer, size_t size) {
+  size_t n = slot->waiting.size() < size ? slot->waiting.size() : size;
+  slot->waiting.copy(static_cast<char*>(buffer), n);
+  slot->waiting.erase(0, n);
+  return static_cast<long>(n);
+}
+
+// A read that the console gave up without a character is what a Ctrl-C
+// does to it; the handler's record may come a moment later.
+void wait_for_event_record() {
+  for (int i = 0; i < 20 && g_pending_event.load() < 0; ++i) Sleep(10);
+}
+
+// One line (or what of it the console gives) from the console in UTF-8.
+// False when the console cannot be read.
+bool read_console_chunk(HANDLE h, Slot* slot) {
+  wchar_t units[256];
+  DWORD got = 0;
+  if (!ReadConsoleW(h, units, 256, &got, nullptr)) {
+    if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+    got = 0;
+  }
+  if (got == 0) {
+    wait_for_event_record();
+    return true;
+  }
+  for (DWORD i = 0; i < got; ++i) slot->console_input.put(units[i], &slot->waiting);
+  return true;
+}
+
+long read_console(HANDLE h, Slot* slot, void* buffer, size_t size) {
+  for (;;) {
+    end_if_event_pending();
+    if (!slot->waiting.empty()) return give_waiting(slot, buffer, size);
+    if (!read_console_chunk(h, slot)) return -1;
+  }
+}
+
+// Bytes on the console, as UTF-16; a sequence cut at the end of the
+// bytes waits for the next write.
+bool write_console(HANDLE h, Slot* slot, const char* bytes, size_t size) {
+  std::string text = slot->output_carry;
+  text.append(bytes, size);
+  size_t ready = complete_utf8_prefix(text.data(), text.size());
+  slot->output_carry = text.substr(ready);
+  if (ready == 0) return true;
+  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(ready), nullptr, 0);
+  if (length <= 0) return false;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(ready), &wide[0], length);
+  size_t done = 0;
+  while (done < wide.size()) {
+    DWORD put = 0;
+    DWORD chunk = static_cast<DWORD>(wide.size() - done < 4096 ? wide.size() - done : 4096);
+    if (!WriteConsoleW(h, wide.data() + done, chunk, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+
+void write_all(HANDLE h, const char* bytes, size_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    if (!WriteFile(h, bytes, chunk, &put, nullptr) || put == 0) return;
+    bytes += put;
+    size -= put;
+  }
+}
+
+// The identity of the file that a name leads to: its volume and its
+// index there.  False for anything but an existing file or folder.
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD index_high = 0;
+  DWORD index_low = 0;
+  bool folder = false;
+  bool operator==(const FileIdentity& o) const {
+    return volume == o.volume && index_high == o.index_high && index_low == o.index_low;
+  }
+};
+
+bool identity_of_handle(HANDLE h, FileIdentity* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!is_disk_file(h) || !GetFileInformationByHandle(h, &info)) return false;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index_high = info.nFileIndexHigh;
+  id->index_low = info.nFileIndexLow;
+  id->folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return true;
+}
+
+bool identity_of_name(const char* name, FileIdentity* id) {
+  if (classify_name(name) != NameKind::kFile || *name == '\0') return false;
+  HANDLE h = CreateFileW(wide_name(name).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool known = identity_of_handle(h, id);
+  CloseHandle(h);
+  return known;
+}
+
+}  // namespace
+
+NameKind classify_name(const char* name) {
+  if (equal_ignoring_case(name, "con")) return NameKind::kConsole;
+  if (equal_ignoring_case(name, "nul")) return NameKind::kNull;
+  static const char* const kMissing[] = {"aux",  "prn",  "com1", "com2", "com3",
+                                         "com4", "lpt1", "lpt2", "lpt3"};
+  for (const char* device : kMissing)
+    if (equal_ignoring_case(name, device)) return NameKind::kMissing;
+  return NameKind::kFile;
+}
+
+int open_file(const char* name, OpenMode mode) {
+  NameKind kind = classify_name(name);
+  if (kind == NameKind::kConsole || kind == NameKind::kMissing) return failed_open("No such device");
+  std::wstring path = kind == NameKind::kNull ? std::wstring(L"NUL") : wide_name(name);
+  if (path.empty()) return failed_open("No such file or directory");
+  DWORD access = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  if (mode == OpenMode::kWrite) {
+    access = GENERIC_WRITE;
+    disposition = OPEN_ALWAYS;
+  } else if (mode == OpenMode::kAppend) {
+    // Every write goes to the end, as with O_APPEND.
+    access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    disposition = OPEN_ALWAYS;
+  }
+  // Others may read, write, rename and delete the file meanwhile, as on
+  // other systems.
+  HANDLE h = CreateFileW(path.c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failed_open(reason_of(GetLastError(), path));
+  // Emptied in place, so the file keeps its identity and attributes.
+  if (mode == OpenMode::kWrite && GetFileType(h) == FILE_TYPE_DISK && !SetEndOfFile(h)) {
+    const char* reason = reason_of(GetLastError(), path);
+    CloseHandle(h);
+    return failed_open(reason);
+  }
+  return adopt_handle(h);
+}
+
+const char* open_failure_reason() { return state().open_failure; }
+
+int open_console() {
+  HANDLE h = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE && is_console_input(h)) return adopt_handle(h);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return failed_open("No such device or address");
+}
+
+long read_handle(int handle, void* buffer, size_t size) {
+  HANDLE h = system_handle(handle);
+  Slot* slot = slot_of(handle);
+  if (!usable(h) || !slot) return -1;
+  if (is_console_input(h)) return read_console(h, slot, buffer, size);
+  end_if_event_pending();
+  DWORD got = 0;
+  DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (ReadFile(h, buffer, chunk, &got, nullptr)) return static_cast<long>(got);
+  DWORD error = GetLastError();
+  // The writer of a pipe has gone: that is its end.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+  return -1;
+}
+
+long write_handle(int handle, const void* buffer, size_t size) {
+  HANDLE h = system_handle(handle);
+  Slot* slot = slot_of(handle);
+  if (!usable(h) || !slot) return 0;
+  const char* bytes = static_cast<const char*>(buffer);
+  if (is_console_output(h)) {
+    end_if_event_pending();
+    return write_console(h, slot, bytes, size) ? static_cast<long>(size) : 0;
+  }
+  size_t done = 0;
+  while (done < size) {
+    end_if_event_pending();
+    DWORD put = 0;
+    size_t rest = size - done;
+    DWORD chunk = rest > (1u << 30) ? (1u << 30) : static_cast<DWORD>(rest);
+    if (!WriteFile(h, bytes + done, chunk, &put, nullptr) || put == 0) break;
+    done += put;
+  }
+  return static_cast<long>(done);
+}
+
+long seek_handle(int handle, long position) {
+  HANDLE h = system_handle(handle);
+  if (!is_disk_file(h) || position < 0) return -1;
+  LARGE_INTEGER to, now;
+  to.QuadPart = position;
+  if (!SetFilePointerEx(h, to, &now, FILE_BEGIN)) return -1;
+  return static_cast<long>(now.QuadPart);
+}
+
+long tell_handle(int handle) {
+  HANDLE h = system_handle(handle);
+  if (!is_disk_file(h)) return -1;
+  LARGE_INTEGER zero, now;
+  zero.QuadPart = 0;
+  if (!SetFilePointerEx(h, zero, &now, FILE_CURRENT)) return -1;
+  return static_cast<long>(now.QuadPart);
+}
+
+bool close_handle(int handle) {
+  if (handle <= kStderr) return true;
+  if (handle >= kMaxHandles) return false;
+  Slot& slot = state().slots[handle];
+  if (!slot.used) return false;
+  bool closed = CloseHandle(slot.handle) != 0;
+  slot = Slot();
+  return closed;
+}
+
+bool sync_handle(int handle) {
+  HANDLE h = system_handle(handle);
+  // Only a file on a disk has anything to push (and a pipe would wait
+  // for its reader).
+  if (!is_disk_file(h)) return usable(h);
+  return FlushFileBuffers(h) != 0;
+}
+
+bool truncate_handle(int handle, long length) {
+  HANDLE h = system_handle(handle);
+  if (!is_disk_file(h) || length < 0) return false;
+  LARGE_INTEGER zero, now, to;
+  zero.QuadPart = 0;
+  to.QuadPart = length;
+  if (!SetFilePointerEx(h, zero, &now, FILE_CURRENT)) return false;
+  bool cut = SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  // The position stays where it was, as with ftruncate.
+  SetFilePointerEx(h, now, nullptr, FILE_BEGIN);
+  return cut;
+}
+
+bool lock_handle(int handle, int timeout_ms) {
+  HANDLE h = system_handle(handle);
+  if (!is_disk_file(h)) return false;
+  // Windows locks keep others from the bytes they cover; one byte far
+  // beyond any text is locked, so that the lock only tells runs apart,
+  // as an advisory lock does.
+  long long give_up = monotonic_ms() + timeout_ms;
+  for (;;) {
+    OVERLAPPED at = {};
+    at.Offset = 0;
+    at.OffsetHigh = 0x7FFFFFFF;
+    if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) return false;
+    end_if_event_pending();
+    if (monotonic_ms() >= give_up) return false;
+    Sleep(20);
+  }
+}
+
+bool remove_file(const char* name) {
+  // Only an ordinary file is ever deleted, never a device or a folder.
+  FileIdentity id;
+  if (!identity_of_name(name, &id) || id.folder) return false;
+  return DeleteFileW(wide_name(name).c_str()) != 0;
+}
+
+bool same_file(const char* a, const char* b) {
+  FileIdentity ia, ib;
+  return identity_of_name(a, &ia) && identity_of_name(b, &ib) && ia == ib;
+}
+
+bool handle_is_file(int handle, const char* name) {
+  FileIdentity ih, in;
+  return identity_of_handle(system_handle(handle), &ih) && !ih.folder &&
+         identity_of_name(name, &in) && !in.folder && ih == in;
+}
+
+FileKind file_kind(const char* name) {
+  if (classify_name(name) != NameKind::kFile || *name == '\0') return FileKind::kSpecial;
+  std::wstring path = wide_name(name);
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::kNone;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::kDirectory;
+  // Opened for its attributes only, which neither waits nor reads.
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FileKind::kOrdinary;  // there, held by another
+  DWORD type = GetFileType(h);
+  DWORD mode;
+  bool terminal = GetConsoleMode(h, &mode) != 0;
+  CloseHandle(h);
+  if (type == FILE_TYPE_DISK) return FileKind::kOrdinary;
+  return terminal ? FileKind::kTerminal : FileKind::kSpecial;
+}
+
+bool rename_file(const char* from, const char* to) {
+  std::wstring wide_from = wide_name(from), wide_to = wide_name(to);
+  return !wide_from.empty() && !wide_to.empty() && move_replacing(wide_from, wide_to);
+}
+
+namespace win32 {
+
+bool move_replacing(const std::wstring& from, const std::wstring& to) {
+  // A program that holds the old file without sharing it (a virus
+  // scanner, an indexer, an editor) keeps it only for a moment, mostly.
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    DWORD error = GetLastError();
+    bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                error == ERROR_LOCK_VIOLATION;
+    if (!held || attempt >= kMoveAttempts) return false;
+    Sleep(kMoveWaitMs);
+  }
+}
+
+}  // namespace win32
+
+bool is_terminal(int handle) {
+  HANDLE h = system_handle(handle);
+  DWORD mode;
+  return usable(h) && GetConsoleMode(h, &mode) != 0;
+}
+
+long long monotonic_ms() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  long long frequency = state().counter_frequency.QuadPart;
+  if (frequency <= 0) return static_cast<long long>(GetTickCount64());
+  return now.QuadPart / frequency * 1000 + now.QuadPart % frequency * 1000 / frequency;
+}
+
+// The performance counter costs some tens of nanoseconds, which is cheap
+// enough for a check at every byte written.
+long long coarse_ms() { return monotonic_ms(); }
+
+void set_break_guard(bool on) {
+  g_guard_on.store(on);
+  int pending = g_pending_event.load();
+  if (on && (pending == CTRL_C_EVENT || pending == CTRL_BREAK_EVENT)) g_pending_event.store(-1);
+}
+
+bool raw_keys_on(int handle) {
+  HANDLE h = system_handle(handle);
+  DWORD mode;
+  if (!is_console_input(h) || !GetConsoleMode(h, &mode)) return false;
+  SavedConsole& saved = state().console;
+  if (!saved.input_saved) {
+    HANDLE copy;
+    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+      return false;
+    saved.input = copy;
+    saved.input_mode = mode;
+    saved.input_saved = true;
+  }
+  // Key events as they are: no line editing, no echo, Ctrl-C as a key,
+  // and no escape sequences made by the console (the keys are translated
+  // here from their virtual-key codes).
+  DWORD raw = mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                         ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+  return SetConsoleMode(h, raw) != 0;
+}
+
+void raw_keys_off() { put_back_input_mode(); }
+
+bool terminal_size(int handle, int* columns, int* rows) {
+  HANDLE h = system_handle(handle);
+  if (!usable(h)) return false;
+  HANDLE screen = h;
+  bool opened = false;
+  if (is_console_input(h)) {
+    screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) return false;
+    opened = true;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  bool known = GetConsoleScreenBufferInfo(screen, &info) != 0;
+  if (opened) CloseHandle(screen);
+  if (!known) return false;
+  *columns = info.srWindow.Right - info.srWindow.Left + 1;
+  *rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  return true;
+}
+
+void set_exit_restore_sequence(const char* sequence) { state().restore_sequence = sequence; }
+
+namespace {
+
+// Translates the console's key events into bytes until one is waiting
+// or the time is up.  Gives a byte, -1 on an error, -2 on timeout.
+int read_console_key_byte(HANDLE h, Slot* slot, int timeout_ms) {
+  ULONGLONG start = GetTickCount64();
+  for (;;) {
+    end_if_event_pending();
+    if (!slot->waiting.empty()) {
+      unsigned char byte = static_cast<unsigned char>(slot->waiting[0]);
+      slot->waiting.erase(0, 1);
+      return byte;
+    }
+    // Short waits, so that a recorded console event is seen in time.
+    DWORD slice = 50;
+    if (timeout_ms >= 0) {
+      ULONGLONG spent = GetTickCount64() - start;
+      if (spent >= static_cast<ULONGLONG>(timeout_ms)) return -2;
+      ULONGLONG left = static_cast<ULONGLONG>(timeout_ms) - spent;
+      if (left < slice) slice = static_cast<DWORD>(left);
+    }
+    DWORD waited = WaitForSingleObject(h, slice);
+    if (waited == WAIT_TIMEOUT) continue;
+    if (waited != WAIT_OBJECT_0) return -1;
+    INPUT_RECORD records[16];
+    DWORD count = 0;
+    if (!ReadConsoleInputW(h, records, 16, &count)) return -1;
+    for (DWORD i = 0; i < count; ++i) {
+      if (records[i].EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+      ConsoleKeyEvent event;
+      event.key_down = key.bKeyDown != 0;
+      event.repeat = key.wRepeatCount;
+      event.virtual_key = key.wVirtualKeyCode;
+      event.unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+      event.shift = (key.dwControlKeyState & SHIFT_PRESSED) != 0;
+      slot->keys.translate(event, &slot->waiting);
+    }
+  }
+}
+
+// One byte from a pipe within the time: the pipe is looked at in short
+// steps, as it cannot be waited for.
+int read_pipe_byte(HANDLE h, int timeout_ms) {
+  ULONGLONG start = GetTickCount64();
+  for (;;) {
+    end_if_event_pending();
+    DWORD available = 0;
+    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr)) return -1;
+    if (available > 0) {
+      unsigned char byte;
+      DWORD got = 0;
+      if (!ReadFile(h, &byte, 1, &got, nullptr) || got != 1) return -1;
+      return byte;
+    }
+    if (timeout_ms >= 0 && GetTickCount64() - start >= static_cast<ULONGLONG>(timeout_ms))
+      return -2;
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+int read_byte_timeout(int handle, int timeout_ms) {
+  HANDLE h = system_handle(handle);
+  Slot* slot = slot_of(handle);
+  if (!usable(h) || !slot) return -1;
+  if (is_console_input(h)) return read_console_key_byte(h, slot, timeout_ms);
+  if (GetFileType(h) == FILE_TYPE_PIPE) return read_pipe_byte(h, timeout_ms);
+  end_if_event_pending();
+  unsigned char byte;
+  DWORD got = 0;
+  if (!ReadFile(h, &byte, 1, &got, nullptr) || got != 1) return -1;
+  return byte;
+}
+
+void set_signal_end_hook(void (*hook)()) { state().signal_end_hook = hook; }
+
+namespace {
+
+// Ends the process the way the console event would have.
+void end_on_pending_event() {
+  g_ending_on_event = true;
+  Win32State& s = state();
+  if (void (*hook)() = s.signal_end_hook) {
+    s.signal_end_hook = nullptr;  // once, even if the hook itself ends here
+    hook();
+  }
+  put_back_console();
+  ExitProcess(kControlCExit);
+}
+
+}  // namespace
+
+void exit_process(int code) {
+  put_back_console();
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+// What the Windows platform file does that the POSIX one does another
+// way: wide file names, bytes kept as they are, file identity by volume
+// and index, replacement of a file that another program holds, the null
+// device.  Built and run only in the Windows build.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "tests/support/temp_folder.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempFolder;
+
+class Win32Platform : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return folder_.path(name); }
+  std::string make(const std::string& name, const std::string& bytes) const {
+    return folder_.write(name, bytes);
+  }
+  void write_through_platform(const std::string& name, const std::string& bytes,
+                              OpenMode mode = OpenMode::kWrite) {
+    int h = open_file(name.c_str(), mode);
+    ASSERT_NE(kNoHandle, h) << name;
+    EXPECT_EQ(static_cast<long>(bytes.size()), write_handle(h, bytes.data(), bytes.size()));
+    close_handle(h);
+  }
+  std::string read_through_platform(const std::string& name) {
+    int h = open_file(name.c_str(), OpenMode::kRead);
+    if (h == kNoHandle) return "(cannot open)";
+    std::string bytes;
+    char buffer[7];  // small, so that reads end inside lines
+    for (long n; (n = read_handle(h, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    close_handle(h);
+    return bytes;
+  }
+  // A handle that shares nothing, as an editor or a scanner may hold a file.
+  HANDLE hold_without_sharing(const std::wstring& name) {
+    return CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  std::wstring wide(const std::string& narrow) {
+    return std::wstring(narrow.begin(), narrow.end());  // ASCII test paths only
+  }
+
+  TempFolder folder_{"win32"};
+};
+
+TEST_F(Win32Platform, FileNamesInUtf8AreTheSystemsWideNames) {
+  ASSERT_TRUE(folder_.made());
+  // "été-ß.txt" in UTF-8, and the same name in UTF-16.
+  std::string utf8 = path("\xc3\xa9t\xc3\xa9-\xc3\x9f.txt");
+  write_through_platform(utf8, "words");
+  std::wstring utf16 = wide(folder_.path()) + L"/\u00e9t\u00e9-\u00df.txt";
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(utf16.c_str()));
+  EXPECT_EQ("words", read_through_platform(utf8));
+  EXPECT_TRUE(same_file(utf8.c_str(), utf8.c_str()));
+  EXPECT_TRUE(remove_file(utf8.c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(utf16.c_str()));
+}
+
+TEST_F(Win32Platform, BytesAreWrittenAndReadAsTheyAre) {
+  const std::string bytes("a\nb\r\nc\r\x1a\x00\xff" "d\n", 12);
+  std::string name = path("bytes.txt");
+  write_through_platform(name, bytes);
+  EXPECT_EQ(bytes, folder_.read("bytes.txt"));
+  EXPECT_EQ(bytes, read_through_platform(name));
+  write_through_platform(name, "\n", OpenMode::kAppend);
+  EXPECT_EQ(bytes + "\n", folder_.read("bytes.txt"));
+  // Writing empties the file first.
+  write_through_platform(name, "x");
+  EXPECT_EQ("x", folder_.read("bytes.txt"));
+}
+
+TEST_F(Win32Platform, AFileIsKnownByItsVolumeAndIndexWhateverItsName) {
+  std::string a = make("a.txt", "one");
+  std::string b = make("b.txt", "one");
+  std::string link = path("link.txt");
+  ASSERT_TRUE(CreateHardLinkW(wide(link).c_str(), wide(a).c_str(), nullptr));
+  struct Case {
+    std::string first, second;
+    bool same;
+  } cases[] = {
+      {a, a, true},
+      {a, path("A.TXT"), true},  // names differ only in case
+      {a, folder_.path() + "\\a.txt", true},
+      {a, folder_.path() + "/./a.txt", true},
+      {a, link, true},
+      {a, b, false},  // the same bytes in another file
+      {a, path("missing.txt"), false},
+      {a, folder_.path(), false},
+      {"nul", "NUL", false},  // a device has no identity
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.same, same_file(c.first.c_str(), c.second.c_str())) << c.first << " / " << c.second;
+
+  int h = open_file(a.c_str(), OpenMode::kRead);
+  ASSERT_NE(kNoHandle, h);
+  EXPECT_TRUE(handle_is_file(h, path("A.TXT").c_str()));
+  EXPECT_TRUE(handle_is_file(h, link.c_str()));
+  EXPECT_FALSE(handle_is_file(h, b.c_str()));
+  EXPECT_FALSE(handle_is_file(h, folder_.path().c_str()));
+  close_handle(h);
+}
+
+TEST_F(Win32Platform, RenameReplacesTheTargetAndWaitsForOneHeldAMoment) {
+  std::string target = make("list.cor", "old");
+  write_through_platform(path("new.tmp"), "new");
+  ASSERT_TRUE(rename_file(path("new.tmp").c_str(), target.c_str()));
+  EXPECT_EQ("new", folder_.read("list.cor"));
+  EXPECT_FALSE(folder_.exists("new.tmp"));
+
+  // Held for a moment, as a virus scanner holds a file: the rename waits.
+  write_through_platform(path("newer.tmp"), "newer");
+  HANDLE holder = hold_without_sharing(wide(target));
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  std::thread release([holder] {
+    Sleep(300);
+    CloseHandle(holder);
+  });
+  EXPECT_TRUE(rename_file(path("newer.tmp").c_str(), target.c_str()));
+  release.join();
+  EXPECT_EQ("newer", folder_.read("list.cor"));
+}
+
+TEST_F(Win32Platform, RenameOverAFileHeldForLongFailsAndLeavesBothFiles) {
+  std::string target = make("list.cor", "old");
+  write_through_platform(path("new.tmp"), "new");
+  HANDLE holder = hold_without_sharing(wide(target));
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(rename_file(path("new.tmp").c_str(), target.c_str()));
+  EXPECT_LT(GetTickCount64() - start, 10000u);
+  CloseHandle(holder);
+  EXPECT_EQ("old", folder_.read("list.cor"));
+  EXPECT_EQ("new", folder_.read("new.tmp"));
+}
+
+TEST_F(Win32Platform, OthersMayRenameOrDeleteAFileThePlatformHolds) {
+  // As on other systems: a program that holds its input open does not
+  // keep another from moving or deleting it.
+  std::string held = make("held.txt", "old");
+  int h = open_file(held.c_str(), OpenMode::kRead);
+  ASSERT_NE(kNoHandle, h);
+  EXPECT_TRUE(MoveFileExW(wide(held).c_str(), wide(path("moved.txt")).c_str(), 0));
+  char buffer[8];
+  EXPECT_EQ(3, read_handle(h, buffer, sizeof buffer));
+  EXPECT_EQ("old", std::string(buffer, 3));
+  EXPECT_TRUE(DeleteFileW(wide(path("moved.txt")).c_str()));
+  close_handle(h);
+  EXPECT_FALSE(folder_.exists("moved.txt"));
+}
+
+TEST_F(Win32Platform, NulSwallowsWritesReadsAsEmptyAndIsNoTerminal) {
+  for (const char* name : {"NUL", "nul", "Nul"}) {
+    int out = open_file(name, OpenMode::kWrite);
+    ASSERT_NE(kNoHandle, out) << name;
+    EXPECT_EQ(5, write_handle(out, "words", 5));
+    // The C library's _isatty is true for NUL; the console test is not.
+    EXPECT_FALSE(is_terminal(out));
+    close_handle(out);
+    EXPECT_FALSE(remove_file(name));
+  }
+  int in = open_file("nul", OpenMode::kRead);
+  ASSERT_NE(kNoHandle, in);
+  char byte;
+  EXPECT_EQ(0, read_handle(in, &byte, 1));
+  close_handle(in);
+}
+
+TEST_F(Win32Platform, FoldersAndMissingDevicesAreNotOpened) {
+  ASSERT_TRUE(folder_.made());
+  EXPECT_EQ(kNoHandle, open_file(folder_.path().c_str(), OpenMode::kRead));
+  EXPECT_EQ(kNoHandle, open_file(folder_.path().c_str(), OpenMode::kWrite));
+  EXPECT_FALSE(remove_file(folder_.path().c_str()));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(wide(folder_.path()).c_str()));
+  for (const char* name : {"con", "CON", "aux", "PRN", "com1", "lpt1", ""})
+    EXPECT_EQ(kNoHandle, open_file(name, OpenMode::kWrite)) << name;
+  EXPECT_EQ(kNoHandle, open_file(path("missing.txt").c_str(), OpenMode::kRead));
+}
+
+TEST_F(Win32Platform, TheClocksNeverGoBackAndTheCoarseOneStaysClose) {
+  long long last = monotonic_ms();
+  for (int i = 0; i < 50; ++i) {
+    Sleep(1);
+    long long now = monotonic_ms();
+    EXPECT_GE(now, last);
+    last = now;
+    long long coarse = coarse_ms();
+    EXPECT_LE(coarse, monotonic_ms());
+    EXPECT_GE(coarse, now - 10);
+  }
+  long long start = monotonic_ms();
+  Sleep(50);
+  EXPECT_GE(monotonic_ms() - start, 45);
+}
+
+}  // namespace
+}  // namespace platform
