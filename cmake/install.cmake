@@ -8,6 +8,11 @@
 #
 # Only the programs that this tree builds are installed, each with its page.
 include(GNUInstallDirs)
+# A Windows build makes a zip of its own instead (cmake/windows-package.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
+  return()
+endif()
 
 # Compressed as Debian installs them: gzip -9n, so the bytes do not
 # depend on the time of the build.
