@@ -12,7 +12,6 @@
 #include "common/text/txtout.h"
 #include "common/text/unicode.h"
 #include "common/text/wordstream.h"
-#include "correct/driver.h"
 #include "correct/editor.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
@@ -35,11 +34,6 @@ char g_respelt[syllable::kWordSize];
 constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
 
 int status_row() { return screen_layout().status_row; }
-
-void raise_count(int32_t& counter, int column) {
-  ++counter;
-  show_count(counter, column, status_row());
-}
 
 int count_line_feeds(const char* text, int length) {
   int count = 0;
@@ -124,7 +118,7 @@ void end_query_screen() {
 
 char* apply_correction(const text::WordRecord& record, Stream& in, PoolAddress entry) {
   const char* word = record.word;
-  raise_count(status_counters().autocor_count, kAutocorColumn);
+  raise_status_count(StatusCount::autocor);
   snprintf(g_correction, sizeof g_correction, "%s", text::pool_text(text::entry_value(entry)));
   if (settings().query_flag) {
     show_context(record, in);
@@ -179,7 +173,7 @@ void keep_in_small_letters(char* correction, const std::vector<std::string>& off
 
 char* query_suspect(const text::WordRecord& record, Stream& in) {
   char* word = record.word;
-  raise_count(status_counters().error_count, kErrorColumn);
+  raise_status_count(StatusCount::errors);
   show_context(record, in);
   if (strlen(word) > kEditSize - 1) {
     // The editor holds 79 characters; a longer word would lose its end.
@@ -286,7 +280,7 @@ char* check_word(const text::WordRecord& record, Stream& in) {
   bool exception = entry && text::entry_value(entry) == 0;
   run_suggester().meet_text_word(word, exception || (!entry && acceptable));
   if (exception) {
-    if (!acceptable) raise_count(status_counters().exc_count, kExcColumn);
+    if (!acceptable) raise_status_count(StatusCount::exc);
     return word;
   }
   if (entry) return apply_correction(record, in, entry);

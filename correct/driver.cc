@@ -67,14 +67,12 @@ bool correct_one_file() {
   open_files();
   draw_status_header();
   status_counters() = StatusCounters();
+  set_status_file_names(g_run.input_name, g_run.output_name);
   show_status_fields();
   const Settings& run_settings = settings();
-  StatusCounters& counters = status_counters();
-  int status_row = screen_layout().status_row;
   text::WordRecord& record = g_run.record;
   while (text::next_word(*g_run.input, record, g_run.words_read)) {
-    ++counters.word_count;
-    show_count(counters.word_count, kWordColumn, status_row);
+    raise_status_count(StatusCount::words);
     bool selected = text::field_selected(run_settings.markers, record) != 0;
     if (selected && static_cast<int>(strlen(record.word)) >= run_settings.min_length)
       record.word = check_word(record, *g_run.input);
@@ -114,15 +112,6 @@ void default_output_name(char* input_name, char* output) {
   console::default_output_name(input_name, ".spl", output);
 }
 
-void show_status_fields() {
-  int row = screen_layout().status_row;
-  const StatusCounters& counters = status_counters();
-  show_file_names(g_run.input_name, g_run.output_name, kNamesColumn, row);
-  show_count(counters.word_count, kWordColumn, row);
-  show_count(counters.error_count, kErrorColumn, row);
-  show_count(counters.autocor_count, kAutocorColumn, row);
-  show_count(counters.exc_count, kExcColumn, row);
-}
 
 void correct_files() {
   console::break_guard(true);

@@ -31,9 +31,6 @@ void default_output_name(char* input_name, char* output);
 // a run use the screen.
 void screen_in_use();
 
-// Writes the file names and the four counters over the status header.
-void show_status_fields();
-
 }  // namespace correct
 
 #endif  // SUITE_CORRECT_DRIVER_H_

@@ -246,6 +246,7 @@ void setup_dialogue(Program program) {
   set_status_program(program == Program::quimal ? "QUIMAL" : "VORBEX");
   setup_questions(program);
   identify_terminal();
+  draw_status_header();
   screen_in_use();
 }
 

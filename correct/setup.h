@@ -12,7 +12,8 @@ namespace correct {
 
 constexpr int kSetupLineSize = 80;  // a setup file line: 79 characters
 
-// The whole dialogue, ended by identify_terminal().  It also installs the
+// The whole dialogue, ended by identify_terminal() and the status
+// header.  It also installs the
 // correction programs' fatal end and break dialogue.
 void setup_dialogue(Program program);
 

@@ -8,8 +8,11 @@
 namespace correct {
 namespace {
 
+// What the status line shows.
 StatusCounters g_counters;
 char g_program[8] = "VORBEX";
+char g_input_name[console::kNameSize] = {};
+char g_output_name[console::kNameSize] = {};
 
 // The text written at (column, row) in reverse video, the work area's
 // cursor and attribute kept.
@@ -40,6 +43,38 @@ void shorten_name(const char* name, char* shown) {
 }  // namespace
 
 StatusCounters& status_counters() { return g_counters; }
+
+void raise_status_count(StatusCount which) {
+  int row = screen_layout().status_row;
+  switch (which) {
+    case StatusCount::words:
+      show_count(++g_counters.word_count, kWordColumn, row);
+      break;
+    case StatusCount::errors:
+      show_count(++g_counters.error_count, kErrorColumn, row);
+      break;
+    case StatusCount::autocor:
+      show_count(++g_counters.autocor_count, kAutocorColumn, row);
+      break;
+    case StatusCount::exc:
+      show_count(++g_counters.exc_count, kExcColumn, row);
+      break;
+  }
+}
+
+void set_status_file_names(const char* input, const char* output) {
+  snprintf(g_input_name, sizeof g_input_name, "%s", input);
+  snprintf(g_output_name, sizeof g_output_name, "%s", output);
+}
+
+void show_status_fields() {
+  int row = screen_layout().status_row;
+  show_file_names(g_input_name, g_output_name, kNamesColumn, row);
+  show_count(g_counters.word_count, kWordColumn, row);
+  show_count(g_counters.error_count, kErrorColumn, row);
+  show_count(g_counters.autocor_count, kAutocorColumn, row);
+  show_count(g_counters.exc_count, kExcColumn, row);
+}
 
 void set_status_program(const char* name) {
   snprintf(g_program, sizeof g_program, "%.6s", name);

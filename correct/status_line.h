@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "common/console/ufopen.h"
+
 namespace correct {
 
 constexpr int kNamesColumn = 7;
@@ -33,6 +35,17 @@ struct StatusCounters {
   int32_t exc_count = 0;
 };
 StatusCounters& status_counters();
+
+// Raises one counter by 1 and shows it at once.
+enum class StatusCount { words, errors, autocor, exc };
+void raise_status_count(StatusCount which);
+
+// The names of the file being corrected, kept here for every drawing of
+// the status line (the input name as shown, without its extension).
+void set_status_file_names(const char* input, const char* output);
+
+// Writes the kept file names and the four counters over the header.
+void show_status_fields();
 
 // The six-character program name that begins the header ("VORBEX" until
 // set; QUIMAL sets "QUIMAL").

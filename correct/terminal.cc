@@ -8,7 +8,6 @@
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "correct/live_screen.h"
-#include "correct/status_line.h"
 #include "platform/platform.h"
 
 namespace correct {
@@ -164,7 +163,6 @@ void identify_terminal() {
     // the middle of one must not leave the terminal without it.
     platform::set_exit_restore_sequence(g.narrow ? "\x1b[0m\x1b[?7h" : "\x1b[0m");
   }
-  draw_status_header();
 }
 
 void flush_screen() {

@@ -49,8 +49,8 @@ const ScreenLayout& screen_layout();
 // Called once, at the end of the setup dialogue.  Makes the standard
 // input read from the console when it does not already; chooses the kind
 // by the size of the terminal (kBiosColumns x kBiosRows or more: `bios`,
-// smaller: `ansi`); takes the keys from the console from then on; and
-// draws the status header.  Without any terminal it writes
+// smaller: `ansi`); and takes the keys from the console from then on.
+// Without any terminal it writes
 // "?Unknown terminal type, cannot execute.\n" (after a line saying that
 // there is no terminal) and ends through end_run(true), exit code 1.
 // The terminal is put back as it was whenever the program ends.

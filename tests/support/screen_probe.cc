@@ -67,6 +67,7 @@ int run(int argc, char** argv) {
   }
   console::install_break_end(on_break);
   identify_terminal();
+  draw_status_header();
   show_status();
   std::string result = term_kind() == TermKind::bios ? "bios " : "ansi ";
   if (command == "edit" && argc > 3) {
