@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "correct/distance_rows.h"
+#include "correct/settings.h"
 #include "correct/suggestions.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
@@ -95,8 +96,8 @@ class PlainScan {
 
 class SampleLanguage : public correct::EditCheck {
  public:
-  SampleLanguage() : storage_(new syllable::TokenStorage<syllable::kVorbexTextSpace,
-                                                         syllable::kVorbexTokenSlots>) {
+  SampleLanguage() : storage_(new syllable::TokenStorage<correct::kVorbexOncTextSpace,
+                                                         correct::kVorbexOncTokenSlots>) {
     onc_.tokens.attach(storage_.get());
     console::Stream in;
     in.attach_memory_input(testing_support::kSampleOnc);
@@ -107,7 +108,7 @@ class SampleLanguage : public correct::EditCheck {
   }
 
  private:
-  std::unique_ptr<syllable::TokenStorage<syllable::kVorbexTextSpace, syllable::kVorbexTokenSlots>>
+  std::unique_ptr<syllable::TokenStorage<correct::kVorbexOncTextSpace, correct::kVorbexOncTokenSlots>>
       storage_;
   syllable::onc_description onc_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/console/stream.h"
+#include "programs/dresko/sizes.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
 #include "tests/support/syllable/reference_check.h"
@@ -23,9 +24,9 @@ struct Description {
     in.attach_memory_input(file);
     syllable::read_onc(onc, in, '\\');
   }
-  std::unique_ptr<syllable::TokenStorage<syllable::kDreskoTextSpace, syllable::kDreskoTokenSlots>>
+  std::unique_ptr<syllable::TokenStorage<dresko::kOncTextSpace, dresko::kOncTokenSlots>>
       storage = std::make_unique<
-          syllable::TokenStorage<syllable::kDreskoTextSpace, syllable::kDreskoTokenSlots>>();
+          syllable::TokenStorage<dresko::kOncTextSpace, dresko::kOncTokenSlots>>();
   syllable::onc_description onc;
 };
 

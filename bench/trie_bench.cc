@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   Clock::time_point start = Clock::now();
   console::Stream* file = console::open_stream(argv[2], platform::OpenMode::kRead);
   if (!file) return 1;
-  const long loaded = text::load_pairs(*file, root, text::kDefaultTrieLevels, text::kNoMatchType);
+  const long loaded = text::load_pairs(*file, root, text::kDefaultTrieLevels);
   console::close_stream(file);
   const double trie_load = seconds_since(start);
   const text::PoolFigures figures = text::pool_figures();

@@ -145,7 +145,7 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
   TestStream in;
   std::string written = folder_.read("auto.cor");
   in.attach_memory_input(written);
-  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 4);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99), 4);
   EXPECT_EQ(lookup("teh"), "the");
   EXPECT_EQ(lookup("a"), "alpha");
   EXPECT_EQ(lookup("c"), "gamma");
@@ -177,7 +177,7 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
   TestStream in;
   std::string written = folder_.read("auto.cor");
   in.attach_memory_input(written);
-  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 3);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99), 3);
   EXPECT_EQ(lookup("adn"), "and");
   EXPECT_EQ(lookup("kept"), "-");
 }
@@ -298,7 +298,7 @@ TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
   TestStream in;
   std::string written = folder_.read("merged.cor");
   in.attach_memory_input(written);
-  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99, text::kNoMatchType), 3);
+  EXPECT_EQ(text::load_pairs(in, lists.trie_root, 99), 3);
   EXPECT_EQ(lookup("adn"), "and");
   EXPECT_EQ(lookup("junk"), "-");
 }

@@ -4,7 +4,7 @@ namespace correct {
 namespace {
 
 Settings g_settings;
-syllable::TokenStorage<syllable::kVorbexTextSpace, syllable::kVorbexTokenSlots> g_token_storage;
+syllable::TokenStorage<kVorbexOncTextSpace, kVorbexOncTokenSlots> g_token_storage;
 syllable::onc_description g_onc;
 bool g_onc_attached = false;
 

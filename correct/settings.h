@@ -12,6 +12,12 @@ namespace correct {
 
 enum class Program { vorbex, quimal };
 
+// The sizes of VORBEX's tables: its ONC description's token storage and
+// the text space of its orthography change table.
+constexpr int kVorbexOncTextSpace = 1000;
+constexpr int kVorbexOncTokenSlots = 500;
+constexpr int kVorbexChangeSpace = 500;
+
 struct Settings {
   Program program = Program::vorbex;
   int min_length = 1;       // shorter words are not checked

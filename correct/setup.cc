@@ -124,7 +124,7 @@ void setup_corrections() {
   }
   Stream* in = console::ufopen(name, "r");
   text::PoolLabel label("auto-correction file", name);
-  int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels, text::kNoMatchType);
+  int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels);
   messages().print("\nLoaded %d corrections", static_cast<int>(count));
   console::close_stream(in);
 
@@ -194,7 +194,7 @@ void setup_changes() {
     console::ask("\nOrthography change table file: [none] ", name, sizeof name);
   }
   if (name[0] == '\0') return;
-  syllable::load_change_file(settings().changes, syllable::kVorbexChangeSpace, name);
+  syllable::load_change_file(settings().changes, kVorbexChangeSpace, name);
   settings().have_changes = true;
 }
 

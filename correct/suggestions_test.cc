@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "correct/settings.h"
 #include "tests/support/correct/suggest_reference.h"
 #include "common/console/stream.h"
 #include "syllable/check.h"
@@ -34,7 +35,7 @@ class SampleLanguage : public EditCheck {
   }
 
  private:
-  using Storage = syllable::TokenStorage<syllable::kVorbexTextSpace, syllable::kVorbexTokenSlots>;
+  using Storage = syllable::TokenStorage<kVorbexOncTextSpace, kVorbexOncTokenSlots>;
   std::unique_ptr<Storage> storage_ = std::make_unique<Storage>();
   syllable::onc_description onc_;
 };

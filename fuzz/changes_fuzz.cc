@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/text/pool.h"
+#include "correct/settings.h"
 #include "fuzz/fuzz_support.h"
+#include "programs/dresko/sizes.h"
 #include "syllable/change_index.h"
 #include "syllable/changes.h"
 
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Harness& h = fuzz::harness();
   h.reset();
   fuzz::Parts parts(data, size);
-  int space = parts.byte() & 1 ? syllable::kDreskoChangeSpace : syllable::kVorbexChangeSpace;
+  int space = parts.byte() & 1 ? dresko::kChangeSpace : correct::kVorbexChangeSpace;
   std::string file = parts.rest();
 
   text::setup_alloc(15000, 4);

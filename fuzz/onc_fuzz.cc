@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "correct/settings.h"
 #include "fuzz/fuzz_support.h"
+#include "programs/dresko/sizes.h"
 #include "syllable/check.h"
 #include "syllable/onc.h"
 #include "tests/support/syllable/reference_check.h"
@@ -55,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = parts.rest();
 
   static auto dresko_storage =
-      std::make_unique<syllable::TokenStorage<syllable::kDreskoTextSpace,
-                                              syllable::kDreskoTokenSlots>>();
+      std::make_unique<syllable::TokenStorage<dresko::kOncTextSpace,
+                                              dresko::kOncTokenSlots>>();
   static auto vorbex_storage =
-      std::make_unique<syllable::TokenStorage<syllable::kVorbexTextSpace,
-                                              syllable::kVorbexTokenSlots>>();
+      std::make_unique<syllable::TokenStorage<correct::kVorbexOncTextSpace,
+                                              correct::kVorbexOncTokenSlots>>();
   auto onc = std::make_unique<syllable::onc_description>();
   if (dresko)
     onc->tokens.attach(dresko_storage.get());

@@ -11,6 +11,7 @@
 #include "common/text/pool.h"
 #include "common/text/trie.h"
 #include "fuzz/fuzz_support.h"
+#include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
 namespace {
@@ -39,9 +40,12 @@ std::vector<std::pair<std::string, std::string>> read_all(const std::string& fil
   return pairs;
 }
 
-// The key and value load_pairs files for a pair.
+// No match type: the table is a plain pair file, loaded by load_pairs.
+constexpr int kNoMatchType = -1;
+
+// The key and value the loaders file for a pair.
 Change as_change(const std::string& first, const std::string& second, int match_type) {
-  if (match_type == text::kNoMatchType) return {first, 0, second};
+  if (match_type == kNoMatchType) return {first, 0, second};
   std::string key = first;
   int flags = 0;
   if (!key.empty() && key.front() == ' ') flags |= 2;
@@ -125,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::pair<std::string, std::string>> pairs = read_all(file);
   std::vector<Change> changes;
   for (const auto& [first, second] : pairs) {
-    if (match_type != text::kNoMatchType && second.size() > text::kMaxReplacement) continue;
+    if (match_type != kNoMatchType && second.size() > hyphen::kMaxReplacement) continue;
     changes.push_back(as_change(first, second, match_type));
   }
 
@@ -134,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t count = -1;
   try {
     fuzz::MemoryInput in(file);
-    count = text::load_pairs(in, root, trie_levels, match_type);
+    count = match_type == kNoMatchType
+                ? text::load_pairs(in, root, trie_levels)
+                : hyphen::load_change_table(in, root, trie_levels, match_type);
   } catch (const fuzz::Ended&) {
     // A missing quote or an exhausted pool: the pairs before it are filed.
   }
@@ -155,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::finding("a key never filed was found", longer);
   }
 
-  if (match_type == text::kNoMatchType) return 0;
+  if (match_type == kNoMatchType) return 0;
   for (const std::string& word : words_for(changes, file)) {
     char buffer[hyphen::kChangedWordSize];
     const char* result = hyphen::change_word(word.c_str(), buffer, root);

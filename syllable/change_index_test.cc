@@ -19,11 +19,11 @@ struct Table {
 Table load(const std::string& file) {
   Capture capture;  // the count message
   Table loaded;
-  loaded.space.assign(kDreskoChangeSpace, '\xfd');
+  loaded.space.assign(kLargeChangeSpace, '\xfd');
   loaded.table.text = loaded.space.data();
   console::Stream in;
   in.attach_memory_input(file);
-  load_changes(loaded.table, kDreskoChangeSpace, in);
+  load_changes(loaded.table, kLargeChangeSpace, in);
   return loaded;
 }
 

@@ -10,8 +10,6 @@
 
 namespace syllable {
 
-constexpr int kDreskoChangeSpace = 5000;
-constexpr int kVorbexChangeSpace = 500;
 constexpr int kWordSize = 100;  // result buffers; 99 characters usable
 
 struct change_table {

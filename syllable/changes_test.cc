@@ -18,7 +18,7 @@ struct Loaded {
   std::string console;
 };
 
-Loaded load(const std::string& file, int size = kDreskoChangeSpace) {
+Loaded load(const std::string& file, int size = kLargeChangeSpace) {
   Capture capture;
   Loaded loaded;
   loaded.space.assign(static_cast<size_t>(size), '\xfd');

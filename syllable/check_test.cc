@@ -134,7 +134,7 @@ TEST(CheckSyllables, AgreesWithThePlainSearch) {
   Capture capture;
   int accepted = 0, total = 0;
   for (int round = 0; round < 3000; ++round) {
-    Description<kVorbexTextSpace, kVorbexTokenSlots> d;
+    Description<kSmallTextSpace, kSmallTokenSlots> d;
     std::string file = random_description(rng);
     ASSERT_EQ(read_onc_text(d.onc, file), "") << file;
     for (int w = 0; w < 40; ++w) {

@@ -10,12 +10,6 @@
 
 namespace syllable {
 
-// Sizes of the token storage of the two programs that check syllables.
-constexpr int kDreskoTextSpace = 5000;
-constexpr int kDreskoTokenSlots = 2500;
-constexpr int kVorbexTextSpace = 1000;
-constexpr int kVorbexTokenSlots = 500;
-
 constexpr int kTokenLength = 10;  // characters of one token
 constexpr int kClassRoom = 100;
 constexpr int kClassLimit = 99;   // a class may hold this many tokens

@@ -162,7 +162,7 @@ TEST(LoadOnc, TokenTextSpaceMustKeepAByteFree) {
   std::string lists = file_with_lists(numbered_tokens(99, "t"), numbered_tokens(99, "u"),
                                       numbered_tokens(99, "v"), "", " a ");
   ASSERT_GT(bytes_of(99) * 3, 1000);
-  Description<kVorbexTextSpace, kVorbexTokenSlots> small;
+  Description<kSmallTextSpace, kSmallTokenSlots> small;
   EXPECT_EQ(read_onc_text(small.onc, lists), kTokenOverflow);
   Description<> large;
   EXPECT_EQ(read_onc_text(large.onc, lists), "");
@@ -184,11 +184,11 @@ TEST(LoadOnc, TokenTextSpaceMustKeepAByteFree) {
   lists5[n / 99] += " " + std::string(static_cast<size_t>(last), 'z');
   ASSERT_LT(n / 99, 4);
   std::string fits = file_with_lists(lists5[0], lists5[1], lists5[2], lists5[3], lists5[4] + " ");
-  Description<kVorbexTextSpace, kVorbexTokenSlots> exact_space;
+  Description<kSmallTextSpace, kSmallTokenSlots> exact_space;
   EXPECT_EQ(read_onc_text(exact_space.onc, fits), "");
   lists5[n / 99] += "z";
   std::string over = file_with_lists(lists5[0], lists5[1], lists5[2], lists5[3], lists5[4] + " ");
-  Description<kVorbexTextSpace, kVorbexTokenSlots> over_space;
+  Description<kSmallTextSpace, kSmallTokenSlots> over_space;
   EXPECT_EQ(read_onc_text(over_space.onc, over), kTokenOverflow);
 }
 
@@ -287,7 +287,7 @@ TEST(LoadOnc, RandomBytes) {
       }
       if (file.empty()) break;
     }
-    Description<kVorbexTextSpace, kVorbexTokenSlots> d;
+    Description<kSmallTextSpace, kSmallTokenSlots> d;
     std::string failure = read_onc_text(d.onc, file);
     if (!failure.empty()) {
       EXPECT_TRUE(failure == kEndOfFile || failure == kInvalidFile || failure == kTokenTooLong)

@@ -44,16 +44,6 @@ void cut_pair(console::Stream& file, const char* open, char* key, char* value) {
   take_text(value, value_start, value_end);
 }
 
-// The value of a change: the match character, then the replacement.
-PoolAddress change_value(int match_type, int flags, const char* replacement) {
-  size_t length = strlen(replacement);
-  PoolAddress value = pool_alloc(static_cast<unsigned>(length + 2), 0);
-  uint8_t* bytes = pool_bytes(value);
-  bytes[0] = static_cast<uint8_t>(" abc"[(match_type | flags) & 3]);
-  memcpy(bytes + 1, replacement, length + 1);
-  return value;
-}
-
 }  // namespace
 
 int read_pair(console::Stream& file, char* key, char* value) {
@@ -72,35 +62,15 @@ int read_pair(console::Stream& file, char* key, char* value) {
   }
 }
 
-int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels, int match_type) {
+int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels) {
   char first[kPairTextSize];
   char second[kPairTextSize];
   int32_t count = 0;
   while (read_pair(file, first, second) == 0) {
-    if (match_type != kNoMatchType && strlen(second) > kMaxReplacement) {
-      console::message_stream().print(
-          "\nHYPHEN-W-Replacement over %d characters, change \"%s\" left out", kMaxReplacement,
-          first);
-      console::show_file_place(file);
-      continue;
-    }
     PoolAddress entry = trie_make_entry();
     ++count;
-    const char* key = first;
-    if (match_type == kNoMatchType) {
-      set_entry_value(entry, pool_copy_text(second));
-    } else {
-      // Blanks at the ends of the key anchor it: 2 at the beginning of
-      // the word, 1 at its end.  A single blank does both.
-      size_t length = strlen(first);
-      int flags = 0;
-      if (length > 0 && first[0] == ' ') flags |= 2;
-      if (length > 0 && first[length - 1] == ' ') flags |= 1;
-      if (flags & 1) first[length - 1] = '\0';
-      if (flags & 2) key = first + 1;
-      set_entry_value(entry, change_value(match_type, flags, second));
-    }
-    trie_insert(key, entry, root, trie_levels);
+    set_entry_value(entry, pool_copy_text(second));
+    trie_insert(first, entry, root, trie_levels);
   }
   return count;
 }

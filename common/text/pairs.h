@@ -13,9 +13,6 @@ namespace text {
 
 constexpr int kPairTextSize = 100;  // each text of a pair: 99 characters
 constexpr int kPairLineSize = 200;  // a line: 199 characters with its line end
-// The longest replacement a change table may hold (HYPHEN's buffer).
-constexpr int kMaxReplacement = 39;
-constexpr int kNoMatchType = -1;
 
 // Reads the next pair into key and value (kPairTextSize bytes each).
 // Gives 0 with both filled, or -1 at the end of the table.  A text longer
@@ -23,12 +20,10 @@ constexpr int kNoMatchType = -1;
 // ends the program with exit code 1.
 int read_pair(console::Stream& file, char* key, char* value);
 
-// Files every pair of the table under root and gives their number.  With
-// kNoMatchType the value is the second text; with a match type 0 to 3 it
-// is the match character (" abc", with the key's blanks as anchors)
-// followed by the second text, and a pair whose second text is longer
-// than kMaxReplacement is left out with a warning.
-int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels, int match_type);
+// Files every pair of the table under its first text, with a copy of the
+// second as its value, and gives their number.  (HYPHEN files its change
+// tables its own way, with read_pair.)
+int32_t load_pairs(console::Stream& file, PoolAddress root, int trie_levels);
 
 }  // namespace text
 

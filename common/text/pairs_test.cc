@@ -91,10 +91,10 @@ class LoadPairsTest : public ::testing::Test {
     out.attach_handle(platform::kStderr, true, false);
     out.set_flush_interval(100);
   }
-  int32_t load(const std::string& bytes, int match_type) {
+  int32_t load(const std::string& bytes) {
     console::Stream file;
     file.attach_memory_input(bytes);
-    int32_t count = load_pairs(file, root_, kDefaultTrieLevels, match_type);
+    int32_t count = load_pairs(file, root_, kDefaultTrieLevels);
     file.detach();
     return count;
   }
@@ -112,56 +112,16 @@ class LoadPairsTest : public ::testing::Test {
 };
 
 TEST_F(LoadPairsTest, CorrectionsKeepTheirTexts) {
-  EXPECT_EQ(load("\"teh\" \"the\"\n\" x \" \"y\"\n", kNoMatchType), 2);
+  EXPECT_EQ(load("\"teh\" \"the\"\n\" x \" \"y\"\n"), 2);
   EXPECT_EQ(value_of("teh"), "the");
   EXPECT_EQ(value_of(" x "), "y");
 }
 
-TEST_F(LoadPairsTest, BlanksAnchorChanges) {
-  struct Case {
-    int type;
-    const char* line;
-    const char* key;
-    const char* value;
-  } cases[] = {
-      {0, "\"ph\" \"f\"", "ph", " f"},      {0, "\" un\" \"non\"", "un", "bnon"},
-      {0, "\"y \" \"ie\"", "y", "aie"},     {0, "\" ab \" \"X\"", "ab", "cX"},
-      {0, "\" \" \"s\"", "", "cs"},         {0, "\"\" \"e\"", "", " e"},
-      {1, "\"ph\" \"f\"", "ph", "af"},      {2, "\"y \" \"ie\"", "y", "cie"},
-      {3, "\"ou\" \"u\"", "ou", "cu"},      {1, "\"  a\" \"b\"", " a", "cb"},
-      {2, "\"a  \" \"b\"", "a ", "cb"},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    EXPECT_EQ(load(std::string(c.line) + "\n", c.type), 1) << c.line;
-    EXPECT_EQ(value_of(c.key), c.value) << "type " << c.type << " line " << c.line;
-  }
-}
-
-TEST_F(LoadPairsTest, LongReplacementsAreLeftOut) {
-  std::string fits(39, 'r'), too_long(40, 'r');
-  std::string table = "\"a\" \"" + fits + "\"\n\"b\" \"" + too_long + "\"\n\"c\" \"d\"\n";
-  EXPECT_EQ(load(table, 0), 2);
-  EXPECT_EQ(value_of("a"), " " + fits);
-  EXPECT_EQ(value_of("b"), "(none)");
-  EXPECT_EQ(messages(),
-            "\r\nHYPHEN-W-Replacement over 39 characters, change \"b\" left out");
-  SetUp();
-  EXPECT_EQ(load(table, kNoMatchType), 3);
+TEST_F(LoadPairsTest, LongReplacementsAreKept) {
+  std::string too_long(40, 'r');
+  std::string table = "\"a\" \"" + std::string(39, 'r') + "\"\n\"b\" \"" + too_long + "\"\n\"c\" \"d\"\n";
+  EXPECT_EQ(load(table), 3);
   EXPECT_EQ(value_of("b"), too_long);
-}
-
-TEST_F(LoadPairsTest, EntriesAndValuesComeFromThePool) {
-  setup_alloc(1000, 0);
-  root_ = trie_make_node();
-  // Entry (6, a record) then value (match character + "f" + end), then the
-  // key's copy "ph" (3).
-  EXPECT_EQ(load("\"ph\" \"f\"\n", 0), 1);
-  PoolAddress e = trie_find(root_, "ph");
-  EXPECT_EQ(e, kPoolBase + 8);
-  EXPECT_EQ(entry_value(e), kPoolBase + 500);
-  EXPECT_EQ(entry_rest(e), kPoolBase + 503);
-  EXPECT_EQ(pool_figures().left, 1000u - 8 - 6 - 3 - 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
+#include "programs/dresko/sizes.h"
 #include "programs/dresko/verdict_cache.h"
 #include "syllable/change_index.h"
 #include "syllable/changes.h"
@@ -32,7 +33,7 @@ const console::ProgramAbout kAbout = {
     "the default) or, named \"-\", to the standard output:\n"
     "  dresko < answers | sort | uniq -c\n"};
 
-syllable::TokenStorage<syllable::kDreskoTextSpace, syllable::kDreskoTokenSlots> token_storage;
+syllable::TokenStorage<dresko::kOncTextSpace, dresko::kOncTokenSlots> token_storage;
 syllable::onc_description onc;
 syllable::change_table changes;
 
@@ -62,7 +63,7 @@ void load_change_table() {
   char name[kNameSize];
   console::ask("\nOrthography change table file: [None] ", name, kNameSize);
   if (name[0] == '\0') return;
-  syllable::load_change_file(changes, syllable::kDreskoChangeSpace, name);
+  syllable::load_change_file(changes, dresko::kChangeSpace, name);
 }
 
 // The verdict on one word as read: respelt and checked the first time,

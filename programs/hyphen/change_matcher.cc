@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "common/text/trie.h"
+#include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
 namespace hyphen {
 namespace {
 
 using text::PoolAddress;
-
-constexpr char kMatchCharacters[] = " abc";
 
 struct Entry {
   std::string key;

@@ -9,6 +9,7 @@
 #include "common/console/stream.h"
 #include "common/text/pairs.h"
 #include "common/text/trie.h"
+#include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
 namespace hyphen {
@@ -102,7 +103,7 @@ TEST_F(ChangeMatcherTest, LoadedTables) {
     const text::PoolAddress root = text::trie_make_node();
     console::Stream file;
     file.attach_memory_input(c.table);
-    text::load_pairs(file, root, text::kDefaultTrieLevels, c.type);
+    load_change_table(file, root, text::kDefaultTrieLevels, c.type);
     file.detach();
     const ChangeMatcher matcher(root);
     for (const std::string& word : c.words) expect_same(root, matcher, word, c.table);

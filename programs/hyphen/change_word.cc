@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/text/trie.h"
+#include "programs/hyphen/change_table.h"
 
 namespace hyphen {
 namespace {
@@ -22,9 +23,10 @@ struct Best {
 // character takes, given the part of the word after the node's path; -1
 // when it does not apply.
 long applying_length(char match, const char* rest, const char* remaining, bool at_word_start) {
-  const bool to_end = match == 'a' || match == 'c';
-  if (match != ' ' && !to_end && match != 'b') return -1;
-  if ((match == 'b' || match == 'c') && !at_word_start) return -1;
+  const bool to_end = match == kAtEndCharacter || match == kWholeWordCharacter;
+  const bool from_start = match == kAtStartCharacter || match == kWholeWordCharacter;
+  if (match != kAnywhereCharacter && !to_end && !from_start) return -1;
+  if (from_start && !at_word_start) return -1;
   long n = 0;
   for (; rest[n] != '\0'; ++n)
     if (remaining[n] != rest[n]) return -1;

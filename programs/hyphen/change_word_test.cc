@@ -9,6 +9,7 @@
 #include "common/console/stream.h"
 #include "common/text/pairs.h"
 #include "common/text/trie.h"
+#include "programs/hyphen/change_table.h"
 
 namespace hyphen {
 namespace {
@@ -30,7 +31,7 @@ class ChangeWordTest : public ::testing::Test {
     root_ = text::trie_make_node();
     console::Stream file;
     file.attach_memory_input(table);
-    text::load_pairs(file, root_, levels, match_type);
+    load_change_table(file, root_, levels, match_type);
     file.detach();
   }
   // The new word, or "=" when change_word gave the word itself.

@@ -18,6 +18,7 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "programs/hyphen/change_matcher.h"
+#include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
 namespace {
@@ -71,7 +72,7 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::Stream* table = console::ufopen(name, "r");
   echo(name);
   text::PoolLabel label("change table file", name);
-  int32_t count = text::load_pairs(*table, root, trie_levels, match_type);
+  int32_t count = hyphen::load_change_table(*table, root, trie_levels, match_type);
   console::check_input(table, name);
   console::message_stream().print("\n%d changes loaded.", static_cast<int>(count));
   text::pool_report();

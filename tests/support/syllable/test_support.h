@@ -48,8 +48,16 @@ class Capture {
   std::string text_;
 };
 
+// Table sizes for the tests: the large ones DRESKO uses, the small ones
+// VORBEX's.
+constexpr int kLargeTextSpace = 5000;
+constexpr int kLargeTokenSlots = 2500;
+constexpr int kSmallTextSpace = 1000;
+constexpr int kSmallTokenSlots = 500;
+constexpr int kLargeChangeSpace = 5000;
+
 // A description with its own storage of the given sizes.
-template <int kText = kDreskoTextSpace, int kSlots = kDreskoTokenSlots>
+template <int kText = kLargeTextSpace, int kSlots = kLargeTokenSlots>
 struct Description {
   Description() { onc.tokens.attach(storage.get()); }
   std::unique_ptr<TokenStorage<kText, kSlots>> storage =
