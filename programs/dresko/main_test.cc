@@ -92,4 +92,21 @@ TEST_F(DreskoProgram, CountsDoNotWrap) {
   EXPECT_EQ(run.messages.find(many + "."), std::string::npos);  // one mark per divisible word
 }
 
+// A marker file of 3,000 markers, far more than DRESKO's small pool
+// holds: the pool grows, says so once, and every marker selects its field.
+TEST_F(DreskoProgram, AMarkerFileBiggerThanThePool) {
+  std::string markers;
+  for (int i = 0; i < 3000; ++i) markers += "\\m" + std::to_string(i) + "\n";
+  folder_.write("markers", markers);
+  folder_.write("text", "\\m2999 Aha ba\n\\zz AHA ba\n\\m0 aHa\n\\m1500 ahA\n");
+  testing_support::ProgramRun run =
+      run_without_terminal({}, "\n\\\nlang.onc\n\nmarkers\nreport\ntext\n\n");
+  ASSERT_EQ(run.exit_code, 0) << run.messages.substr(0, 2000);
+  const std::string grown = "\r\nALLOC-W-POOL GROWN at: marker file markers\r\n\t10904 bytes";
+  size_t at = run.messages.find(grown);
+  EXPECT_NE(at, std::string::npos) << run.messages.substr(0, 2000);
+  EXPECT_EQ(run.messages.find("POOL GROWN", at + grown.size()), std::string::npos);
+  EXPECT_EQ(folder_.read("report"), "\r\nPossible misspelled words in text:\r\nAha\r\naha\r\naha\r\n");
+}
+
 }  // namespace
