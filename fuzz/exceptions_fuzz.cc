@@ -50,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string alphabet_answer = parts.next();
   std::string file = parts.rest();
 
-  text::setup_alloc(60000, 7);
+  // Some inputs load into a first block so small that the pool grows.
+  if (size > 1 && data[1] % 2)
+    text::setup_alloc(600, 0);
+  else
+    text::setup_alloc(60000, 7);
   console::standard_input().attach_memory_input(alphabet_answer);
   text::ask_alphabetics(text::alphabetics, text::non_alphabetics, text::alphabet_capacity);
   text::build_token_starts();

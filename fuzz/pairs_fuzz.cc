@@ -122,7 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Harness& h = fuzz::harness();
   h.reset();
   fuzz::Parts parts(data, size);
-  int trie_levels = parts.byte() % 12;  // 0 is taken as 1 by the programs; the trie copes
+  const int levels_byte = parts.byte();
+  int trie_levels = levels_byte % 12;  // 0 is taken as 1 by the programs; the trie copes
+  // Half the inputs load into a first block so small that the pool grows
+  // on the way.
+  const unsigned pool_wanted = levels_byte / 12 % 2 ? 600 : 60000;
   int match_type = parts.byte() % 5 - 1;
   std::string file = parts.rest();
 
@@ -133,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     changes.push_back(as_change(first, second, match_type));
   }
 
-  text::setup_alloc(60000, 7);
+  text::setup_alloc(pool_wanted, pool_wanted > 7168 ? 7 : 0);
   text::PoolAddress root = text::trie_make_node();
   int32_t count = -1;
   try {
@@ -142,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 ? text::load_pairs(in, root, trie_levels)
                 : hyphen::load_change_table(in, root, trie_levels, match_type);
   } catch (const fuzz::Ended&) {
-    // A missing quote or an exhausted pool: the pairs before it are filed.
+    // A missing quote: the pairs before it are filed.
   }
   if (count >= 0 && count != static_cast<int32_t>(changes.size()))
     fuzz::finding("load_pairs counted other pairs than read_pair read");
