@@ -15,6 +15,7 @@
 #include "correct/editor.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
+#include "correct/pool_notice.h"
 #include "correct/run_suggestions.h"
 #include "correct/settings.h"
 #include "correct/status_line.h"
@@ -207,6 +208,7 @@ char* query_suspect(const text::WordRecord& record, Stream& in) {
       exception_can_be_kept(word))
     ask_exception(word);
   clear_work_area();
+  show_pool_notice();
   if (!unchanged && !keepable) {
     // Stays in the work area until the next query clears it.
     move_cursor(0, status_row() + 2);

@@ -12,6 +12,7 @@
 #include "correct/check_word.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
+#include "correct/pool_notice.h"
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
@@ -115,6 +116,7 @@ void default_output_name(char* input_name, char* output) {
 
 void correct_files() {
   console::break_guard(true);
+  keep_pool_notice();
   screen_puts("\nInput file: ");
   read_reply(g_run.input_name, sizeof g_run.input_name);
   for (;;) {

@@ -41,6 +41,9 @@ uint64_t g_cap = kPoolCap;
 unsigned g_chunk_count = 0;
 uint64_t g_grown_in_use = 0;
 PoolAddress g_free_pieces[kListedSize + 1];
+GrowthNotice g_growth_notice = nullptr;
+// The notice: its fixed parts, a label and three numbers.
+constexpr size_t kNoticeSize = 400;
 
 // Takes a block of up to amount bytes, lowering the amount by step while
 // the heap refuses.  Gives the size obtained in *amount.
@@ -82,10 +85,15 @@ void grow() {
   for (unsigned i = 0; 2 * i + 1 < g_size; ++i)
     pool_first_links[i] = static_cast<uint32_t>(pool_memory[2 * i] | pool_memory[2 * i + 1] << 8);
   pool_chunks = new uint8_t*[kMaxChunks]();
-  console::message_stream().print(
-      "\nALLOC-W-POOL GROWN at: %s\n\t%u bytes for records were not enough (%u left in "
-      "scattered pieces); the pool now grows as needed, up to %u MB.",
-      g_label, g_size, figures.left, static_cast<unsigned>(g_cap >> 20));
+  char notice[kNoticeSize];
+  snprintf(notice, sizeof notice,
+           "ALLOC-W-POOL GROWN at: %s\n\t%u bytes for records were not enough (%u left in "
+           "scattered\n\tpieces); the pool now grows as needed, up to %u MB.",
+           g_label, g_size, figures.left, static_cast<unsigned>(g_cap >> 20));
+  if (g_growth_notice)
+    g_growth_notice(notice);
+  else
+    console::message_stream().print("\n%s", notice);
 }
 
 uint64_t in_use() { return g_size + g_grown_in_use; }
@@ -313,6 +321,8 @@ PoolLabel::PoolLabel(const char* what, const char* name) : outer_(g_label) {
   g_label = text_;
 }
 PoolLabel::~PoolLabel() { g_label = outer_; }
+
+void install_growth_notice(GrowthNotice notice) { g_growth_notice = notice; }
 
 void set_pool_cap_for_test(uint64_t cap) { g_cap = cap ? cap : kPoolCap; }
 

@@ -96,6 +96,13 @@ class PoolLabel {
   const char* outer_;
 };
 
+// Where the notice of growth goes: by default the message stream, after a
+// line feed.  A program whose screen would wipe it out at once takes it
+// (two lines, without a leading line feed) to show it where it stays;
+// nullptr gives the default back.
+using GrowthNotice = void (*)(const char* notice);
+void install_growth_notice(GrowthNotice notice);
+
 // For tests: a lower cap (0 restores kPoolCap); kept until setup_alloc.
 void set_pool_cap_for_test(uint64_t cap);
 

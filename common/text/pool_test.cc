@@ -55,7 +55,7 @@ class PoolTest : public ::testing::Test {
                                    const std::string& label = "ouch!", unsigned cap_mb = 1024) {
     return "\r\nALLOC-W-POOL GROWN at: " + label + "\r\n\t" + std::to_string(size) +
            " bytes for records were not enough (" + std::to_string(left) +
-           " left in scattered pieces); the pool now grows as needed, up to " +
+           " left in scattered\r\n\tpieces); the pool now grows as needed, up to " +
            std::to_string(cap_mb) + " MB.";
   }
 

@@ -176,7 +176,10 @@ TEST_F(BigLists, TwoThousandNewEntriesAreAllSaved) {
   answer("Reinsert system disk if necessary, then press <RETURN>:", "\r");
   EXPECT_EQ(session_.wait_exit(kStepMs), 0);
   EXPECT_EQ(occurrences("ALLOC-W-POOL GROWN at: new "), 1u);
-  EXPECT_GT(session_.output().find("ALLOC-W-POOL GROWN"), session_.output().find("[t2.spl]"));
+  const size_t notice = session_.output().find("ALLOC-W-POOL GROWN");
+  EXPECT_GT(notice, session_.output().find("[t2.spl]"));
+  // It stands in the work area, once the query is over, not amid it.
+  EXPECT_EQ(session_.output().substr(notice - 6, 6), "\x1b[7;1f") << session_.output().substr(notice - 300, 600);
   EXPECT_EQ(occurrences("NO SPACE"), 0u);
   EXPECT_EQ(folder_.read("t1.spl"), first_out);
   EXPECT_EQ(folder_.read("t2.spl"), second_out);
