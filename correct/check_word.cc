@@ -243,7 +243,7 @@ void show_context(const text::WordRecord& record, Stream& in) {
 
   char word[text::record_capacity];
   snprintf(word, sizeof word, "%s", record.word);
-  text::restore_capitals(word, record.case_code);
+  text::restore_capitals(word, sizeof word, record.case_code);
   highlight(true);
   writer.put(word);
   highlight(false);

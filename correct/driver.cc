@@ -61,6 +61,7 @@ void open_files() {
   snprintf(g_run.output_name, sizeof g_run.output_name, "%s",
            answer[0] ? answer : default_name);
   g_run.output = console::ufopen(g_run.output_name, "w");
+  text::take_line_ends(*g_run.output, *g_run.input);
 }
 
 // Gives true when the input could not be read to its end.

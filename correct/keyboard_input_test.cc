@@ -61,7 +61,10 @@ TEST_F(Replies, WithoutAKeyboardLinesComeThroughTheTextLayer) {
   EXPECT_EQ(std::string(small), "abc");
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "xy");
-  EXPECT_EQ(messages.take(), "");  // answers are not repeated on the screen
+  // Answers are not repeated on the screen; an 8-bit input is noted once.
+  const std::string said = messages.take();
+  EXPECT_NE(said.find("is not UTF-8"), std::string::npos) << said;
+  EXPECT_EQ(said.find("yes"), std::string::npos) << said;
   EXPECT_EQ(g_breaks, 0);
 }
 

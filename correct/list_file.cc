@@ -17,14 +17,14 @@ namespace {
 // with "%".  Entries written after that point would never be read again.
 // at_line_start follows the lines as the text layer sees them (the bytes
 // it drops left out).
-bool ends_text(int byte, bool at_line_start, bool end_lines) {
-  return console::classify_text_byte(byte) == console::TextByte::ends_text ||
-         (end_lines && at_line_start && console::text_character(byte) == '%');
+bool ends_text(int byte, console::Reading reading, bool at_line_start, bool end_lines) {
+  return console::classify_text_byte(byte, reading) == console::TextByte::ends_text ||
+         (end_lines && at_line_start && console::text_character(byte, reading) == '%');
 }
 
-void follow_line_start(int byte, bool* at_line_start) {
-  if (console::classify_text_byte(byte) != console::TextByte::dropped)
-    *at_line_start = console::text_character(byte) == '\n';
+void follow_line_start(int byte, console::Reading reading, bool* at_line_start) {
+  if (console::classify_text_byte(byte, reading) != console::TextByte::dropped)
+    *at_line_start = console::text_character(byte, reading) == '\n';
 }
 
 // What appending to a list file must know of it, found in one reading:
@@ -32,18 +32,25 @@ void follow_line_start(int byte, bool* at_line_start) {
 // end would never be read again), and whether it is empty or ends with a
 // line feed (a line appended after a last line without its line end
 // would join that line and be lost when the file is read again).
+// The lines appended take the file's own line end.
 struct ListFileScan {
   bool text_ends_early = false;
   bool ends_at_line_start = true;
+  console::LineEnd line_end = console::LineEnd::lf;
 };
 
 ListFileScan scan_list_file(Stream& file, bool end_lines) {
   ListFileScan scan;
+  // The loader noted a file that is not UTF-8 when it read it.
+  file.set_quiet();
+  const console::Reading reading = file.reading();
+  scan.line_end = file.first_line_end();
   bool line_start = true;
   int last = '\n';
   for (int c = file.get_raw(); c != console::kEnd; c = file.get_raw()) {
-    if (!scan.text_ends_early) scan.text_ends_early = ends_text(c, line_start, end_lines);
-    follow_line_start(c, &line_start);
+    if (!scan.text_ends_early)
+      scan.text_ends_early = ends_text(c, reading, line_start, end_lines);
+    follow_line_start(c, reading, &line_start);
     last = c;
   }
   scan.ends_at_line_start = last == '\n';
@@ -85,14 +92,17 @@ bool put_line(Stream& target, const char* line) {
 }
 
 bool copy_old_text(Stream& old, Stream& target, bool end_lines) {
+  // The lines written into the copy take the old file's line end.
+  target.set_line_end(old.first_line_end());
+  const console::Reading reading = old.reading();
   bool line_start = true;
   for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
-    if (ends_text(c, line_start, end_lines)) {
+    if (ends_text(c, reading, line_start, end_lines)) {
       old.unget(c);
       break;
     }
     target.put_raw(c);
-    follow_line_start(c, &line_start);
+    follow_line_start(c, reading, &line_start);
   }
   // Lines written after the copy must stay lines of their own.
   if (!line_start) target.put_text('\n');
@@ -108,7 +118,8 @@ bool copy_rest(Stream& old, Stream& target) {
   int last = '\n';
   for (int c = old.get_raw(); c != console::kEnd; c = old.get_raw()) {
     target.put_raw(c);
-    if (console::classify_text_byte(c) == console::TextByte::ends_text) hidden = true;
+    if (console::classify_text_byte(c, old.reading()) == console::TextByte::ends_text)
+      hidden = true;
     last = c;
   }
   if (!hidden && last != '\n') target.put_text('\n');
@@ -135,6 +146,7 @@ void append_to_list(char* name, bool end_lines, const ListWriter& write) {
     // A file that would not open and was named anew at the retry is
     // another file: its own last line counts.
     if (strcmp(asked, name) != 0) scan = scan_named_file(name, end_lines);
+    appended->set_line_end(scan.line_end);
     if (!scan.ends_at_line_start) appended->put_text('\n');
     write(nullptr, appended, name);
     return;

@@ -132,9 +132,9 @@ TEST_F(Lists, UpdateAppendsNewestFirstAndTheFileReadsBackTheSame) {
 
   EXPECT_EQ(
       folder_.read("auto.cor"),
-      "; corrections\n\"teh\" \"the\"\r\n\"c\" \"gamma\"\r\n\"b\" \"beta\"\r\n\"a\" \"alpha\"\r\n");
+      "; corrections\n\"teh\" \"the\"\n\"c\" \"gamma\"\n\"b\" \"beta\"\n\"a\" \"alpha\"\n");
   EXPECT_EQ(folder_.read("one.exc"), "known\n");
-  EXPECT_EQ(folder_.read("two.exc"), "second\r\nfirst\r\n");
+  EXPECT_EQ(folder_.read("two.exc"), "second\nfirst\n");
   EXPECT_EQ(lists.correction_file.new_entries, 0u);
   EXPECT_EQ(lists.exception_files[1].new_entries, 0);
   EXPECT_FALSE(lists_have_new_entries());
@@ -160,7 +160,7 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
     DialogueCapture capture("y\n");
     update_lists();
   }
-  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n\"kept\" \"out\"\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\n%\n\"kept\" \"out\"\n");
   EXPECT_FALSE(std::ifstream(folder_.path("auto.cor.new")).good());
   EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("auto.cor"));
 
@@ -171,7 +171,7 @@ TEST_F(Lists, AnUpdatePutsNewPairsBeforeTheLineThatEndsTheTable) {
     merge_list(word_lists().correction_file);
   }
   EXPECT_EQ(folder_.read("auto.cor"),
-            "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n%\n\"kept\" \"out\"\n");
+            "\"x\" \"y\"\n\"teh\" \"the\"\n\"adn\" \"and\"\n%\n\"kept\" \"out\"\n");
   reset_word_lists();
   lists.trie_root = text::trie_make_node();
   TestStream in;
@@ -193,7 +193,7 @@ TEST_F(Lists, TheRewriteBeforeTheEndLineLeavesTheUsersFilesAlone) {
     DialogueCapture capture("y\n");
     update_lists();
   }
-  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n%\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\n%\n");
   EXPECT_EQ(folder_.read("auto.cor.new"), "the user's own file\n");
   EXPECT_EQ(lists.correction_file.new_entries, 0u);
 }
@@ -213,8 +213,8 @@ TEST_F(Lists, AMergeIntoTheCurrentFileUnderAnotherSpellingKeepsItsLines) {
     DialogueCapture capture(folder_.path() + "/./one.exc\n");
     merge_list(word_lists().exception_files[0]);
   }
-  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n");
-  EXPECT_EQ(folder_.read("one.exc"), "known\nfresh\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\n");
+  EXPECT_EQ(folder_.read("one.exc"), "known\nfresh\n");
   EXPECT_FALSE(lists_have_new_entries());
 }
 
@@ -271,9 +271,9 @@ TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
     DialogueCapture capture("y\n");
     update_lists();
   }
-  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\r\n\x1a\"junk\" \"z\"\n");
-  EXPECT_EQ(folder_.read("one.exc"), "one\nfresh\r\n\x1a");
-  EXPECT_EQ(folder_.read("two.exc"), "two\nnew\r\n\x9ahidden\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"x\" \"y\"\n\"teh\" \"the\"\n\x1a\"junk\" \"z\"\n");
+  EXPECT_EQ(folder_.read("one.exc"), "one\nfresh\n\x1a");
+  EXPECT_EQ(folder_.read("two.exc"), "two\nnew\n\x9ahidden\n");
   EXPECT_FALSE(std::ifstream(folder_.path("one.exc.new")).good());
   EXPECT_EQ(joined(exceptions_of(folder_.read("one.exc"))), "[one][fresh]");
   EXPECT_EQ(joined(exceptions_of(folder_.read("two.exc"))), "[two][new]");
@@ -290,7 +290,7 @@ TEST_F(Lists, NewEntriesGoBeforeTheCtrlZThatEndsAFilesText) {
     merge_list(word_lists().exception_files[0]);
   }
   EXPECT_EQ(folder_.read("merged.cor"),
-            "\"x\" \"y\"\n\"teh\" \"the\"\r\n\"adn\" \"and\"\r\n\x1a\"junk\" \"z\"\n");
+            "\"x\" \"y\"\n\"teh\" \"the\"\n\"adn\" \"and\"\n\x1a\"junk\" \"z\"\n");
   EXPECT_EQ(joined(exceptions_of(folder_.read("merged.exc"))), "[one][fresh][later]");
 
   reset_word_lists();
@@ -342,8 +342,8 @@ TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {
   EXPECT_EQ(capture.message_text(),
             "\nChange disks as necessary before continuing.\nFile for new auto-corrections: "
             "\nChange disks as necessary before continuing.\nFile for new exceptions: ");
-  EXPECT_EQ(folder_.read("new.cor"), "\"adn\">\"and\"\r\n\"teh\">\"the\"\r\n");
-  EXPECT_EQ(folder_.read("new.exc"), "kept\r\n");
+  EXPECT_EQ(folder_.read("new.cor"), "\"adn\">\"and\"\n\"teh\">\"the\"\n");
+  EXPECT_EQ(folder_.read("new.exc"), "kept\n");
   EXPECT_EQ(folder_.read("auto.cor"), "\"old\" \"pair\"\n");
   EXPECT_NE(lists.correction_file.new_entries, 0);
   EXPECT_NE(lists.exception_files[0].new_entries, 0);

@@ -49,10 +49,7 @@ void keep_one_per_word(std::vector<Candidate>& found) {
 }
 
 std::string with_capitals(const std::string& word, text::CaseCode case_code) {
-  std::vector<char> buffer(word.begin(), word.end());
-  buffer.push_back('\0');
-  text::restore_capitals(buffer.data(), case_code);
-  return buffer.data();
+  return text::with_capitals(word, case_code);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/text/unicode.h"
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -81,15 +85,20 @@ TEST(LoadChanges, ReadingRules) {
       {"\"ab", {"ab|"}},
       {"\"a\" \"b\"\n\x1a\n\"c\" \"d\"", {"a|b"}},  // a Ctrl-Z at an entry ends the table
       {"\"a\x1a\" \"b\"\n\"c\" \"d\"", {"a|"}},    // inside a text it ends the file
-      {"\"\xe1\" \"b\"", {"a|b"}},                  // texts in seven bits
+      {"\"\xe1\" \"b\"", {"a|b"}},                  // an 8-bit file's texts in seven bits
+      {"\"\xC3\xA9\" \"e\xCC\x81\"", {"\xC3\xA9|e\xCC\x81"}},  // UTF-8 texts as they are
       {"\xa2" "a\" \"b\"\n\"c\" \"d\"", {"c|d"}},   // at an entry the byte is not a quote
       {"\"\" \"x\"\n\" \" \"y\"", {"|x", " |y"}},   // empty from-texts load
   };
   for (const Case& c : cases) {
     Loaded loaded = load(c.file);
     EXPECT_EQ(changes_of(loaded.table), c.changes) << "file '" << c.file << "'";
-    EXPECT_EQ(loaded.console,
-              "\r\n\t" + std::to_string(c.changes.size()) + " changes loaded.")
+    // An old 8-bit file is read with its notice first.
+    const std::string loaded_line = "\r\n\t" + std::to_string(c.changes.size()) + " changes loaded.";
+    const bool eight_bit = !text::unicode::is_valid_utf8(c.file);
+    EXPECT_EQ(loaded.console.find("is not UTF-8") != std::string::npos, eight_bit) << "file '" << c.file << "'";
+    EXPECT_EQ(loaded.console.substr(loaded.console.size() - std::min(loaded.console.size(), loaded_line.size())),
+              loaded_line)
         << "file '" << c.file << "'";
   }
 }

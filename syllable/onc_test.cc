@@ -239,7 +239,11 @@ TEST(LoadOnc, BytesAsTheyStand) {
     // A Ctrl-Z as a pattern character is an ordinary wrong character.
     Description<> d;
     EXPECT_EQ(read_onc_text(d.onc, "\\ a \\ \\ \\ \\ \\ \\ \\ \\ \\ (\x1a) (N) (N)"), kInvalidFile);
-    EXPECT_EQ(capture.text(), "\r\nExpected a character from \"Oo[Nn\", found '\x1a'");
+    // (after the notice of the 8-bit file above)
+    const std::string expected = "\r\nExpected a character from \"Oo[Nn\", found '\x1a'";
+    const std::string text = capture.text();
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
   }
 }
 

@@ -6,6 +6,13 @@
 
 namespace console {
 
+namespace {
+
+// The bytes of the UTF-8 sequence that lead begins.
+int utf8_length(int lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
+
+}  // namespace
+
 char* read_line(char* buffer, int size, Stream& stream) {
   if (size <= 0) return nullptr;
   int stored = 0;
@@ -13,6 +20,20 @@ char* read_line(char* buffer, int size, Stream& stream) {
   while (stored < size - 1) {
     int c = stream.get_text();
     if (c == kEnd) break;
+    // A UTF-8 character that no longer fits is left for the next read:
+    // no sequence is ever cut in two.
+    if (c >= 0xC0 && stream.reading() == Reading::utf8 && stored + utf8_length(c) > size - 1) {
+      if (stored > 0) {
+        stream.unget(c);
+        break;
+      }
+      // A buffer too small for even one such character goes without it.
+      int next;
+      while ((next = stream.get_raw()) != kEnd && (next & 0xC0) == 0x80) {
+      }
+      stream.unget(next);
+      continue;
+    }
     any = true;
     buffer[stored++] = static_cast<char>(c);
     if (c == '\n') break;

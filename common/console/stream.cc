@@ -22,6 +22,8 @@ void prepare_standard_streams() {
   // Messages are gathered and written in pieces: before every read of an
   // answer, at the end, and at least every tenth of a second.
   g_streams[2].set_flush_interval(100);
+  // The messages keep the line ends of the console they were made for.
+  g_streams[2].set_line_end(LineEnd::crlf);
   // A signal that ends the program leaves the files as they are, but the
   // messages written so far were meant to be seen already.
   // An output that is not finished never takes the place of its file.
@@ -148,8 +150,17 @@ void Stream::detach() {
   handle_ = platform::kNoHandle;
   start_ = length_ = 0;
   buffer_pos_ = 0;
-  has_pushback_ = false;
-  pushback_pos_ = last_pos_ = -1;
+  pushback_count_ = 0;
+  last_pos_ = -1;
+  reading_ = Reading::utf8;
+  decided_ = watched_ = line_end_found_ = noted_ = quiet_ = false;
+  failed_at_ = -1;
+  first_line_end_ = LineEnd::lf;
+  watch_ = Utf8Check();
+  eight_bit_how_ = nullptr;
+  nuls_dropped_ = 0;
+  // The line end belongs to the stream's place (a standard stream keeps
+  // it when it is attached again); open_stream sets it.
   sink_ = nullptr;
   name_.clear();
   flush_interval_ms_ = -1;
@@ -164,10 +175,19 @@ bool Stream::fill() {
     message_stream().flush();
   else
     message_stream().flush_if_due();
+  if (!decided_) decide_reading();
   buffer_pos_ += static_cast<long>(length_);
   start_ = length_ = 0;
   long n;
-  if (memory_) {
+  if (failed_at_ >= 0 && buffer_pos_ >= failed_at_) {
+    // Where the look ahead met a read error, the reading meets it too.
+    n = -1;
+  } else if (failed_at_ >= 0) {
+    const long room = failed_at_ - buffer_pos_;
+    n = platform::read_handle(handle_, buffer_,
+                              room < static_cast<long>(kBufferSize) ? static_cast<size_t>(room)
+                                                                    : kBufferSize);
+  } else if (memory_) {
     size_t left = memory_input_.size() - memory_pos_;
     n = static_cast<long>(left < kBufferSize ? left : kBufferSize);
     memcpy(buffer_, memory_input_.data() + memory_pos_, static_cast<size_t>(n));
@@ -182,14 +202,119 @@ bool Stream::fill() {
   }
   length_ = static_cast<size_t>(n);
   if (console_ && g_console_echo) g_console_echo->write_bytes(buffer_, length_);
+  if (watched_) watch_bytes(buffer_, length_);
   return true;
 }
 
+namespace {
+
+const char kNotUtf8[] = "\nINPUT-W-%s is not UTF-8: %s.\n"
+                        "To keep its letters, convert it first: iconv -f <encoding> -t UTF-8\n";
+const char kSevenBitReading[] = "its bytes over 127 are read as their low 7 bits, as in old 8-bit texts";
+const char kKeptAsRead[] = "the bytes that break UTF-8 are kept as they are";
+
+// Where the first line feed of bytes is, and whether a carriage return
+// stands before it (the byte before the piece is before).
+bool find_line_end(const char* bytes, size_t count, int before, LineEnd* line_end) {
+  const void* found = memchr(bytes, '\n', count);
+  if (!found) return false;
+  const size_t at = static_cast<size_t>(static_cast<const char*>(found) - bytes);
+  const int previous = at > 0 ? static_cast<unsigned char>(bytes[at - 1]) : before;
+  *line_end = previous == '\r' ? LineEnd::crlf : LineEnd::lf;
+  return true;
+}
+
+}  // namespace
+
+void Stream::note_eight_bit(const char* how) {
+  if (noted_ || quiet_) return;
+  noted_ = true;
+  const char* name = !name_.empty()                ? name_.c_str()
+                     : this == &standard_input() ? "The standard input"
+                                                 : "The input";
+  message_stream().print(kNotUtf8, name, how);
+}
+
+// The whole text is looked at before its first byte is used: a file or
+// a text in memory from where it stands now, a stream that cannot seek
+// as it comes.
+void Stream::decide_reading() {
+  decided_ = true;
+  if (memory_) {
+    const char* rest = memory_input_.data() + memory_pos_;
+    const size_t count = memory_input_.size() - memory_pos_;
+    watch_.feed(rest, count);
+    line_end_found_ = find_line_end(rest, count, 0, &first_line_end_);
+  } else if (!console_ && platform::tell_handle(handle_) >= 0) {
+    look_through_file();
+  } else {
+    watched_ = true;
+    return;
+  }
+  if (watch_.complete()) return;
+  reading_ = Reading::seven_bit;
+  note_eight_bit(eight_bit_how_ ? eight_bit_how_ : kSevenBitReading);
+}
+
+void Stream::look_through_file() {
+  const long start = platform::tell_handle(handle_);
+  long seen = start;
+  int before = 0;
+  for (;;) {
+    const long n = platform::read_handle(handle_, buffer_, kBufferSize);
+    if (n < 0) {
+      // The file could not be read: its error shows at once (a reader
+      // that stops early must not take the file for sound), and the
+      // reading ends at this place.  The text is judged by what lies
+      // before it.
+      error_ = true;
+      failed_at_ = seen;
+      break;
+    }
+    if (n == 0) break;
+    seen += n;
+    const size_t count = static_cast<size_t>(n);
+    if (!line_end_found_)
+      line_end_found_ = find_line_end(buffer_, count, before, &first_line_end_);
+    before = static_cast<unsigned char>(buffer_[count - 1]);
+    watch_.feed(buffer_, count);
+    if (watch_.broken() && line_end_found_) break;
+  }
+  if (platform::seek_handle(handle_, start) != start) {
+    // A file that will not go back is read as it comes.
+    watched_ = true;
+    watch_ = Utf8Check();
+  }
+}
+
+void Stream::watch_bytes(const char* bytes, size_t count) {
+  if (!line_end_found_) line_end_found_ = find_line_end(bytes, count, 0, &first_line_end_);
+  if (watch_.broken()) return;
+  watch_.feed(bytes, count);
+  if (watch_.broken()) note_eight_bit(kKeptAsRead);
+}
+
+Reading Stream::reading() {
+  if (open_ && !writing_ && !decided_) decide_reading();
+  return reading_;
+}
+
+LineEnd Stream::first_line_end() {
+  if (open_ && !writing_) {
+    if (!decided_) decide_reading();
+    // A stream read as it comes shows its first line end in what it has
+    // delivered; its first piece is taken when nothing is there yet.
+    if (watched_ && !line_end_found_ && pushback_count_ == 0 && start_ >= length_ && !console_)
+      fill();
+  }
+  return first_line_end_;
+}
+
 int Stream::get_raw_refill() {
-  if (has_pushback_) {
-    has_pushback_ = false;
-    last_pos_ = pushback_pos_;
-    return pushback_;
+  if (pushback_count_ > 0) {
+    const Pushed& p = pushback_[--pushback_count_];
+    last_pos_ = p.pos;
+    return p.byte;
   }
   if (at_end_) return kEnd;
   if (start_ >= length_ && !fill()) return kEnd;
@@ -200,10 +325,10 @@ int Stream::get_raw_refill() {
 size_t Stream::read_raw(char* bytes, size_t size) {
   if (size == 0) return 0;
   size_t done = 0;
-  if (has_pushback_) {
-    has_pushback_ = false;
-    last_pos_ = pushback_pos_;
-    bytes[done++] = static_cast<char>(pushback_);
+  while (pushback_count_ > 0 && done < size) {
+    const Pushed& p = pushback_[--pushback_count_];
+    last_pos_ = p.pos;
+    bytes[done++] = static_cast<char>(p.byte);
   }
   if (done < size && !at_end_ && (start_ < length_ || fill())) {
     size_t n = length_ - start_;
@@ -216,33 +341,40 @@ size_t Stream::read_raw(char* bytes, size_t size) {
   return done;
 }
 
-int Stream::get_text_slow() {
-  if (has_pushback_) return get_raw();
+int Stream::get_text_slow(bool keep_cr) {
+  if (pushback_count_ > 0) return get_raw();
   for (;;) {
     int c = get_raw();
     if (c == kEnd) return kEnd;
-    switch (classify_text_byte(c)) {
+    if (keep_cr && c == '\r' && reading_ == Reading::utf8) return c;
+    switch (classify_text_byte(c, reading_)) {
       case TextByte::dropped:
+        if (c == 0 && reading_ == Reading::utf8) ++nuls_dropped_;
         continue;
       case TextByte::ends_text:
         at_end_ = true;
         return kEnd;
       case TextByte::character:
-        return text_character(c);
+        return text_character(c, reading_);
     }
   }
 }
 
 void Stream::unget(int c) {
-  if (c == kEnd) return;
-  has_pushback_ = true;
-  pushback_ = c;
-  pushback_pos_ = last_pos_;
+  if (c == kEnd || pushback_count_ >= kMaxPushback) return;
+  pushback_[pushback_count_++] = Pushed{c, last_pos_};
+}
+
+void Stream::unget_bytes(const char* bytes, int count) {
+  if (count > kMaxPushback - pushback_count_) count = kMaxPushback - pushback_count_;
+  for (int i = count - 1; i >= 0; --i)
+    pushback_[pushback_count_++] = Pushed{static_cast<unsigned char>(bytes[i]),
+                                          last_pos_ - static_cast<long>(count - 1 - i)};
 }
 
 long Stream::tell() {
   if (!open_) return -1;
-  if (has_pushback_) return pushback_pos_;
+  if (pushback_count_ > 0) return pushback_[pushback_count_ - 1].pos;
   if (memory_) return buffer_pos_ + static_cast<long>(start_);
   if (platform::tell_handle(handle_) < 0) return -1;
   return buffer_pos_ + static_cast<long>(start_);
@@ -258,7 +390,7 @@ bool Stream::seek(long position) {
   }
   buffer_pos_ = position;
   start_ = length_ = 0;
-  has_pushback_ = false;
+  pushback_count_ = 0;
   at_end_ = false;
   return true;
 }
@@ -342,6 +474,8 @@ Stream* open_stream(const char* name, platform::OpenMode mode) {
                                                     : platform::open_file(name, mode);
   if (handle == platform::kNoHandle) return nullptr;
   slot->attach_handle(handle, mode != platform::OpenMode::kRead, true);
+  slot->set_name(name);
+  slot->set_line_end(LineEnd::lf);
   return slot;
 }
 

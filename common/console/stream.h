@@ -1,16 +1,24 @@
 // Buffered byte streams with the text conventions of the suite.
 //
-// Text reading masks every byte to 7 bits, drops carriage returns and NUL
-// bytes and takes Ctrl-Z as the end of the input.  Raw reading gives the
-// bytes as they are.  Text writing turns every line feed into a carriage
-// return and a line feed; raw writing writes the byte unchanged.  The end
-// and write-error indicators stay set until the stream is closed.
+// How a stream's text is read is decided by its bytes, before the first
+// one is used: a text that is well-formed UTF-8 (pure ASCII included) is
+// read as UTF-8, its bytes as they are; any other is an old 8-bit text,
+// whose bytes are masked to 7 bits, and the message stream says so once.
+// A stream that cannot be looked through ahead (the console, a pipe) is
+// taken as UTF-8, and a later byte that breaks it is kept as it is, with
+// the same notice.  In both readings text reading drops carriage returns
+// and NUL bytes and takes Ctrl-Z as the end of the input; raw reading
+// gives the bytes as they are.  Text writing writes every line feed as
+// the stream's line end (a line feed, or a carriage return and a line
+// feed on the message stream); raw writing writes the byte unchanged.
+// The end and write-error indicators stay set until the stream is closed.
 #ifndef SUITE_COMMON_CONSOLE_STREAM_H_
 #define SUITE_COMMON_CONSOLE_STREAM_H_
 
 #include <cstddef>
 #include <string>
 
+#include "common/console/utf8_check.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -18,14 +26,20 @@ namespace console {
 constexpr int kEnd = -1;
 constexpr int kMaxStreams = 20;  // the three standard streams included
 
-// The text layer's reading rule for one byte (0 to 255): its low seven
-// bits are the character; NUL and carriage return are dropped; Ctrl-Z
-// (26) ends the text.  Every reader of text, and every writer that must
-// know where a reader will stop, asks here.
+enum class Reading { utf8, seven_bit };
+enum class LineEnd { lf, crlf };
+
+// The text layer's reading rule for one byte (0 to 255): the character is
+// the byte in a UTF-8 text, its low seven bits in an old 8-bit one; NUL
+// and carriage return are dropped; Ctrl-Z (26) ends the text.  Every
+// reader of text, and every writer that must know where a reader will
+// stop, asks here.
 enum class TextByte { character, dropped, ends_text };
-constexpr int text_character(int byte) { return byte & 0x7f; }
-constexpr TextByte classify_text_byte(int byte) {
-  const int c = text_character(byte);
+constexpr int text_character(int byte, Reading reading) {
+  return reading == Reading::seven_bit ? byte & 0x7f : byte;
+}
+constexpr TextByte classify_text_byte(int byte, Reading reading) {
+  const int c = text_character(byte, reading);
   if (c == 0 || c == '\r') return TextByte::dropped;
   if (c == 26) return TextByte::ends_text;
   return TextByte::character;
@@ -50,19 +64,32 @@ class Stream {
   // taken here; everything else (pushback, refill, bytes that are dropped
   // or end the text) is get_text_slow's.
   int get_text() {
-    if (!has_pushback_ && !at_end_ && start_ < length_) {
+    if (pushback_count_ == 0 && !at_end_ && start_ < length_) {
       const int byte = static_cast<unsigned char>(buffer_[start_]);
-      if (classify_text_byte(byte) == TextByte::character) {
+      if (classify_text_byte(byte, reading_) == TextByte::character) {
         last_pos_ = buffer_pos_ + static_cast<long>(start_++);
-        return text_character(byte);
+        return text_character(byte, reading_);
       }
     }
-    return get_text_slow();
+    return get_text_slow(false);
+  }
+  // The same, except that a UTF-8 text keeps its carriage returns: the
+  // word stream's reading, whose pieces are written back as they were.
+  int get_text_with_cr() {
+    if (reading_ == Reading::seven_bit) return get_text();
+    if (pushback_count_ == 0 && !at_end_ && start_ < length_) {
+      const int byte = static_cast<unsigned char>(buffer_[start_]);
+      if (byte != 0 && byte != 26) {
+        last_pos_ = buffer_pos_ + static_cast<long>(start_++);
+        return byte;
+      }
+    }
+    return get_text_slow(true);
   }
   // The common case (a byte waiting in the buffer) is taken here, so
   // readers that go byte by byte pay no call for it.
   int get_raw() {
-    if (!has_pushback_ && !at_end_ && start_ < length_) {
+    if (pushback_count_ == 0 && !at_end_ && start_ < length_) {
       last_pos_ = buffer_pos_ + static_cast<long>(start_);
       return static_cast<unsigned char>(buffer_[start_++]);
     }
@@ -74,6 +101,10 @@ class Stream {
   // Gives back the character just read; the next read of either kind
   // returns it again, unchanged.
   void unget(int c);
+  // Gives back the count (at most 4) bytes just read, the last of them
+  // the last byte read: one UTF-8 character.  The reads that follow
+  // return them again in their order.
+  void unget_bytes(const char* bytes, int count);
 
   // Bytes go straight into the buffer while there is room and no clock
   // watches the stream; the rest is put_byte's.
@@ -82,7 +113,7 @@ class Stream {
       buffer_[length_++] = static_cast<char>(c);
       return;
     }
-    if (c == '\n') put_byte('\r');
+    if (c == '\n' && line_end_ == LineEnd::crlf) put_byte('\r');
     put_byte(static_cast<char>(c));
   }
   void put_raw(int c) {
@@ -94,6 +125,26 @@ class Stream {
   }
   void write_text(const char* text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // How the text is read; decided at the first read (or here, when
+  // nothing has been read yet).
+  Reading reading();
+  // The input's first line end (a line feed alone, or after a carriage
+  // return); a line feed when the text has none.
+  LineEnd first_line_end();
+  // NUL bytes that the reading of a UTF-8 text has dropped.
+  long nuls_dropped() const { return nuls_dropped_; }
+  // What the notice of an old 8-bit text says of its bytes over 127:
+  // the reader that takes them otherwise than the text layer (raw) says
+  // how, before its first read.
+  void set_eight_bit_reading(const char* how) { eight_bit_how_ = how; }
+  // No notice for this stream: a look at a file that the program reads
+  // elsewhere with its notice.
+  void set_quiet() { quiet_ = true; }
+
+  // The line end that text writing gives every line feed.
+  void set_line_end(LineEnd line_end) { line_end_ = line_end; }
+  LineEnd line_end() const { return line_end_; }
 
   bool at_end() const { return at_end_; }
   bool has_error() const { return error_; }
@@ -148,8 +199,12 @@ class Stream {
 
  private:
   bool fill();
+  void decide_reading();
+  void look_through_file();
+  void watch_bytes(const char* bytes, size_t count);
+  void note_eight_bit(const char* how);
   int get_raw_refill();
-  int get_text_slow();
+  int get_text_slow(bool keep_cr);
   void write_out(const char* bytes, size_t count);
   void put_byte(char byte);
   bool interval_passed() const;
@@ -179,12 +234,33 @@ class Stream {
   size_t direct_limit_ = 0;
   long buffer_pos_ = 0;  // file position of buffer_[0] when reading
 
-  bool has_pushback_ = false;
-  int pushback_ = 0;
-  long pushback_pos_ = -1;
+  // Bytes given back, the next one to read last; each with its position.
+  struct Pushed {
+    int byte;
+    long pos;
+  };
+  static constexpr int kMaxPushback = 4;
+  Pushed pushback_[kMaxPushback] = {};
+  int pushback_count_ = 0;
   long last_pos_ = -1;
 
   platform::NewFile* new_file_ = nullptr;  // owned; its handle is handle_
+
+  // The reading: decided_ once the bytes have been looked at; a stream
+  // that could not be looked through ahead is watched as it is read.
+  Reading reading_ = Reading::utf8;
+  bool decided_ = false;
+  bool watched_ = false;
+  bool line_end_found_ = false;
+  LineEnd first_line_end_ = LineEnd::lf;
+  Utf8Check watch_;
+  bool noted_ = false;
+  bool quiet_ = false;
+  const char* eight_bit_how_ = nullptr;
+  long failed_at_ = -1;  // where the look ahead met a read error
+  long nuls_dropped_ = 0;
+  LineEnd line_end_ = LineEnd::lf;
+
   ByteSink* sink_ = nullptr;
   std::string name_;
   int flush_interval_ms_ = -1;  // -1: only on request or when full

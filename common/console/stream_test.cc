@@ -83,11 +83,20 @@ TEST(RawLayer, ReadsInBulkAfterThePushedBackCharacter) {
   EXPECT_EQ(s.get_raw(), kEnd);
 }
 
-TEST(TextWriting, LineFeedBecomesCrLf) {
+TEST(TextWriting, LineFeedBecomesTheStreamsLineEnd) {
+  std::string plain;
+  {
+    Stream s;
+    s.attach_memory_output(&plain);
+    s.write_text("a\nb\n");
+    s.put_raw('\n');
+  }
+  EXPECT_EQ(plain, "a\nb\n\n");  // a new file ends its lines with a line feed
   std::string out;
   {
     Stream s;
     s.attach_memory_output(&out);
+    s.set_line_end(LineEnd::crlf);
     s.write_text("a\nb");
     s.put_raw('\n');
     s.print("%d\n", 42);
@@ -103,6 +112,7 @@ TEST(TextWriting, PrintWritesLongTextsAndInnerNulWhole) {
   {
     Stream s;
     s.attach_memory_output(&out);
+    s.set_line_end(LineEnd::crlf);
     const std::string long_text(1500, 'x');
     s.print("<%s>\n", long_text.c_str());
     s.print("a%cb", 0);
@@ -130,6 +140,7 @@ TEST(TextWriting, LongOutputGoesOutWholeInBufferLoads) {
       Stream s;
       std::string unused;
       s.attach_memory_output(&unused);
+      s.set_line_end(LineEnd::crlf);
       s.set_sink(&sink);
       for (size_t i = 0; expected.size() < 200000; ++i) {
         const int c = i % (line_length + 1) == line_length ? '\n' : 'a' + static_cast<int>(i % 26);

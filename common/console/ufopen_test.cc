@@ -141,7 +141,7 @@ TEST_F(UfopenTest, AsksBeforeWritingOverAFile) {
   ASSERT_TRUE(session.wait_for(question, 5000, session.output().size()));
   session.type("Yes\n");
   EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_EQ(folder_.read("old.txt"), "probe\r\n");
+  EXPECT_EQ(folder_.read("old.txt"), "probe\n");  // a new file ends its lines with a line feed
 }
 
 TEST_F(UfopenTest, DeviceNamesForWriting) {

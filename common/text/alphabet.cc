@@ -65,9 +65,9 @@ void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
 
   console::Stream& in = console::standard_input();
   console::read_line(alpha, capacity, in);
+  // An answer cut by the buffer leaves the rest of its line unread.
   size_t length = strlen(alpha);
-  if (length == static_cast<size_t>(capacity - 1) && alpha[length - 1] != '\n')
-    console::skip_rest_of_line(in);
+  if (length > 0 && alpha[length - 1] != '\n' && !in.at_end()) console::skip_rest_of_line(in);
   console::strip_newline(alpha);
   if (!console::is_console(in)) messages.print("%s\n", alpha);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/console/console.h"
+#include "common/text/unicode.h"
 #include "tests/support/text/test_streams.h"
 
 namespace text {
@@ -98,15 +99,17 @@ TEST(AskAlphabetics, RandomAnswersKeepTheSetsApartAndInBounds) {
     DialogueCapture dialogue(answer + "\n");
     ask_alphabetics(alphabetics, non_alphabetics, alphabet_capacity);
 
-    // The answer as the text layer gives it, up to its line end, cut to 99.
+    // The answer as the text layer gives it, up to its line end, cut to
+    // 99 bytes between two characters.
+    const bool utf8 = unicode::is_valid_utf8(answer);
     std::string typed;
     for (char ch : answer) {
-      int c = static_cast<unsigned char>(ch) & 0x7f;
+      int c = static_cast<unsigned char>(ch) & (utf8 ? 0xff : 0x7f);
       if (c == 0 || c == '\r') continue;
       if (c == 26 || c == '\n') break;
       typed += static_cast<char>(c);
     }
-    typed = typed.substr(0, 99);
+    typed = typed.substr(0, unicode::cut_point(typed, 99));
     std::string alpha = alphabetics, non_alpha = non_alphabetics;
     SCOPED_TRACE("answer of " + std::to_string(typed.size()) + " characters");
     ASSERT_LE(alpha.size(), 99u);

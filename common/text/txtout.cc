@@ -1,54 +1,44 @@
 #include "common/text/txtout.h"
 
+#include <cstring>
+#include <string>
+
 #include "common/console/ufopen.h"
-#include "common/text/ascii.h"
 
 namespace text {
 
 namespace {
 
-// True when word is the word as read, lower-cased: the program has not
-// changed it.
-bool unchanged(const char* word, const char* as_read) {
-  for (; *word && *as_read; ++word, ++as_read)
-    if (*word != to_small(*as_read)) return false;
-  return *word == *as_read;
+void put_piece(console::Stream& out, const char* text, size_t length, bool as_read) {
+  for (size_t i = 0; i < length; ++i) {
+    const int c = static_cast<unsigned char>(text[i]);
+    if (as_read)
+      out.put_raw(c);
+    else
+      out.put_text(c);
+  }
 }
 
 }  // namespace
 
-void restore_capitals(char* word, CaseCode case_code) {
-  switch (case_code) {
-    case CaseCode::capitalised:
-      for (char* p = word; *p; ++p) {
-        if (is_ascii_letter(*p)) {
-          *p = to_capital(*p);
-          break;
-        }
-      }
-      break;
-    case CaseCode::all_capitals:
-      for (char* p = word; *p; ++p) *p = to_capital(*p);
-      break;
-    case CaseCode::lower:
-      break;
-  }
-}
-
 void TXTOUT(console::Stream& out, WordRecord& record, const char* output_name) {
-  if (record.marker) out.write_text(record.marker);
+  const bool as_read = record.pieces_as_read;
+  if (record.marker) put_piece(out, record.marker, strlen(record.marker), as_read);
   if (record.word) {
-    if (unchanged(record.word, record.as_read)) {
-      out.write_text(record.as_read);
+    if (strcmp(record.word, record.delivered) == 0) {
+      put_piece(out, record.as_read, strlen(record.as_read), as_read);
     } else {
-      restore_capitals(record.word, record.case_code);
-      out.write_text(record.word);
+      const std::string changed = with_capitals(record.word, record.case_code);
+      put_piece(out, changed.data(), changed.size(), as_read);
     }
   }
   // The after-text is written by its length: it may begin with a NUL.
-  for (int i = 0; i < record.after_length; ++i)
-    out.put_text(static_cast<unsigned char>(record.after[i]));
+  put_piece(out, record.after, static_cast<size_t>(record.after_length), as_read);
   console::check_output(&out, "TXTOUT", output_name);
+}
+
+void take_line_ends(console::Stream& out, console::Stream& in) {
+  out.set_line_end(in.first_line_end());
 }
 
 }  // namespace text

@@ -4,20 +4,22 @@
 #define SUITE_COMMON_TEXT_TXTOUT_H_
 
 #include "common/console/stream.h"
+#include "common/text/letter_case.h"
 #include "common/text/wordstream.h"
 
 namespace text {
 
-// Changes word in place: capitalised makes its first ASCII letter a
-// capital, all_capitals every small ASCII letter; lower leaves it alone.
-void restore_capitals(char* word, CaseCode case_code);
-
-// Writes record (marker, word, after) through the text layer: a word
-// the program left alone as it was read, a changed one with the capitals
-// of its case code, then checks out for a write error; after one
-// the file output_name is closed and deleted and the program ends through
-// its fatal end ("TXTOUT").
+// Writes record (marker, word, after): a word the program left alone as
+// it was read, a changed one in NFC with the capitals of its case code.
+// The pieces of a UTF-8 text go out byte for byte; those of an old 8-bit
+// text through the text layer, whose line ends are the output's.  Then
+// checks out for a write error; after one the file output_name is closed
+// and deleted and the program ends through its fatal end ("TXTOUT").
 void TXTOUT(console::Stream& out, WordRecord& record, const char* output_name);
+
+// Makes the line ends of a text written from in those of in: its first
+// line end decides for the whole output.
+void take_line_ends(console::Stream& out, console::Stream& in);
 
 }  // namespace text
 

@@ -11,6 +11,7 @@
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/alphabet.h"
+#include "common/text/unicode.h"
 #include "tests/support/text/test_streams.h"
 
 namespace text {
@@ -46,6 +47,7 @@ std::string copy_text(const std::string& input, const char* from = nullptr, cons
   std::string written;
   in.attach_memory_input(input);
   out.attach_memory_output(&written);
+  take_line_ends(out, in);
   char own[record_capacity];
   while (next_word(in, word_record, words_read)) {
     if (from && strcmp(word_record.word, from) == 0) {
@@ -63,11 +65,18 @@ TEST(TXTOUT, WritesRecordsBackWithTheirCapitals) {
   struct Case {
     std::string input, output;
   } cases[] = {
-      {"McDonald iPod USA I Dog\n", "McDonald iPod USA I Dog\r\n"},
-      {"'Tis 'TIS\n", "'Tis 'TIS\r\n"},
-      {"\\hw apple\r\n\\pt n\n\\gl Fruit\n", "\\hw apple\r\n\\pt n\r\n\\gl Fruit\r\n"},
-      {"(a) 12/03/87\n\\dat\n", "(a) 12/03/87\r\n\\dat\r\n"},
+      // A UTF-8 text (pure ASCII included) comes back byte for byte.
+      {"McDonald iPod USA I Dog\n", "McDonald iPod USA I Dog\n"},
+      {"'Tis 'TIS\r\n", "'Tis 'TIS\r\n"},
+      {"\\hw apple\r\n\\pt n\n\\gl Fruit\n", "\\hw apple\r\n\\pt n\n\\gl Fruit\n"},
+      {"(a) 12/03/87\n\\dat\n", "(a) 12/03/87\n\\dat\n"},
       {"ab\x1a" "cd", "ab"},
+      {"\\lx ph\xC3\xB4ne \xC5\x8Ba caf\xC3\xA9\r\n", "\\lx ph\xC3\xB4ne \xC5\x8Ba caf\xC3\xA9\r\n"},
+      {"Cafe\xCC\x81 \xC9\x9A\xC9\x9A \xC2\xABx\xC2\xBB\n", "Cafe\xCC\x81 \xC9\x9A\xC9\x9A \xC2\xABx\xC2\xBB\n"},
+      // An old 8-bit text: its bytes masked, its carriage returns dropped,
+      // and every line end written as its first one.
+      {"caf\xE9\r\nb\nc\n", "cafi\r\nb\r\nc\r\n"},
+      {"caf\xE9\nb\r\n", "cafi\nb\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(show(copy_text(c.input)), show(c.output)) << "input '" << show(c.input) << "'";
@@ -89,11 +98,11 @@ TEST(TXTOUT, ReplacedWordsTakeTheCapitalsOfTheWordRead) {
 TEST(TXTOUT, KeepsANulThatBeginsTheFile) {
   use_alphabet("~'");
   using namespace std::string_literals;
-  EXPECT_EQ(show(copy_text("\0abc\n"s)), show("\0abc\r\n"s));
+  EXPECT_EQ(show(copy_text("\0abc\n"s)), show("\0abc\n"s));
   EXPECT_EQ(show(copy_text("\0 (x) y\0z"s)), show("\0 (x) yz"s));
 }
 
-TEST(RestoreCapitals, ChangesOnlyAsciiLetters) {
+TEST(RestoreCapitals, PutsBackUnicodeCapitals) {
   struct Case {
     const char* word;
     CaseCode code;
@@ -103,11 +112,18 @@ TEST(RestoreCapitals, ChangesOnlyAsciiLetters) {
       {"dog", CaseCode::all_capitals, "DOG"},  {"'tis", CaseCode::capitalised, "'Tis"},
       {"~-~", CaseCode::capitalised, "~-~"},   {"a-b", CaseCode::all_capitals, "A-B"},
       {"Xy", CaseCode::capitalised, "Xy"},     {"", CaseCode::all_capitals, ""},
+      {"\xC3\xA9t\xC3\xA9", CaseCode::capitalised, "\xC3\x89t\xC3\xA9"},        // été
+      {"\xC5\x8B" "a", CaseCode::all_capitals, "\xC5\x8A" "A"},               // ŋa
+      {"\xCA\x94\xC9\x9Bn", CaseCode::capitalised, "\xCA\x94\xC6\x90n"},  // ʔɛn: ʔ has no case
+      {"\xC7\x86" "ak", CaseCode::capitalised, "\xC7\x85" "ak"},              // ǆ takes title case
+      {"e\xCC\x81t\xC3\xA9", CaseCode::capitalised, "\xC3\x89t\xC3\xA9"},  // written back in NFC
+      {"\xC9\x90\xC9\x90\xC9\x90\xC9\x90\xC9\x90\xC9\x90\xC9\x90", CaseCode::all_capitals,
+       "\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF\xE2\xB1\xAF"},  // cut whole
   };
   for (const Case& c : cases) {
     char word[16];
     snprintf(word, sizeof word, "%s", c.word);
-    restore_capitals(word, c.code);
+    restore_capitals(word, sizeof word, c.code);
     EXPECT_STREQ(word, c.restored) << "word '" << c.word << "' code " << static_cast<int>(c.code);
   }
 }
@@ -152,33 +168,33 @@ TEST(TXTOUT, WriteErrorDeletesTheOutputAndEnds) {
 
 bool is_token_start(int c) { return in_set(token_starts, c); }
 
-// The input as the word stream sees it: its first byte as it is unless
-// it begins a word or a marker, then everything through the text layer.
-std::string as_read(const std::string& input) {
+// What copying should write, worked out plainly: the first byte as it
+// is unless it begins a word or a marker; then the text layer's reading
+// (NUL bytes left out, the text ended at a Ctrl-Z).  A UTF-8 text keeps
+// every other byte as it was; an old 8-bit text has its bytes masked to
+// 7 bits, its carriage returns dropped, and its line ends written as its
+// first one.
+std::string expected_copy(const std::string& input) {
+  const bool utf8 = unicode::is_valid_utf8(input);
+  const size_t first_feed = input.find('\n');
+  const bool crlf = first_feed != std::string::npos && first_feed > 0 && input[first_feed - 1] == '\r';
   std::string text;
   size_t from = 0;
-  if (!input.empty() && !is_token_start(static_cast<unsigned char>(input[0]))) {
+  const unsigned char first = input.empty() ? 0 : static_cast<unsigned char>(input[0]);
+  if (!input.empty() && !(first < 0x80 && is_token_start(first)) &&
+      !(utf8 && first >= 0x80)) {
     text += input[0];
     from = 1;
   }
   for (size_t i = from; i < input.size(); ++i) {
-    int c = static_cast<unsigned char>(input[i]) & 0x7f;
-    if (c == 0 || c == '\r') continue;
+    int c = static_cast<unsigned char>(input[i]);
+    if (!utf8) c &= 0x7f;
+    if (c == 0 || (c == '\r' && !utf8)) continue;
     if (c == 26) break;
+    if (c == '\n' && !utf8 && crlf) text += '\r';
     text += static_cast<char>(c);
   }
   return text;
-}
-
-// What copying should write: the text as read, every letter in its own
-// case (even in a word cut across records), line feeds as CR LF.
-std::string expected_copy(const std::string& text) {
-  std::string crlf;
-  for (char ch : text) {
-    if (ch == '\n') crlf += '\r';
-    crlf += ch;
-  }
-  return crlf;
 }
 
 class TextMaker {
@@ -206,6 +222,7 @@ class TextMaker {
   }
 
   std::string text() {
+    utf8_ = pick(2) == 0;
     switch (pick(3)) {
       case 0: return standard_format();
       case 1: return random_bytes(pick(400));
@@ -215,11 +232,23 @@ class TextMaker {
 
  private:
   int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
-  char letter() {
+  std::string letter() {
     const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    return letters[pick(52)];
+    // Letters of more than one byte: IPA, a combining mark, capitals,
+    // a letter holding the byte 0x9A, a wide one, « ».
+    static const char* const kWide[] = {"\xC3\xA9", "\xC5\x8B", "\xC5\x8A", "\xC9\x9B", "\xCA\x83",
+                                        "\xCC\x81", "\xC9\x9A", "\xC3\x9A", "\xE4\xB8\xAD",
+                                        "\xCB\x90", "\xC2\xAB", "\xC2\xBB", "\xF0\x9F\x98\x80"};
+    if (utf8_ && pick(4) == 0) return kWide[pick(13)];
+    return std::string(1, letters[pick(52)]);
   }
   std::string odd_byte() {
+    if (utf8_) {
+      static const char kOddAscii[] = {'\0', '\r', '\x1a', '\t', '\'', '~', '`', '\\'};
+      char c = kOddAscii[pick(sizeof kOddAscii)];
+      if ((c == '\x1a') && pick(8) != 0) c = '\0';
+      return std::string(1, c);
+    }
     static const char kOddBytes[] = {'\0', '\r', '\x1a', '\xe1', '\xc1', '\xdc', '\xff',
                                     '\x80', '\t', '\'', '~', '`', '\\', '\x8d'};
     char c = kOddBytes[pick(sizeof kOddBytes)];
@@ -235,11 +264,12 @@ class TextMaker {
     for (int f = 0; f < fields; ++f) {
       if (pick(5) != 0) {
         text += '\\';
-        for (int k = 1 + pick(6); k > 0; --k) text += pick(4) ? letter() : static_cast<char>('0' + pick(10));
+        for (int k = 1 + pick(6); k > 0; --k)
+          text += pick(4) ? letter() : std::string(1, static_cast<char>('0' + pick(10)));
         text += pick(3) ? " " : (pick(2) ? "\n" : "\r\n");
       }
       for (int w = pick(8); w > 0; --w) {
-        for (int k = 1 + pick(10); k > 0; --k) text += pick(12) ? std::string(1, letter()) : odd_byte();
+        for (int k = 1 + pick(10); k > 0; --k) text += pick(12) ? letter() : odd_byte();
         static const char* const kBetween[] = {" ", ", ", ".\n", " - ", "\r\n", "\t", "'", " (1) "};
         text += kBetween[pick(8)];
       }
@@ -251,6 +281,11 @@ class TextMaker {
   std::string random_bytes(int length) {
     std::string text;
     for (int i = 0; i < length; ++i) {
+      if (utf8_) {
+        text += pick(3) ? std::string(1, static_cast<char>(pick(128))) : letter();
+        if (text.back() == '\x1a' && pick(8) != 0) text.back() = 'x';
+        continue;
+      }
       char c = static_cast<char>(pick(256));
       if ((c == '\x1a' || c == '\x9a') && pick(8) != 0) c = 'x';
       text += c;
@@ -275,6 +310,7 @@ class TextMaker {
   }
 
   std::mt19937 random_;
+  bool utf8_ = false;
 };
 
 TEST(TXTOUT, CopyingEveryRecordGivesTheTextAsRead) {
@@ -283,7 +319,7 @@ TEST(TXTOUT, CopyingEveryRecordGivesTheTextAsRead) {
     use_alphabet(maker.alphabet());
     std::string input = maker.text();
     std::string written = copy_text(input);
-    std::string expected = expected_copy(as_read(input));
+    std::string expected = expected_copy(input);
     SCOPED_TRACE("round " + std::to_string(round) + ", alphabetics '" + show(alphabetics) +
                  "', input '" + show(input) + "'");
     ASSERT_EQ(show(written), show(expected));

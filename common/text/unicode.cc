@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/console/utf8_check.h"
+
 namespace text::unicode {
 
 namespace {
@@ -59,26 +61,7 @@ int encode(char32_t code, char out[max_sequence]) {
 }
 
 size_t valid_prefix(std::string_view bytes) {
-  size_t at = 0;
-  const size_t size = bytes.size();
-  while (at < size) {
-    // Eight ASCII bytes at a time: most texts are mostly ASCII.
-    while (at + 8 <= size) {
-      uint64_t block;
-      memcpy(&block, bytes.data() + at, sizeof block);
-      if (block & 0x8080808080808080ULL) break;
-      at += 8;
-    }
-    if (at >= size) break;
-    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const Decoded d = decode(bytes.substr(at));
-    if (!d.valid) return at;
-    at += static_cast<size_t>(d.length);
-  }
-  return size;
+  return console::valid_utf8_prefix(bytes.data(), bytes.size());
 }
 
 bool is_valid_utf8(std::string_view bytes) { return valid_prefix(bytes) == bytes.size(); }

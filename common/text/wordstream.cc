@@ -1,15 +1,18 @@
 #include "common/text/wordstream.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/text/alphabet.h"
-#include "common/text/ascii.h"
+#include "common/text/unicode.h"
 
 namespace text {
 
 namespace {
 
 using console::kEnd;
+using console::Reading;
 using console::Stream;
 
 // Terminators still to be written while a piece is being filled: its own
@@ -18,10 +21,23 @@ constexpr int kMarkerTerminators = 3;
 constexpr int kWordTerminators = 2;
 constexpr int kAfterTerminators = 1;
 
+// One character as the reader takes it: one byte (ASCII, any byte of an
+// old 8-bit text, a byte that breaks UTF-8, or kEnd), or the bytes of one
+// UTF-8 sequence.
+struct TextChar {
+  int first = kEnd;  // the first byte, or kEnd
+  int length = 0;
+  char bytes[unicode::max_sequence] = {};
+  char32_t code = 0;  // the character, for a whole UTF-8 sequence
+  bool sequence = false;
+};
+
 // Membership of every byte in the two sets that the reader asks about at
-// each character, looked up in tables instead of searched in the sets.
-// The tables are built again whenever the sets' contents have changed
-// since the last record.
+// each character, looked up in tables instead of searched in the sets;
+// a character of more than one byte is a letter when Unicode says it is
+// a letter or a mark, or when the user's alphabet names it.  The tables
+// are built again whenever the sets' contents have changed since the
+// last record.
 class CharClasses {
  public:
   void refresh() {
@@ -35,35 +51,121 @@ class CharClasses {
       starts_token_[c] = in_set(token_starts, c);
       ends_word_[c] = in_set(non_alphabetics, c);
     }
+    named_.clear();
+    for (std::string_view rest = alphabetics; !rest.empty();) {
+      const unicode::Decoded d = unicode::decode(rest);
+      if (d.valid && d.code >= 0x80) named_.push_back(d.code);
+      rest.remove_prefix(static_cast<size_t>(d.length));
+    }
   }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
   bool ends_word(int c) const { return ends_word_[c & 0xFF]; }
+  bool starts_token(const TextChar& ch) const {
+    if (!ch.sequence) return ch.first != kEnd && ch.first < 0x80 && starts_token(ch.first);
+    return is_letter(ch.code);
+  }
+  bool ends_word(const TextChar& ch) const {
+    if (!ch.sequence) return ch.first == kEnd || ch.first >= 0x80 || ends_word(ch.first);
+    return !is_letter(ch.code);
+  }
 
  private:
+  bool is_letter(char32_t code) const {
+    if (unicode::is_letter_or_mark(code)) return true;
+    for (char32_t c : named_)
+      if (c == code) return true;
+    return false;
+  }
   bool built_ = false;
   char token_starts_seen_[token_starts_capacity] = {};
   char non_alphabetics_seen_[alphabet_capacity] = {};
   bool starts_token_[256] = {};
   bool ends_word_[256] = {};
+  std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
 };
 
 CharClasses classes;
 
-bool starts_token(int c) { return classes.starts_token(c); }
-bool ends_word(int c) { return classes.ends_word(c); }
+// The bytes that follow a lead byte in a UTF-8 sequence.
+int continuation_count(int lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return 0;
+}
+
+// Reads characters of one of the two readings.  take gives the next
+// character of a run (through the text layer), take_first the first of a
+// record or the one after its markers (taken as it is); give_back
+// returns a character to the input.
+class CharReader {
+ public:
+  CharReader(Stream& in, Reading reading) : in_(in), utf8_(reading == Reading::utf8) {}
+
+  TextChar take() { return utf8_ ? complete(in_.get_text_with_cr()) : single(in_.get_text()); }
+  TextChar take_first() { return utf8_ ? complete(in_.get_raw()) : single(in_.get_raw()); }
+  void give_back(const TextChar& ch) {
+    if (ch.first == kEnd) return;
+    if (ch.length == 1)
+      in_.unget(ch.first);
+    else
+      in_.unget_bytes(ch.bytes, ch.length);
+  }
+
+ private:
+  static TextChar single(int c) {
+    TextChar ch;
+    ch.first = c;
+    ch.length = c == kEnd ? 0 : 1;
+    ch.bytes[0] = static_cast<char>(c);
+    return ch;
+  }
+  // A lead byte with the bytes of its sequence; a byte that does not
+  // continue it goes back to the input, and a sequence that is not
+  // well-formed gives its first byte alone.
+  TextChar complete(int c) {
+    TextChar ch = single(c);
+    const int more = c == kEnd ? 0 : continuation_count(c);
+    if (more == 0) return ch;
+    for (int i = 0; i < more; ++i) {
+      const int next = in_.get_raw();
+      if (next == kEnd) break;
+      if ((next & 0xC0) != 0x80) {
+        in_.unget(next);
+        break;
+      }
+      ch.bytes[ch.length++] = static_cast<char>(next);
+    }
+    const unicode::Decoded d =
+        unicode::decode(std::string_view(ch.bytes, static_cast<size_t>(ch.length)));
+    if (d.valid && d.length == ch.length) {
+      ch.sequence = true;
+      ch.code = d.code;
+      return ch;
+    }
+    if (ch.length > 1) in_.unget_bytes(ch.bytes + 1, ch.length - 1);
+    ch.length = 1;
+    return ch;
+  }
+
+  Stream& in_;
+  bool utf8_;
+};
 
 // Fills the pieces of one record into its buffer in order.  A character
-// is stored only while room remains for it and for the terminators still
-// to come, so the buffer never overflows and every piece can be closed.
+// is stored only while room remains for all its bytes and for the
+// terminators still to come, so the buffer never overflows, every piece
+// can be closed and no UTF-8 sequence is cut.
 class RecordFill {
  public:
   explicit RecordFill(WordRecord& record) : record_(record) {}
 
   char* here() { return record_.buffer + length_; }
-  bool store(int c, int terminators) {
-    if (length_ + 1 + terminators > record_capacity) return false;
-    record_.buffer[length_++] = static_cast<char>(c);
+  bool store(const TextChar& ch, int terminators) {
+    if (length_ + ch.length + terminators > record_capacity) return false;
+    memcpy(record_.buffer + length_, ch.bytes, static_cast<size_t>(ch.length));
+    length_ += ch.length;
     return true;
   }
   // Ends the piece that began at start; gives its length.
@@ -80,44 +182,60 @@ class RecordFill {
 
 enum class RunEnd { stopped, ended, cut };
 
-// Stores characters of the text layer until one satisfies stop, the input
-// ends or the piece is full.  The character that stops the run, or that
-// did not fit, goes back to the input.
+// Stores characters until one satisfies stop, the input ends or the
+// piece is full.  The character that stops the run, or that did not fit,
+// goes back to the input.
 template <typename Stop>
-RunEnd read_run(Stream& in, RecordFill& fill, int terminators, Stop stop) {
+RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop) {
   for (;;) {
-    int c = in.get_text();
-    if (c == kEnd) return RunEnd::ended;
-    if (stop(c)) {
-      in.unget(c);
+    const TextChar ch = reader.take();
+    if (ch.first == kEnd) return RunEnd::ended;
+    if (stop(ch)) {
+      reader.give_back(ch);
       return RunEnd::stopped;
     }
-    if (!fill.store(c, terminators)) {
-      in.unget(c);
+    if (!fill.store(ch, terminators)) {
+      reader.give_back(ch);
       return RunEnd::cut;
     }
   }
 }
 
+bool ends_name(const TextChar& ch) { return !ch.sequence && ends_marker_name(ch.first); }
+bool starts_token(const TextChar& ch) { return classes.starts_token(ch); }
+bool ends_word(const TextChar& ch) { return classes.ends_word(ch); }
+
 // One or more markers, each with the text after it up to the next token
-// start.  c is the backslash that begins the record; on return c holds
+// start.  ch is the backslash that begins the record; on return ch holds
 // the character taken after the last marker.  False when the marker text
 // was cut by the capacity.
-bool read_markers(Stream& in, RecordFill& fill, int& c) {
-  while (c == '\\') {
-    if (!fill.store(c, kMarkerTerminators)) {
-      in.unget(c);
+bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
+  while (!ch.sequence && ch.first == '\\') {
+    if (!fill.store(ch, kMarkerTerminators)) {
+      reader.give_back(ch);
       return false;
     }
-    if (read_run(in, fill, kMarkerTerminators, ends_marker_name) == RunEnd::cut) return false;
-    if (read_run(in, fill, kMarkerTerminators, starts_token) == RunEnd::cut) return false;
-    c = in.get_raw();
+    if (read_run(reader, fill, kMarkerTerminators, ends_name) == RunEnd::cut) return false;
+    if (read_run(reader, fill, kMarkerTerminators, starts_token) == RunEnd::cut) return false;
+    ch = reader.take_first();
   }
   return true;
 }
 
-void lower_word(char* word) {
-  for (char* p = word; *p; ++p) *p = to_small(*p);
+// The word's matching form into record.matching and delivered; word
+// points at it.  A form longer than the record (a letter whose small
+// form is longer, rare) is cut at a character boundary; the word as read
+// stays whole.
+void deliver_word(WordRecord& record, const char* as_read) {
+  const size_t length = strlen(as_read);
+  memcpy(record.as_read, as_read, length + 1);
+  record.case_code = case_of(std::string_view(as_read, length));
+  const std::string form = matching_form(std::string_view(as_read, length));
+  const size_t keep = unicode::cut_point(form, record_capacity - 1);
+  memcpy(record.matching, form.data(), keep);
+  record.matching[keep] = '\0';
+  memcpy(record.delivered, record.matching, keep + 1);
+  record.word = record.matching;
 }
 
 // Fills record from in; false when the input held no further record.
@@ -129,74 +247,64 @@ bool read_record(Stream& in, WordRecord& record) {
   record.after_length = 0;
   record.case_code = CaseCode::lower;
   record.as_read[0] = '\0';
+  const Reading reading = in.reading();
+  record.pieces_as_read = reading == Reading::utf8;
+  CharReader reader(in, reading);
   RecordFill fill(record);
 
   // The first character of a record, and the one after the markers, are
   // taken as they are; every run below goes through the text layer.
-  int c = in.get_raw();
-  if (c == kEnd) return false;
+  TextChar ch = reader.take_first();
+  if (ch.first == kEnd) return false;
   bool whole = true;
-  if (c == '\\') {
+  if (!ch.sequence && ch.first == '\\') {
     record.marker = fill.here();
-    whole = read_markers(in, fill, c);
+    whole = read_markers(reader, fill, ch);
     fill.close(record.marker);
   }
 
-  record.word = fill.here();
+  char* word = fill.here();
   bool word_whole = whole;
-  if (whole && c != kEnd && starts_token(c)) {
-    if (fill.store(c, kWordTerminators))
-      word_whole = read_run(in, fill, kWordTerminators, ends_word) != RunEnd::cut;
+  if (whole && ch.first != kEnd && starts_token(ch)) {
+    if (fill.store(ch, kWordTerminators))
+      word_whole = read_run(reader, fill, kWordTerminators, ends_word) != RunEnd::cut;
     else {
-      in.unget(c);
+      reader.give_back(ch);
       word_whole = false;
     }
-    fill.close(record.word);
+    fill.close(word);
     record.after = fill.here();
   } else {
-    fill.close(record.word);
-    if (whole && c == kEnd && !record.marker) return false;
+    fill.close(word);
+    if (whole && ch.first == kEnd && !record.marker) return false;
     record.after = fill.here();
-    if (whole && c != kEnd) {
-      // Room for one character and its terminator always remains here.
-      fill.store(c, kAfterTerminators);
-    }
+    // Room for one character and its terminator always remains here.
+    if (whole && ch.first != kEnd) fill.store(ch, kAfterTerminators);
   }
-  if (word_whole && c != kEnd) read_run(in, fill, kAfterTerminators, starts_token);
+  if (word_whole && ch.first != kEnd) read_run(reader, fill, kAfterTerminators, starts_token);
   record.after_length = fill.close(record.after);
-
-  record.case_code = case_of(record.word);
-  // The word is shorter than the record, so it always fits whole.
-  memcpy(record.as_read, record.word, strlen(record.word) + 1);
-  lower_word(record.word);
+  deliver_word(record, word);
   return true;
 }
 
 }  // namespace
-
-CaseCode case_of(const char* word) {
-  const char* first = word;
-  while (*first && !is_ascii_letter(*first)) ++first;
-  if (!*first || is_small(*first)) return CaseCode::lower;
-  if (strlen(word) == 1) return CaseCode::all_capitals;
-  const char* next = first + 1;
-  while (*next && !is_ascii_letter(*next)) ++next;
-  return is_capital(*next) ? CaseCode::all_capitals : CaseCode::capitalised;
-}
 
 int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
   if (!in.at_end() && read_record(in, record)) {
     if (words_read < INT32_MAX) ++words_read;
     return 1;
   }
-  console::message_stream().print("\nINPUT: %d words.\n", static_cast<int>(words_read));
+  console::Stream& messages = console::message_stream();
+  messages.print("\nINPUT: %d words.\n", static_cast<int>(words_read));
   // A read error ends the input like its end; the user must not take the
   // words read so far for the whole file.
-  if (in.has_error()) console::message_stream().write_text(read_error_warning);
+  if (in.has_error()) messages.write_text(read_error_warning);
+  if (in.nuls_dropped() > 0) messages.print(nul_bytes_warning, in.nuls_dropped());
   return 0;
 }
 
 const char read_error_warning[] =
     "\nINPUT-W-Read error: the input file could not be read to its end.\n";
+const char nul_bytes_warning[] = "\nINPUT-W-%ld NUL bytes of the input were left out.\n";
 
 }  // namespace text

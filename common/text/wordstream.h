@@ -7,18 +7,19 @@
 #include <cstdint>
 
 #include "common/console/stream.h"
+#include "common/text/letter_case.h"
 
 namespace text {
 
 constexpr int record_capacity = 100;
 
-enum class CaseCode { lower = 0, capitalised = 1, all_capitals = 2 };
-
 struct WordRecord {
   // The three pieces lie one after another in buffer, each with its
-  // terminator.  marker is nullptr when the record did not begin with a
-  // backslash.  word is lower-cased; a program may point it at a text of
-  // its own (which the output changes in place to restore the capitals).
+  // terminator, as they were read (the word with its capitals); no piece
+  // ends inside a UTF-8 sequence.  marker is nullptr when the record did
+  // not begin with a backslash.  word is the word in its matching form
+  // (small letters, NFC) in the record's own text matching; a program
+  // may point it at a text of its own.
   char* marker = nullptr;
   char* word = nullptr;
   char* after = nullptr;
@@ -26,11 +27,20 @@ struct WordRecord {
   // it is), so its length is kept; marker and word never hold a NUL.
   int after_length = 0;
   CaseCode case_code = CaseCode::lower;
+  // True when the pieces hold the bytes of a UTF-8 text exactly as read,
+  // carriage returns included: they are written back byte for byte.  In
+  // an old 8-bit text the carriage returns were dropped, and the line
+  // ends are written as the output's own.
+  bool pieces_as_read = false;
   char buffer[record_capacity] = {};
   // The word as it stood in the text, capitals and all.  A word the
   // program leaves alone is written back from here, so inner capitals
   // (McDonald, iPod) are never lost.
   char as_read[record_capacity] = {};
+  // The word's matching form, where word points after a read, and a copy
+  // that no program changes: a word equal to it was left alone.
+  char matching[record_capacity] = {};
+  char delivered[record_capacity] = {};
 };
 
 // Reads the next record of in into record, overwriting it, raises
@@ -44,11 +54,13 @@ int next_word(console::Stream& in, WordRecord& record, int32_t& words_read);
 extern const char read_error_warning[];
 
 // What ends the name of a marker (its backslash and the characters after
-// it): a blank, a tab or a line end.
-inline bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+// it): a blank, a tab or a line end (a carriage return included, which a
+// UTF-8 text keeps).
+inline bool ends_marker_name(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The capitalisation of a word as read.
-CaseCode case_of(const char* word);
+// NUL bytes that a UTF-8 text lost on reading are counted in this notice
+// after the count of words.
+extern const char nul_bytes_warning[];
 
 }  // namespace text
 

@@ -106,13 +106,65 @@ TEST(NextWord, CutsTextsIntoRecords) {
       {"word\\em x", {{nullptr, "word", "", kLower}, {"\\em ", "x", "", kLower}}},
       {"don't", {{nullptr, "don't", "", kLower}}},
       {"\\a\\b\tc", {{"\\a\\b\t", "c", "", kLower}}},
-      {"a\r\nb\r\n", {{nullptr, "a", "\n", kLower}, {nullptr, "b", "\n", kLower}}},
+      // A UTF-8 text keeps its carriage returns; an 8-bit one drops them.
+      {"a\r\nb\r\n", {{nullptr, "a", "\r\n", kLower}, {nullptr, "b", "\r\n", kLower}}},
+      {"a\r\nb\xFF\r\n", {{nullptr, "a", "\n", kLower}, {nullptr, "b", "\x7f\n", kLower}}},
+      {"\\hw\r\n\\pt n", {{"\\hw\r\n\\pt ", "n", "", kLower}}},
       {"ab\x1a cd", {{nullptr, "ab", "", kLower}}},
       {"x \xa1 y", {{nullptr, "x", " ! ", kLower}, {nullptr, "y", "", kLower}}},
       {"\\", {{"\\", "", "", kLower}}},
       {"42 ", {{nullptr, "", "42 ", kLower}}},
   };
   for (const Case& c : cases) expect_records(c.input, c.records);
+}
+
+// Letters and marks of any script make words; punctuation, symbols,
+// spaces and digits end them.  The word is matched in its small letters
+// and NFC; its case code is judged on Unicode's capitals.
+TEST(NextWord, UnicodeLettersAndMarksMakeWords) {
+  use_alphabet("~'");
+  struct Case {
+    std::string input;
+    std::vector<Rec> records;
+  } cases[] = {
+      {"ph\xC3\xB4ne \xC5\x8B" "a caf\xC3\xA9",
+       {{nullptr, "ph\xC3\xB4ne", " ", kLower}, {nullptr, "\xC5\x8B" "a", " ", kLower},
+        {nullptr, "caf\xC3\xA9", "", kLower}}},
+      {"\xC3\x89lan \xC5\x8A" "A \xCE\xA3\xCE\xB9",
+       {{nullptr, "\xC3\xA9lan", " ", kCap}, {nullptr, "\xC5\x8B" "a", " ", kAll},
+        {nullptr, "\xCF\x83\xCE\xB9", "", kCap}}},
+      {"e\xCC\x81t\xC3\xA9!", {{nullptr, "\xC3\xA9t\xC3\xA9", "!", kLower}}},  // a combining mark
+      {"\xC5\x8B\xCC\x81" "a", {{nullptr, "\xC5\x8B\xCC\x81" "a", "", kLower}}},
+      {"\xC2\xABmot\xC2\xBB", {{nullptr, "", "\xC2\xAB", kLower}, {nullptr, "mot", "\xC2\xBB", kLower}}},
+      {"\xCA\x94" "a\xCB\x88ka\xCB\x90 x", {{nullptr, "\xCA\x94" "a\xCB\x88ka\xCB\x90", " ", kLower},
+                                          {nullptr, "x", "", kLower}}},
+      {"\xC9\x9A\xC9\x9A end", {{nullptr, "\xC9\x9A\xC9\x9A", " ", kLower}, {nullptr, "end", "", kLower}}},
+      {"\xC3\x9Ano", {{nullptr, "\xC3\xBAno", "", kCap}}},  // Ú holds the byte 0x9A
+      {"x\xE2\x80\x99y a1b", {{nullptr, "x", "\xE2\x80\x99", kLower}, {nullptr, "y", " ", kLower},
+                             {nullptr, "a", "1", kLower}, {nullptr, "b", "", kLower}}},
+      {"\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82", {{nullptr, "\xE4\xB8\xAD\xE6\x96\x87", "\xE3\x80\x82", kLower}}},
+      {"\\lx \xC5\x8B" "a\n", {{"\\lx ", "\xC5\x8B" "a", "\n", kLower}}},
+  };
+  for (const Case& c : cases) expect_records(c.input, c.records);
+  // A character the alphabet names is a letter too.
+  use_alphabet("\xE2\x80\x99");
+  expect_records("x\xE2\x80\x99y", {{nullptr, "x\xE2\x80\x99y", "", kLower}});
+  // The word as read is what a record written back holds.
+  use_alphabet("~'");
+  read_all("\xC3\x89" "cole");
+  EXPECT_STREQ(word_record.as_read, "\xC3\x89" "cole");
+}
+
+TEST(NextWord, ACutNeverFallsInsideACharacter) {
+  use_alphabet("~'");
+  const std::string a(97, 'a');
+  // 97 letters leave one byte of the word's 98: not enough for é.
+  expect_records(a + "\xC3\xA9 x", {{nullptr, a, "", kLower}, {nullptr, "\xC3\xA9", " ", kLower},
+                                    {nullptr, "x", "", kLower}});
+  const std::string spaces(96, ' ');
+  expect_records("a" + spaces + "\xE2\x80\x9Cz",
+                 {{nullptr, "a", spaces, kLower}, {nullptr, "", "\xE2\x80\x9C", kLower},
+                  {nullptr, "z", "", kLower}});
 }
 
 TEST(NextWord, FirstByteOfTheInputIsTakenAsItIs) {

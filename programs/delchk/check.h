@@ -30,6 +30,9 @@ constexpr int kWindowMark = 3;                     // "..."
 constexpr int kWindowKept = kKept - kWindowMark;   // a window's characters
 constexpr int kLeftWindow = 48;                    // of them up to an opening delimiter
 
+// How the notice of an input that is not UTF-8 says its bytes are read.
+constexpr char kEightBitReading[] = "its bytes over 127 are read as one character each, as they stand";
+
 class Checker {
  public:
   Checker(const DelimiterLists& lists, console::Stream& report);

@@ -27,35 +27,35 @@ TEST(Check, ReportsAsTheExamplesShow) {
   struct Case {
     std::string input, report;
   } cases[] = {
-      {"(a[b]c)\n", "0 errors. \r\n"},
-      {"x\ny\na)\n", "unmatched right ) on line 3 \r\na)\r\n ^\r\n1 errors. \r\n"},
+      {"(a[b]c)\n", "0 errors. \n"},
+      {"x\ny\na)\n", "unmatched right ) on line 3 \na)\n ^\n1 errors. \n"},
       {"([)",
-       "unmatched right ) on line 1 \r\n([)\r\n  ^\r\n"
-       "unmatched left [ on line 1;\r\n([)\r\n ^\r\n"
-       "unmatched left ( on line 1;\r\n([\r\n^\r\n3 errors. \r\n"},
+       "unmatched right ) on line 1 \n([)\n  ^\n"
+       "unmatched left [ on line 1;\n([)\n ^\n"
+       "unmatched left ( on line 1;\n([\n^\n3 errors. \n"},
       // The second quote opens inside the parenthesis, the third closes it.
       {"\"a(b\"c\"",
-       "unmatched left ( on line 1;\r\n\"a(b\"\r\n  ^\r\n"
-       "unmatched left \" on line 1;\r\n\"a(\r\n^\r\n2 errors. \r\n"},
+       "unmatched left ( on line 1;\n\"a(b\"\n  ^\n"
+       "unmatched left \" on line 1;\n\"a(\n^\n2 errors. \n"},
       // b and ] are read inside the nested pair; x begins a later line.
-      {"(a[b]c\nx\n", "unmatched left ( on line 1;\r\n(a[c\r\n^\r\n1 errors. \r\n"},
-      {"a\n(b\nc\nd\ne\nf\ng\nh)\n", "0 errors. \r\n"},
+      {"(a[b]c\nx\n", "unmatched left ( on line 1;\n(a[c\n^\n1 errors. \n"},
+      {"a\n(b\nc\nd\ne\nf\ng\nh)\n", "0 errors. \n"},
       // A carriage return is an ordinary character.
-      {"(a\r\nb\r\n", "unmatched left ( on line 1;\r\n(a\r\r\n^\r\n1 errors. \r\n"},
-      {"", "0 errors. \r\n"},
-      {"\"\"\"\"", "0 errors. \r\n"},
+      {"(a\r\nb\r\n", "unmatched left ( on line 1;\n(a\r\n^\n1 errors. \n"},
+      {"", "0 errors. \n"},
+      {"\"\"\"\"", "0 errors. \n"},
       // Ctrl-Z is an ordinary character; the text goes on after it.
-      {"(\x1a)]", "unmatched right ] on line 1 \r\n(\x1a)]\r\n   ^\r\n1 errors. \r\n"},
+      {"(\x1a)]", "unmatched right ] on line 1 \n(\x1a)]\n   ^\n1 errors. \n"},
       // NUL bytes are ordinary characters and are written as they are.
-      {std::string("a\0]", 3), std::string("unmatched right ] on line 1 \r\na\0]\r\n  ^\r\n1 errors. \r\n", 52)},
+      {std::string("a\0]", 3), std::string("unmatched right ] on line 1 \na\0]\n  ^\n1 errors. \n", 48)},
       // A nested pair that reads the first character of a later line does
       // not stop the outer level's context.
-      {"(a[\nb]c\nd", "unmatched left ( on line 1;\r\n(a[c\r\n^\r\n1 errors. \r\n"},
+      {"(a[\nb]c\nd", "unmatched left ( on line 1;\n(a[c\n^\n1 errors. \n"},
       // Only the innermost pair's partner closes.
-      {"{(})", "unmatched right } on line 1 \r\n{(}\r\n  ^\r\n"
-               "unmatched left { on line 1;\r\n{(\r\n^\r\n2 errors. \r\n"},
+      {"{(})", "unmatched right } on line 1 \n{(}\n  ^\n"
+               "unmatched left { on line 1;\n{(\n^\n2 errors. \n"},
       // Bytes with the top bit set are characters of their own.
-      {"\xa8\xa9)", "unmatched right ) on line 1 \r\n\xa8\xa9)\r\n  ^\r\n1 errors. \r\n"},
+      {"\xa8\xa9)", "unmatched right ) on line 1 \n\xa8\xa9)\n  ^\n1 errors. \n"},
   };
   for (const Case& c : cases) EXPECT_EQ(check(c.input), c.report) << "input '" << c.input << "'";
 }
@@ -68,15 +68,15 @@ TEST(Check, ADoubleQuoteIsNeverAnUnmatchedRight) {
 TEST(Check, LongLinesShowAWindowAroundTheDelimiterAndItsTrueColumn) {
   std::string line = std::string(150, 'a') + ")" + std::string(30, 'b') + "(" + "cd";
   std::string report = check("x\n" + line + "\n");
-  EXPECT_EQ(report, "unmatched right ) on line 2, column 151 \r\n..." + std::string(95, 'a') +
-                        ")\r\n" + std::string(98, ' ') +
-                        "^\r\nunmatched left ( on line 2, column 182;\r\n..." +
-                        std::string(16, 'a') + ")" + std::string(30, 'b') + "(cd\r\n" +
-                        std::string(50, ' ') + "^\r\n2 errors. \r\n");
+  EXPECT_EQ(report, "unmatched right ) on line 2, column 151 \n..." + std::string(95, 'a') +
+                        ")\n" + std::string(98, ' ') +
+                        "^\nunmatched left ( on line 2, column 182;\n..." +
+                        std::string(16, 'a') + ")" + std::string(30, 'b') + "(cd\n" +
+                        std::string(50, ' ') + "^\n2 errors. \n");
   // A context that grows past the kept length keeps its first characters.
   std::string grows = "(" + std::string(200, 'z');
-  EXPECT_EQ(check(grows), "unmatched left ( on line 1;\r\n(" + std::string(98, 'z') +
-                              "\r\n^\r\n1 errors. \r\n");
+  EXPECT_EQ(check(grows), "unmatched left ( on line 1;\n(" + std::string(98, 'z') +
+                              "\n^\n1 errors. \n");
 }
 
 TEST(Check, OwnListsFromADelimiterFile) {
@@ -85,13 +85,13 @@ TEST(Check, OwnListsFromADelimiterFile) {
   strcpy(lists.right, ">ba\n");
   // a opens a pair that b closes, and b one that a closes; the last a
   // stays open.
-  EXPECT_EQ(check("<a b> a\n", lists), "unmatched left a on line 1;\r\n<a b> a\r\n      ^\r\n"
-                                         "1 errors. \r\n");
+  EXPECT_EQ(check("<a b> a\n", lists), "unmatched left a on line 1;\n<a b> a\n      ^\n"
+                                         "1 errors. \n");
   // A right list whose last character is not a line end: that character
   // has no partner, and the left list's line end opens nothing.
   strcpy(lists.left, "<\n");
   strcpy(lists.right, ">z");
-  EXPECT_EQ(check("<z>\n", lists), "unmatched right z on line 1 \r\n<z\r\n ^\r\n1 errors. \r\n");
+  EXPECT_EQ(check("<z>\n", lists), "unmatched right z on line 1 \n<z\n ^\n1 errors. \n");
 }
 
 TEST(Check, CountsStartAfreshForEachFile) {
@@ -105,8 +105,8 @@ TEST(Check, CountsStartAfreshForEachFile) {
   second.attach_memory_input("]");
   checker.check_file(second);
   out.flush();
-  EXPECT_EQ(report, "unmatched right ] on line 3 \r\n)]\r\n ^\r\n1 errors. \r\n"
-                    "unmatched right ] on line 1 \r\n]\r\n^\r\n1 errors. \r\n");
+  EXPECT_EQ(report, "unmatched right ] on line 3 \n)]\n ^\n1 errors. \n"
+                    "unmatched right ] on line 1 \n]\n^\n1 errors. \n");
 }
 
 // Random texts of delimiters, letters, line ends, carriage returns and
@@ -146,16 +146,16 @@ TEST(Check, DeepNestingNeedsNoRecursion) {
   // A million openers on one line, closed again: one level each.
   const size_t depth = 1000000;
   std::string input = std::string(depth, '(') + std::string(depth, ')');
-  EXPECT_EQ(check(input), "0 errors. \r\n");
+  EXPECT_EQ(check(input), "0 errors. \n");
 
   // A million openers left open, one a line: each reports, innermost first.
   std::string open_lines;
   for (size_t i = 0; i < depth; ++i) open_lines += "(\n";
   std::string report = check(open_lines);
-  std::string last = "unmatched left ( on line 1;\r\n(\r\n^\r\n1000000 errors. \r\n";
+  std::string last = "unmatched left ( on line 1;\n(\n^\n1000000 errors. \n";
   ASSERT_GE(report.size(), last.size());
   EXPECT_EQ(report.substr(report.size() - last.size()), last);
-  std::string first = "unmatched left ( on line 1000000;\r\n(\r\n^\r\n";
+  std::string first = "unmatched left ( on line 1000000;\n(\n^\n";
   EXPECT_EQ(report.substr(0, first.size()), first);
 }
 

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   // A report that covers an input read in part is not put in place.
   bool all_read = true;
   for (;;) {
+    input->set_eight_bit_reading(delchk::kEightBitReading);
     // A name is shown like the text: no control character of it reaches
     // the terminal as one.
     report->put_text('\n');

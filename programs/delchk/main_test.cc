@@ -52,7 +52,7 @@ TEST_F(DelchkProgram, AnswersAtTheKeyboardAndTheNamesFinallyOpened) {
   session.type("text.txt\n");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(folder_.read("report.txt"),
-            "\r\ntext.txt\r\nunmatched left ( on line 1;\r\n(a\r\n^\r\n1 errors. \r\n");
+            "\ntext.txt\nunmatched left ( on line 1;\n(a\n^\n1 errors. \n");
   // DELCHK's own questions do not repeat their answers.
   EXPECT_EQ(session.output().find("[con] report.txt"), std::string::npos) << session.output();
 }
@@ -98,10 +98,10 @@ TEST_F(DelchkProgram, AMillionOpenLevelsRunToTheEnd) {
       run_without_terminal({}, "\nreport.txt\nopen.txt\nnested.txt\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.messages;
   std::string report = folder_.read("report.txt");
-  std::string first = "\r\nopen.txt\r\nunmatched left ( on line 1000000;\r\n(\r\n^\r\n"
-                      "unmatched left ( on line 999999;\r\n(\r\n^\r\n";
-  std::string last = "unmatched left ( on line 1;\r\n(\r\n^\r\n1000000 errors. \r\n"
-                     "\r\nnested.txt\r\n0 errors. \r\n";
+  std::string first = "\nopen.txt\nunmatched left ( on line 1000000;\n(\n^\n"
+                      "unmatched left ( on line 999999;\n(\n^\n";
+  std::string last = "unmatched left ( on line 1;\n(\n^\n1000000 errors. \n"
+                     "\nnested.txt\n0 errors. \n";
   ASSERT_GT(report.size(), first.size() + last.size());
   EXPECT_EQ(report.substr(0, first.size()), first);
   EXPECT_EQ(report.substr(report.size() - last.size()), last);

@@ -100,7 +100,7 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
       continue;
     }
     if (suspects < INT32_MAX) ++suspects;
-    text::restore_capitals(record.word, record.case_code);
+    text::restore_capitals(record.word, sizeof record.matching, record.case_code);
     report->write_text(record.word);  // "%s\n", without the formatting
     report->put_text('\n');
   }

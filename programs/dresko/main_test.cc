@@ -72,7 +72,7 @@ TEST_F(DreskoProgram, AnsweredFromAFileThePauseWaitsAtTheKeyboard) {
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_NE(session.output().find("ONC file: lang.onc"), std::string::npos) << session.output();
-  EXPECT_EQ(folder_.read("report"), "\r\nPossible misspelled words in text:\r\nngata\r\n");
+  EXPECT_EQ(folder_.read("report"), "\nPossible misspelled words in text:\nngata\n");
 }
 
 // Suspect and word counts beyond what 16 bits hold.

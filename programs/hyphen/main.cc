@@ -93,6 +93,7 @@ bool change_file(console::Stream* input, const char* input_name, text::MarkerLis
   if (answer[0] != '\0') console::copy_to_end(output_name, answer);
   console::Stream* output = console::ufopen_output(output_name);
   echo(output_name);
+  text::take_line_ends(*output, *input);
 
   text::WordRecord record;
   int32_t words_read = 0;

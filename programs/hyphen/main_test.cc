@@ -49,7 +49,7 @@ TEST_F(HyphenProgram, TypedAtTheTerminalAndTheFinalPauseWaits) {
   ASSERT_TRUE(session.wait_for("Reinsert system disk, then press <RETURN>:"));
   // It waits for the key.
   session.drain(300);
-  EXPECT_EQ(folder_.read("text.chg"), "\\g Color of the HOR\r\n");
+  EXPECT_EQ(folder_.read("text.chg"), "\\g Color of the HOR\n");
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
   // Typed answers are not repeated by the program: the terminal's own echo
@@ -76,7 +76,7 @@ TEST_F(HyphenProgram, RetryAndOverwriteAreAnsweredAtTheKeyboard) {
   ASSERT_TRUE(session.wait_for("Reinsert system disk, then press <RETURN>:"));
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_EQ(folder_.read("cat.chg"), "cet\r\n");
+  EXPECT_EQ(folder_.read("cat.chg"), "cet\n");
 }
 
 // Word and altered counts beyond what 16 bits hold.
@@ -93,8 +93,8 @@ TEST_F(HyphenProgram, CountsDoNotWrap) {
             std::string::npos)
       << run.messages.substr(run.messages.size() > 400 ? run.messages.size() - 400 : 0);
   std::string out = folder_.read("many.chg");
-  EXPECT_EQ(out.size(), static_cast<size_t>(words) * 4);
-  EXPECT_EQ(out.substr(0, 8), "bx\r\nxb\r\n");
+  EXPECT_EQ(out.size(), static_cast<size_t>(words) * 3);
+  EXPECT_EQ(out.substr(0, 6), "bx\nxb\n");
 }
 
 // A table too big for the pool ends the load with the report and the
@@ -130,7 +130,7 @@ TEST_F(HyphenProgram, AChangeTableOfFiftyThousandPairs) {
     std::string word = i % 3 == 2 ? "qq" + letters_for(i) : "q" + letters_for((i * 331 % pairs) * 7);
     text += word + (i % 10 == 9 ? "\n" : " ");
     auto change = changes.find(word);
-    expected += (change == changes.end() ? word : change->second) + (i % 10 == 9 ? "\r\n" : " ");
+    expected += (change == changes.end() ? word : change->second) + (i % 10 == 9 ? "\n" : " ");
   }
   folder_.write("text", text);
   testing_support::ProgramRun run = run_without_terminal({}, "\n\n3\ntable\n\ntext\n\n\n\n");

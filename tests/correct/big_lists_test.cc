@@ -114,9 +114,8 @@ TEST_F(BigLists, AHundredThousandWordListCorrectsAText) {
   EXPECT_EQ(session_.wait_exit(kStepMs), 0);
   EXPECT_EQ(occurrences("ALLOC-W-POOL GROWN at: exceptions file 1 exc.lst"), 1u);
   EXPECT_EQ(occurrences("NO SPACE"), 0u);
-  std::string written;
-  for (char c : text) written += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  EXPECT_EQ(folder_.read("text.spl"), written);
+  // The text keeps its own line ends.
+  EXPECT_EQ(folder_.read("text.spl"), text);
 }
 
 // 2,000 new entries, half auto-corrections and half exceptions, over two
@@ -138,11 +137,11 @@ TEST_F(BigLists, TwoThousandNewEntriesAreAllSaved) {
     std::string& out = i < first_file_words ? first_out : second_out;
     // A known word beside each new one: it passes.
     in += "one " + word + "\n";
-    out += "one " + written + "\r\n";
+    out += "one " + written + "\n";
     if (corrected)
-      corrections = "\"" + word + "\" \"" + written + "\"\r\n" + corrections;
+      corrections = "\"" + word + "\" \"" + written + "\"\n" + corrections;
     else
-      exceptions = word + "\r\n" + exceptions;
+      exceptions = word + "\n" + exceptions;
   }
   folder_.write("t1.txt", first_text);
   folder_.write("t2.txt", second_text);

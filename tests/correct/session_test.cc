@@ -231,9 +231,9 @@ TEST_F(CorrectionSession, VorbexCorrectsLearnsAndUpdatesItsLists) {
   EXPECT_EQ(s.finish(), 0);
 
   EXPECT_EQ(folder_.read("text.spl"),
-            "\\hw bata\r\n\\gl Kata tomo bxb.\r\n\\hw kata\r\n\\nt Pala kiso.\r\n");
-  EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"teh\" \"the\"\n\"xata\" \"kata\"\r\n");
-  EXPECT_EQ(folder_.read("exc.lst"), "known\nbxb\r\n");
+            "\\hw bata\n\\gl Kata tomo bxb.\n\\hw kata\n\\nt Pala kiso.\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"teh\" \"the\"\n\"xata\" \"kata\"\n");
+  EXPECT_EQ(folder_.read("exc.lst"), "known\nbxb\n");
   EXPECT_EQ(folder_.read("text.txt"),
             "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n");
 }
@@ -265,7 +265,7 @@ TEST_F(CorrectionSession, FixedRowsAreCutAtTheEdgeOfANarrowTerminal) {
   EXPECT_EQ(s.finish(), 0);
   std::string corrected = long_line;
   corrected.replace(4, 4, "Kata");
-  EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\r\n" + corrected + "\r\n\\hw bata\r\n");
+  EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\n" + corrected + "\n\\hw bata\n");
   const std::string& bytes = s.output();
   size_t off = bytes.rfind("\x1b[?7l");
   ASSERT_NE(off, std::string::npos) << "line wrapping is turned off for the fixed rows";
@@ -344,14 +344,14 @@ TEST_F(CorrectionSession, QuimalMenusSaveMergeAndForget) {
   s.type("\r");
   EXPECT_EQ(s.finish(), 0);
 
-  EXPECT_EQ(folder_.read("t1.spl"), "one the too three\r\n");
-  EXPECT_EQ(folder_.read("t2.spl"), "too three for\r\n");
-  EXPECT_EQ(folder_.read("t3.spl"), "fife\r\n");
-  EXPECT_EQ(folder_.read("new.cor"), "\"two\">\"too\"\r\n");
+  EXPECT_EQ(folder_.read("t1.spl"), "one the too three\n");
+  EXPECT_EQ(folder_.read("t2.spl"), "too three for\n");
+  EXPECT_EQ(folder_.read("t3.spl"), "fife\n");
+  EXPECT_EQ(folder_.read("new.cor"), "\"two\">\"too\"\n");
   EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n");
   EXPECT_EQ(folder_.read("merged.cor"),
-            "\"teh\" \"the\"\n\"four\" \"for\"\r\n\"two\" \"too\"\r\n\"five\" \"fife\"\r\n");
-  EXPECT_EQ(folder_.read("exc.lst"), "one\nthree\r\n");
+            "\"teh\" \"the\"\n\"four\" \"for\"\n\"two\" \"too\"\n\"five\" \"fife\"\n");
+  EXPECT_EQ(folder_.read("exc.lst"), "one\nthree\n");
   // The redirected set-up answers were echoed after their questions.
   EXPECT_NE(s.output().find("Auto-corrections file: [none] auto.cor"), std::string::npos);
 }
@@ -384,7 +384,7 @@ TEST_F(CorrectionSession, ANameTypedAtARetryStaysOnTheScreen) {
     s.type("y\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0) << size.rows;
-    EXPECT_EQ(folder_.read("text.spl"), "bata\r\n") << size.rows;
+    EXPECT_EQ(folder_.read("text.spl"), "bata\n") << size.rows;
   }
 }
 
@@ -413,7 +413,7 @@ TEST_F(CorrectionSession, AnOutputIsNeverOpenedOverAFileTheRunRead) {
     EXPECT_EQ(folder_.read("r.setup"), setup);
     EXPECT_EQ(folder_.read("words.cor"), "\"zz\" \"za\"\n");
     EXPECT_EQ(folder_.read("words.exc"), "bata\n");
-    EXPECT_EQ(folder_.read("text.spl"), "bata\r\n") << refused;
+    EXPECT_EQ(folder_.read("text.spl"), "bata\n") << refused;
   }
 }
 
@@ -444,7 +444,7 @@ TEST_F(CorrectionSession, EscAndTheKeyAfterItChangeNothing) {
     s.type("\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(folder_.read("text.spl"), "\\tx zz!\r\n") << size.rows;
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx zz!\n") << size.rows;
   }
 }
 
@@ -591,8 +591,8 @@ TEST_F(CorrectionSession, CtrlCAtTheNextFileQuestionGoesToTheListUpdate) {
   s.answer("Update auto-correction file to its current name? [n] ", "y\r");
   EXPECT_EQ(s.finish(), 0);
   EXPECT_EQ(s.output().find("Do you wish to save"), std::string::npos);
-  EXPECT_EQ(folder_.read("text.spl"), "the cat\r\n");
-  EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\r\n");
+  EXPECT_EQ(folder_.read("text.spl"), "the cat\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n");
 }
 
 // A full disk: the output's write error shows when the file is closed;
@@ -622,7 +622,7 @@ TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
       << vt.dump();
   EXPECT_EQ(s.finish(), 1);
   EXPECT_FALSE(folder_.exists("text.spl"));
-  EXPECT_EQ(folder_.read("auto.cor"), "\"xata\" \"kata\"\r\n");
+  EXPECT_EQ(folder_.read("auto.cor"), "\"xata\" \"kata\"\n");
 }
 
 }  // namespace
@@ -679,8 +679,8 @@ TEST_F(CorrectionSession, QuimalTakesASuggestionWithCtrlNAndGoesBackWithCtrlP) {
     s.answer("Update auto-correction file to its current name? [n] ", "y\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(folder_.read("text.spl"), "\\hw uikoto\r\n\\gl Uikoto kinela.\r\n") << size.rows;
-    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"uicoto\" \"uikoto\"\r\n");
+    EXPECT_EQ(folder_.read("text.spl"), "\\hw uikoto\n\\gl Uikoto kinela.\n") << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"uicoto\" \"uikoto\"\n");
     EXPECT_EQ(folder_.read("exc.lst"), "uikoto\nuicato\npikoto\nkinela\n");
   }
 }
@@ -719,8 +719,8 @@ TEST_F(CorrectionSession, VorbexOffersTheEditsThatFitTheLanguage) {
     s.answer("Update auto-correction file to its current name? [n] ", "y\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0);
-    EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\r\n\\gl BA tomo ba.\r\n") << size.rows;
-    EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"bxa\" \"ba\"\r\n");
+    EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\n\\gl BA tomo ba.\n") << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"bxa\" \"ba\"\n");
     EXPECT_EQ(folder_.read("exc.lst"), "known\n");
   }
 }

@@ -256,9 +256,14 @@ TEST(ReadFaults, AReadErrorIsReportedAsOneAndNothingIsTakenForWhole) {
       EXPECT_EQ(o.screen.find("invalid input file"), std::string::npos) << o.screen;
       if (c.table) {
         EXPECT_EQ(o.exit_code, s.fatal_code) << o.screen;
-        // The ONC parser names the run's one ONC file by its kind.
-        const std::string named = c.file == "lang.onc" ? "the ONC file" : c.file;
-        EXPECT_NE(o.screen.find(named + " could not be read to its end"), std::string::npos)
+        // The ONC parser names the run's one ONC file by its kind; an
+        // error met only in the look through the whole file, after the
+        // parser had all it needed, is reported by the file's name.
+        const bool by_kind = c.file == "lang.onc" &&
+                             o.screen.find("the ONC file could not be read to its end") !=
+                                 std::string::npos;
+        EXPECT_TRUE(by_kind ||
+                    o.screen.find(c.file + " could not be read to its end") != std::string::npos)
             << o.screen;
       } else {
         EXPECT_EQ(o.exit_code, 2) << o.screen;

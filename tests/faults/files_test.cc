@@ -40,11 +40,11 @@ std::string words(int lines, const char* word = "colour") {
   return text;
 }
 
-// words() as HYPHEN changes it: "our" becomes "or", lines end in CR LF.
+// words() as HYPHEN changes it: "our" becomes "or", lines end as they did (a line feed).
 std::string changed(int lines, const char* word = "color") {
   std::string text;
   for (int i = 0; i < lines; ++i)
-    text += "\\w " + std::string(word) + " " + std::to_string(i) + "\r\n";
+    text += "\\w " + std::string(word) + " " + std::to_string(i) + "\n";
   return text;
 }
 

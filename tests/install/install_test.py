@@ -116,28 +116,28 @@ def read(name):
 # programs ends its lines with CR LF.
 EXPECTED = {
     "delchk": {
-        "report.txt": b"\r\nletter.txt\r\n"
-                      b"unmatched right ) on line 1 \r\n"
-                      b"Dear (Sir [or Madam)\r\n" + b" " * 19 + b"^\r\n"
-                      b"unmatched left [ on line 1;\r\n"
-                      b"Dear (Sir [or Madam),\r\n" + b" " * 10 + b"^\r\n"
-                      b"unmatched left ( on line 1;\r\n"
-                      b"Dear (Sir [\r\n" + b" " * 5 + b"^\r\n"
-                      b"3 errors. \r\n",
+        "report.txt": b"\nletter.txt\n"
+                      b"unmatched right ) on line 1 \n"
+                      b"Dear (Sir [or Madam)\n" + b" " * 19 + b"^\n"
+                      b"unmatched left [ on line 1;\n"
+                      b"Dear (Sir [or Madam),\n" + b" " * 10 + b"^\n"
+                      b"unmatched left ( on line 1;\n"
+                      b"Dear (Sir [\n" + b" " * 5 + b"^\n"
+                      b"3 errors. \n",
     },
     "hyphen": {
-        "words.chg": b"\\lx filosofy\r\n\\ge Nondone COLOR\r\n",
+        "words.chg": b"\\lx filosofy\n\\ge Nondone COLOR\n",
     },
     "dresko": {
-        "report.txt": b"\r\nPossible misspelled words in story.txt:\r\nAha\r\nBXA\r\n",
+        "report.txt": b"\nPossible misspelled words in story.txt:\nAha\nBXA\n",
     },
     "quimal": {
-        "typos.spl": b"\\lx bantala\r\n\\ge The hapla bxa\r\n",
-        "sample.exc": read("sample.exc") + b"bxa\r\n",
+        "typos.spl": b"\\lx bantala\n\\ge The hapla bxa\n",
+        "sample.exc": read("sample.exc") + b"bxa\n",
     },
     "vorbex": {
-        "typos.spl": b"\\lx bantala\r\n\\ge The hapla banga\r\n",
-        "sample.cor": read("sample.cor") + b"\"bxa\" \"banga\"\r\n",
+        "typos.spl": b"\\lx bantala\n\\ge The hapla banga\n",
+        "sample.cor": read("sample.cor") + b"\"bxa\" \"banga\"\n",
     },
 }
 

@@ -231,7 +231,6 @@ TEST(CorrectionFullDisk, AListUpdateWarnsAndLeavesTheListReadable) {
     EXPECT_EQ(run.folder().read("lang.cor"), kCorrections);
     std::string corrected = c.text;
     corrected.replace(corrected.find(c.suspect), strlen(c.suspect), c.correction);
-    corrected.replace(corrected.find('\n'), 1, "\r\n");
     EXPECT_EQ(run.folder().read("text.spl"), corrected);
   }
 }
@@ -253,7 +252,7 @@ TEST(CorrectionFullDisk, AnExceptionsUpdateWarnsAndLeavesTheListReadable) {
   run.session().type("\r");
   EXPECT_EQ(run.session().wait_exit(5000), 0);
   EXPECT_EQ(run.folder().read("lang.exc"), kExceptions);
-  EXPECT_EQ(run.folder().read("text.spl"), "the cat teh cat\r\n");
+  EXPECT_EQ(run.folder().read("text.spl"), "the cat teh cat\n");
 }
 
 TEST(CorrectionReadError, TheRunSaysTheInputWasNotReadToItsEnd) {
@@ -292,7 +291,7 @@ TEST(CorrectionUnderValgrind, ASessionMakesNoMemoryError) {
     run.session().type("\r");
     EXPECT_EQ(run.session().wait_exit(30000), 0) << "99 is a memory error";
     EXPECT_EQ(run.folder().read("lang.cor"),
-              std::string(kCorrections) + "\"" + c.suspect + "\" \"" + c.correction + "\"\r\n");
+              std::string(kCorrections) + "\"" + c.suspect + "\" \"" + c.correction + "\"\n");
   }
 #endif
 }

@@ -87,9 +87,9 @@ TEST_F(Shell, ADashOutputGoesDownAPipeAndTheMessagesStayApart) {
     const char* question;
   } cases[] = {
       {"dresko", "\n\\\nlang.onc\n\n\n-\ntext\n\n",
-       "\r\nPossible misspelled words in text:\r\nngata\r\naha\r\n", "Output file: [con] -"},
-      {"delchk", "\n-\ntext\n\n", "\r\ntext\r\n0 errors. \r\n", "Output file: [con] "},
-      {"hyphen", "\n\n0\nchanges\n\ntext\n-\n\n", "\\tx ngete bete ehe\r\n",
+       "\nPossible misspelled words in text:\nngata\naha\n", "Output file: [con] -"},
+      {"delchk", "\n-\ntext\n\n", "\ntext\n0 errors. \n", "Output file: [con] "},
+      {"hyphen", "\n\n0\nchanges\n\ntext\n-\n\n", "\\tx ngete bete ehe\n",
        "Output file: [text.chg] -"},
   };
   for (const auto& c : cases) {
@@ -227,7 +227,7 @@ TEST_F(Shell, AnOutputOnAFileReadIsAskedAgainAtTheTerminal) {
   session.type("\n");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(folder_.read("words.chg"), "\"a\" \"e\"\n");
-  EXPECT_EQ(folder_.read("new.chg"), "\\tx bete\r\n");
+  EXPECT_EQ(folder_.read("new.chg"), "\\tx bete\n");
 }
 
 }  // namespace

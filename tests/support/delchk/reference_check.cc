@@ -12,7 +12,7 @@ class PlainCheck {
 
   std::string run() {
     for (int c; (c = next_char()) != -1;) check_char(c);
-    out_ += std::to_string(errors_) + " errors. \r\n";
+    out_ += std::to_string(errors_) + " errors. \n";
     return out_;
   }
 
@@ -32,11 +32,11 @@ class PlainCheck {
     return -1;
   }
 
-  void show(const std::string& text) { out_ += text.substr(0, kKept) + "\r\n"; }
-  void caret(size_t column) { out_ += std::string(column, ' ') + "^\r\n"; }
+  void show(const std::string& text) { out_ += text.substr(0, kKept) + "\n"; }
+  void caret(size_t column) { out_ += std::string(column, ' ') + "^\n"; }
   // A delimiter past the first kKept characters of its line: "..." and a
   // window of the line.
-  void show_window(const std::string& window) { out_ += "..." + window + "\r\n"; }
+  void show_window(const std::string& window) { out_ += "..." + window + "\n"; }
   std::string column_text(size_t column) { return ", column " + std::to_string(column + 1); }
 
   void check_char(int c) {
@@ -46,7 +46,7 @@ class PlainCheck {
     } else if (c != 0 && right_.find(static_cast<char>(c)) != std::string::npos) {
       size_t column = line_text_.size() - 1;
       out_ += "unmatched right " + std::string(1, static_cast<char>(c)) + " on line " +
-              std::to_string(line_) + (column < kKept ? "" : column_text(column)) + " \r\n";
+              std::to_string(line_) + (column < kKept ? "" : column_text(column)) + " \n";
       if (column < kKept) {
         show(line_text_);
         caret(column);
@@ -68,7 +68,7 @@ class PlainCheck {
       int c = next_char();
       if (c == -1) {
         out_ += "unmatched left " + std::string(1, static_cast<char>(opener)) + " on line " +
-                std::to_string(line) + (windowed ? column_text(column) : "") + ";\r\n";
+                std::to_string(line) + (windowed ? column_text(column) : "") + ";\n";
         if (windowed) {
           show_window(context.substr(0, kWindowKept));
           caret(kWindowMark + kLeftWindow - 1);
