@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/console/format.h"
+#include "common/console/visible_text.h"
 
 namespace console {
 namespace {
@@ -208,7 +209,7 @@ bool Stream::fill() {
 
 namespace {
 
-const char kNotUtf8[] = "\nINPUT-W-%s is not UTF-8: %s.\n"
+const char kNotUtf8[] = " is not UTF-8: %s.\n"
                         "To keep its letters, convert it first: iconv -f <encoding> -t UTF-8\n";
 const char kSevenBitReading[] = "its bytes over 127 are read as their low 7 bits, as in old 8-bit texts";
 const char kKeptAsRead[] = "the bytes that break UTF-8 are kept as they are";
@@ -232,7 +233,12 @@ void Stream::note_eight_bit(const char* how) {
   const char* name = !name_.empty()                ? name_.c_str()
                      : this == &standard_input() ? "The standard input"
                                                  : "The input";
-  message_stream().print(kNotUtf8, name, how);
+  // The name is shown like any text from outside: no byte of it acts on
+  // the terminal.
+  Stream& messages = message_stream();
+  messages.write_text("\nINPUT-W-");
+  put_visible(messages, name);
+  messages.print(kNotUtf8, how);
 }
 
 // The whole text is looked at before its first byte is used: a file or

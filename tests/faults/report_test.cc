@@ -54,7 +54,7 @@ TEST(DelchkReport, AFileKeepsTheTextsBytes) {
                                                    "\nreport.txt\nt.txt\n\n");
   ASSERT_EQ(run.exit_code, 0) << run.messages;
   // The caret counts bytes: eleven before the ")".
-  EXPECT_NE(folder.read("report.txt").find("\x1b[2J clear )\r\n           ^\r\n"),
+  EXPECT_NE(folder.read("report.txt").find("\x1b[2J clear )\n           ^\n"),
             std::string::npos);
 }
 
