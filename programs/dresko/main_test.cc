@@ -106,7 +106,7 @@ TEST_F(DreskoProgram, AMarkerFileBiggerThanThePool) {
   size_t at = run.messages.find(grown);
   EXPECT_NE(at, std::string::npos) << run.messages.substr(0, 2000);
   EXPECT_EQ(run.messages.find("POOL GROWN", at + grown.size()), std::string::npos);
-  EXPECT_EQ(folder_.read("report"), "\r\nPossible misspelled words in text:\r\nAha\r\naha\r\naha\r\n");
+  EXPECT_EQ(folder_.read("report"), "\nPossible misspelled words in text:\nAha\naha\naha\n");
 }
 
 }  // namespace
