@@ -1,110 +1,83 @@
 #include "correct/terminal.h"
 
 #include <cstdarg>
+#include <optional>
 
 #include "common/console/console.h"
 #include "common/console/format.h"
 #include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
+#include "correct/ansi_screen.h"
+#include "correct/bios_screen.h"
 #include "correct/live_screen.h"
 #include "platform/platform.h"
 
 namespace correct {
 namespace {
 
+// The terminal of the run.  The screen in use is one pointer, set when
+// the terminal is identified (or by a test), so that the fatal end and
+// the break end, which may come at any point, reach it too.
 struct TerminalState {
   TermKind kind = TermKind::ansi;
   ScreenLayout layout = kAnsiLayout;
-  Video* video = nullptr;
   Keyboard* keyboard = nullptr;
-  LiveScreen* live = nullptr;  // set when the video is drawn on a terminal
-  unsigned char attribute = kNormalAttribute;
-  int saved_row = 0;
-  int saved_column = 0;
-  bool narrow = false;  // an `ansi` terminal of fewer than 80 columns
-  int columns = 0;      // its width
+  Screen* screen = nullptr;      // the screen in use; ansi until set
+  BiosScreen* bios = nullptr;    // the same, when it is the `bios` one
 };
 
 TerminalState g;
-
-bool bios() { return g.kind == TermKind::bios && g.video; }
+std::optional<AnsiScreen> g_ansi;
+std::optional<BiosScreen> g_bios;
 
 console::Stream& messages() { return console::message_stream(); }
 
-// Bytes already written to the message stream reach the screen before
-// anything written directly to the video.
-void sync() {
-  messages().flush();
-  if (g.live && console::standard_output().is_console()) console::standard_output().flush();
-}
-void after() {
-  if (g.live) g.live->draw_if_due();
-}
-
-void expand_tab() {
-  int row, column;
-  do {
-    attr_putc(' ');
-    g.video->read_cursor(&row, &column);
-  } while (column % 8 != 0);
-}
-
-// A character as the old console driver wrote it on the video: a line
-// feed as a carriage return and a line feed, a tab as blanks.
-void put_on_video(int c) {
-  if (c == '\n') {
-    attr_putc('\r');
-    attr_putc('\n');
-  } else if (c == '\t') {
-    expand_tab();
-  } else {
-    attr_putc(c);
+Screen& screen() {
+  if (!g.screen) {
+    g_ansi.emplace(messages(), 0);
+    g.screen = &*g_ansi;
   }
+  return *g.screen;
 }
 
-// The message stream's bytes on the video, as the old console driver put
-// them there.
+// The message stream's bytes, on the `bios` video when it is in use.
 class MessageSink : public console::ByteSink {
  public:
   void write_bytes(const char* bytes, size_t count) override {
-    if (!bios()) return;
-    for (size_t i = 0; i < count; ++i) {
-      unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c == '\t')
-        expand_tab();
-      else
-        attr_putc(c);
-    }
-    if (g.live) {
-      g.live->draw();
-      // A line may now be read in the terminal's own line mode, which
-      // echoes what is typed behind the grid's back.
-      g.live->distrust_terminal();
-      drew = true;
-    }
+    if (g.bios) g.bios->put_message_bytes(bytes, count);
   }
-  bool drew = false;  // set by every drawing of message bytes
 };
 
 MessageSink g_message_sink;
 
 // What the terminal echoes of a line read in its own line mode (a name
-// asked again by the file opening, the overwrite answer), put on the
-// video as the old console echoed it: the characters, and the line end
-// as a carriage return and a line feed.
+// asked again by the file opening, the overwrite answer), on the `bios`
+// video when it is in use.
 class EchoSink : public console::ByteSink {
  public:
   void write_bytes(const char* bytes, size_t count) override {
-    if (!bios()) return;
-    for (size_t i = 0; i < count; ++i) put_on_video(static_cast<unsigned char>(bytes[i]));
-    if (g.live) g.live->distrust_terminal();
+    if (g.bios) g.bios->put_echoed_bytes(bytes, count);
   }
 };
 
 EchoSink g_echo_sink;
 
-void bios_blanks(int count) { g.video->write_char_attr(' ', g.attribute, count); }
+void use_screen(TermKind kind, Video* video, LiveScreen* live, int columns,
+                Keyboard* keyboard) {
+  g.kind = kind;
+  g.layout = kind == TermKind::bios ? kBiosLayout : kAnsiLayout;
+  g.keyboard = keyboard;
+  g.bios = nullptr;
+  if (kind == TermKind::bios && video) {
+    g_bios.emplace(*video, live);
+    g.bios = &*g_bios;
+    g.screen = g.bios;
+  } else {
+    g_ansi.emplace(messages(), columns);
+    g.screen = &*g_ansi;
+  }
+}
 
 }  // namespace
 
@@ -113,15 +86,7 @@ const ScreenLayout& screen_layout() { return g.layout; }
 Keyboard* terminal_keyboard() { return g.keyboard; }
 
 void use_terminal(TermKind kind, Video* video, Keyboard* keyboard) {
-  g.kind = kind;
-  g.layout = kind == TermKind::bios ? kBiosLayout : kAnsiLayout;
-  g.video = video;
-  g.keyboard = keyboard;
-  g.live = nullptr;
-  g.attribute = kNormalAttribute;
-  g.saved_row = g.saved_column = 0;
-  g.narrow = false;
-  g.columns = 0;
+  use_screen(kind, video, nullptr, 0, keyboard);
 }
 
 console::ByteSink* screen_message_sink() { return &g_message_sink; }
@@ -145,9 +110,8 @@ void identify_terminal() {
   bool large = columns >= kBiosColumns && rows >= kBiosRows;
   if (large) {
     static LiveScreen live(platform::kStderr);
-    sync();
-    use_terminal(TermKind::bios, &live.screen(), &keyboard);
-    g.live = &live;
+    messages().flush();
+    use_screen(TermKind::bios, &live.screen(), &live, 0, &keyboard);
     platform::set_exit_restore_sequence("\x1b[0m");
     live.draw();
     messages().set_sink(&g_message_sink);
@@ -156,127 +120,35 @@ void identify_terminal() {
     // screen's back too.
     if (console::standard_output().is_console()) console::standard_output().set_sink(&g_message_sink);
   } else {
-    use_terminal(TermKind::ansi, nullptr, &keyboard);
-    g.narrow = columns > 0 && columns < kBiosColumns;
-    g.columns = columns;
+    use_screen(TermKind::ansi, nullptr, nullptr, columns, &keyboard);
     // Line wrapping is turned off while fixed rows are drawn; an end in
     // the middle of one must not leave the terminal without it.
-    platform::set_exit_restore_sequence(g.narrow ? "\x1b[0m\x1b[?7h" : "\x1b[0m");
+    platform::set_exit_restore_sequence(g_ansi->narrow() ? "\x1b[0m\x1b[?7h" : "\x1b[0m");
   }
 }
 
-void flush_screen() {
-  g_message_sink.drew = false;
-  sync();
-  if (!g.live) return;
-  // Message bytes drawn just now were not followed by any read.
-  if (g_message_sink.drew) g.live->trust_terminal();
-  g.live->draw();
-}
+void flush_screen() { screen().flush(); }
 
-void move_cursor(int column, int row) {
-  if (!bios()) {
-    messages().print("\x1b[%d;%df", row + 1, column + 1);
-    return;
-  }
-  sync();
-  if (column > kScreenColumns - 1) column = kScreenColumns - 1;
-  if (row > kScreenRows - 1) row = kScreenRows - 1;
-  g.video->set_cursor(row < 0 ? 0 : row, column < 0 ? 0 : column);
-  after();
-}
-
-void save_cursor() {
-  if (!bios()) {
-    messages().write_text("\x1b[s");
-    return;
-  }
-  sync();
-  g.video->read_cursor(&g.saved_row, &g.saved_column);
-}
-
-void restore_cursor() {
-  if (!bios()) {
-    messages().write_text("\x1b[u");
-    return;
-  }
-  sync();
-  g.video->set_cursor(g.saved_row, g.saved_column);
-  after();
-}
+void move_cursor(int column, int row) { screen().move_cursor(column, row); }
+void save_cursor() { screen().save_cursor(); }
+void restore_cursor() { screen().restore_cursor(); }
+void clear_to_eol() { screen().clear_to_eol(); }
+void cursor_left(int n) { screen().cursor_left(n); }
+void cursor_right(int n) { screen().cursor_right(n); }
+void highlight(bool on) { screen().highlight(on); }
+void cut_rows_at_edge(bool on) { screen().cut_rows_at_edge(on); }
+int row_width() { return screen().row_width(); }
+void screen_putc(int c) { screen().put_char(c); }
 
 void clear_screen() {
   move_cursor(0, 0);
-  if (!bios()) {
-    messages().write_text("\x1b[J");
-    return;
-  }
-  bios_blanks(kScreenCells);
-  after();
+  screen().clear_to_end_of_screen();
 }
 
 void clear_work_area() {
   move_cursor(0, g.layout.status_row + 1);
-  if (!bios()) {
-    messages().write_text("\x1b[J");
-    return;
-  }
-  int row, column;
-  g.video->read_cursor(&row, &column);
-  bios_blanks((kScreenRows - 1 - row) * kScreenColumns + (kScreenColumns - column));
-  after();
+  screen().clear_to_end_of_screen();
 }
-
-void clear_to_eol() {
-  if (!bios()) {
-    messages().write_text("\x1b[K");
-    return;
-  }
-  sync();
-  int row, column;
-  g.video->read_cursor(&row, &column);
-  bios_blanks(kScreenColumns - column);
-  after();
-}
-
-// Moves the cursor `n` columns along its row, right when `step` is 1 and
-// left when it is -1, kept on the screen.
-static void move_along_row(int n, int step, char ansi_final) {
-  if (!bios()) {
-    if (n == 1)
-      messages().print("\x1b[%c", ansi_final);
-    else
-      messages().print("\x1b[%d%c", n, ansi_final);
-    return;
-  }
-  sync();
-  int row, column;
-  g.video->read_cursor(&row, &column);
-  column += step * n;
-  if (column < 0) column = 0;
-  if (column > kScreenColumns - 1) column = kScreenColumns - 1;
-  g.video->set_cursor(row, column);
-  after();
-}
-
-void cursor_left(int n) { move_along_row(n, -1, 'D'); }
-
-void cursor_right(int n) { move_along_row(n, 1, 'C'); }
-
-void highlight(bool on) {
-  if (!bios()) {
-    messages().write_text(on ? "\x1b[1m\x1b[7m" : "\x1b[0m");
-    return;
-  }
-  sync();
-  g.attribute = on ? kReverseAttribute : kNormalAttribute;
-}
-
-void cut_rows_at_edge(bool on) {
-  if (g.kind == TermKind::ansi && g.narrow) messages().write_text(on ? "\x1b[?7l" : "\x1b[?7h");
-}
-
-int row_width() { return g.kind == TermKind::ansi && g.narrow ? g.columns : kBiosColumns; }
 
 void clear_context_area() {
   for (int row = 0; row < g.layout.status_row; ++row) {
@@ -287,20 +159,7 @@ void clear_context_area() {
 }
 
 void attr_putc(int c) {
-  if (!g.video) return;
-  unsigned char byte = static_cast<unsigned char>(c);
-  if (byte >= 0x20) g.video->write_char_attr(byte, g.attribute, 1);
-  g.video->teletype(byte);
-}
-
-void screen_putc(int c) {
-  if (!bios()) {
-    messages().put_text(c);
-    return;
-  }
-  sync();
-  put_on_video(c);
-  after();
+  if (g.bios) g.bios->attr_putc(c);
 }
 
 void screen_puts(const char* text) {

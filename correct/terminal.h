@@ -1,16 +1,18 @@
-// The screen of the correction programs (VORBEX and QUIMAL).
+// The terminal of the correction programs (VORBEX and QUIMAL): its kind,
+// the layout of the screen that goes with the kind, the keyboard, and the
+// screen operations of the run.
 //
-// The screen is driven in one of two ways, chosen once by
-// identify_terminal():
-//  - `ansi`: every operation writes escape sequences to the message
-//    stream and the terminal interprets them;
-//  - `bios`: every operation calls the video services of a Video device
+// The screen is one of the two implementations of Screen (screen.h),
+// chosen once by identify_terminal():
+//  - `ansi` (AnsiScreen): escape sequences written to the message stream;
+//  - `bios` (BiosScreen): the video services of a Video device
 //    (virtual_screen.h).  On a real terminal that device is an 80 x 25
 //    grid in memory, and everything that reaches the screen goes through
 //    it, messages written with console::message_stream() (and the
-//    standard output, when it is the terminal) included; the
-//    grid is drawn on the terminal by difference (screen_painter.h).
-// The kind also fixes the layout of the screen (ScreenLayout).
+//    standard output, when it is the terminal) included; the grid is
+//    drawn on the terminal by difference (screen_painter.h).
+// The operations below are those of the screen in use; the areas (the
+// work area, the context area) are the layout's.
 //
 // Screen coordinates are columns 0-79 and rows 0-24, counted from 0.
 // The status line is in status_line.h, keys and answers in
