@@ -57,7 +57,9 @@ target_compile_definitions(windows_tests PRIVATE ${test_definitions})
 add_test(NAME windows_unit
   COMMAND windows_tests --gtest_filter=-Lists.AWriteErrorWarnsAndKeepsWhatWasNotWritten)
 
-# Every golden case, with each program run under wine.
+# Every golden case, and those of tests/windows (CON, NUL, CR LF), with
+# each program run under wine.
 add_test(NAME windows_golden
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/golden.py --bin ${CMAKE_BINARY_DIR}/bin
-          --wrap "${CMAKE_CROSSCOMPILING_EMULATOR}" ${CMAKE_SOURCE_DIR}/tests)
+          --wrap "${CMAKE_CROSSCOMPILING_EMULATOR}"
+          ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/windows)
