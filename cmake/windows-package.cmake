@@ -5,6 +5,9 @@
 #                        to drive one from a file of answers
 #   manual\NAME.txt      each program's manual page as plain text
 #   examples\            the example files, with their README.txt
+#   licenses\            the licences of the code linked into the programs
+#                        beside their own: utf8proc, and mingw-w64's runtime
+#                        and thread library
 # The texts meant for reading get CR LF line ends; the examples are input
 # for the programs and stay byte for byte as they are.
 set(SUITE_PROGRAMS vorbex quimal dresko hyphen delchk)
@@ -45,6 +48,18 @@ add_custom_command(OUTPUT ${windows_text_dir}/examples/README.txt
   COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/cmake/examples-readme-windows.txt
           -DOUT=${windows_text_dir}/examples/README.txt -P ${crlf_script}
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/examples-readme-windows.txt ${crlf_script})
+set(licence_texts
+    utf8proc ${SUITE_UTF8PROC_SOURCE}/LICENSE.md
+    mingw-w64 /usr/share/doc/mingw-w64-common/copyright)
+while(licence_texts)
+  list(POP_FRONT licence_texts licence_name licence_source)
+  set(licence ${windows_text_dir}/licenses/${licence_name}.txt)
+  add_custom_command(OUTPUT ${licence}
+    COMMAND ${CMAKE_COMMAND} -DIN=${licence_source} -DOUT=${licence} -P ${crlf_script}
+    DEPENDS ${licence_source} ${crlf_script})
+  list(APPEND windows_texts ${licence})
+  install(FILES ${licence} DESTINATION licenses)
+endwhile()
 add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
 install(FILES ${windows_text_dir}/README-windows.txt DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples)

@@ -2,8 +2,9 @@
 """Makes the Windows zip of a cross build (cpack -G ZIP) and checks it as a
 Windows user gets it: one folder holding the five programs, each a single
 .exe that needs no DLL beyond the system's own; README-windows.txt and a
-plain-text manual page for every program, with CR LF line ends; every file
-of examples/ byte for byte, with the examples' README.txt.  Then runs the
+plain-text manual page for every program and the licences of the code
+linked into them, with CR LF line ends; every file of examples/ byte for
+byte, with the examples' README.txt.  Then runs the
 examples' answer files with the programs from the unpacked zip (under
 wine), as examples/README.txt tells, and checks that each run ends with
 exit code 0 and writes the files its PROGRAM.shows names.
@@ -22,6 +23,8 @@ PROGRAMS = ["delchk", "dresko", "hyphen", "quimal", "vorbex"]
 # The DLLs that every Windows has.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "shell32.dll",
                "ole32.dll", "oleaut32.dll", "gdi32.dll", "ws2_32.dll", "ntdll.dll"}
+# The code linked into the programs whose licence goes with them.
+LICENCES = ["mingw-w64", "utf8proc"]
 # The examples that run without a terminal from their answer file.
 ANSWERED = ["delchk", "dresko", "hyphen"]
 
@@ -63,6 +66,7 @@ def check_listing(names, top, source):
     want = {top + p + ".exe" for p in PROGRAMS}
     want |= {top + "README-windows.txt", top + "examples/README.txt"}
     want |= {top + "manual/%s.txt" % p for p in PROGRAMS}
+    want |= {top + "licenses/%s.txt" % p for p in LICENCES}
     examples = os.path.join(source, "examples")
     for folder, _, files in os.walk(examples):
         for name in files:
@@ -125,6 +129,11 @@ def main():
         if b"< delchk.answers" not in readme:
             failures.append("README-windows.txt does not show a run from an answer file")
         check_text(os.path.join(folder, "examples", "README.txt"), "examples/README.txt")
+        for licence in LICENCES:
+            text = check_text(os.path.join(folder, "licenses", licence + ".txt"),
+                              "the licence of " + licence)
+            if b"Permission is hereby granted" not in text:
+                failures.append("the licence of %s lacks its terms" % licence)
         for program in ANSWERED:
             try:
                 run_example(program, folder, os.path.join(folder, "examples"), args.wine.split())
