@@ -6,12 +6,13 @@
 // Kept outside the pool, so that the pool's figures are those of the trie
 // alone.  It belongs to one pool: the pool's generation is noted with each
 // entry made, and an index whose generation is not the pool's is emptied
-// before use (a new pool reuses the old addresses).
+// before use (a new pool reuses the old addresses).  When the machine has
+// no memory for it, the run ends as the pool ends it.
 #ifndef SUITE_COMMON_TEXT_CHILD_INDEX_H_
 #define SUITE_COMMON_TEXT_CHILD_INDEX_H_
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "common/text/pool.h"
 
@@ -34,8 +35,11 @@ class ChildIndex {
   void follow_pool();
   void rehash(size_t capacity);
 
-  std::vector<uint64_t> keys_;  // 0: an empty slot (no node is at address 0)
-  std::vector<PoolAddress> children_;
+  // capacity_ slots (a power of 2, or 0); a key of 0 is an empty slot
+  // (no node is at address 0).
+  std::unique_ptr<uint64_t[]> keys_;
+  std::unique_ptr<PoolAddress[]> children_;
+  size_t capacity_ = 0;
   size_t count_ = 0;
   unsigned generation_ = 0;
 };

@@ -64,6 +64,15 @@ bool is_free(unsigned address) { return pool_memory[address - kPoolBase] == kFre
   console::fatal_end("\nALLOC-F-NO SPACE LEFT at: %s", g_label);
 }
 
+// Any allocation the machine refuses, in the pool or outside it (the
+// tables built from what the pool holds), is the exhaustion of memory.
+// Put back first, so that an allocation made on the way to the end
+// cannot come back here.
+void memory_refused() {
+  std::set_new_handler(nullptr);
+  no_space();
+}
+
 void drop_grown_pool() {
   for (unsigned i = 0; i < g_chunk_count; ++i) delete[] pool_chunks[i];
   delete[] pool_chunks;
@@ -212,6 +221,7 @@ PoolAddress first_block_alloc(unsigned n, int aligned) {
 
 void setup_alloc(unsigned amount_wanted, unsigned reserve_kb) {
   drop_grown_pool();
+  std::set_new_handler(memory_refused);
   ++g_generation;
   g_cap = kPoolCap;
   std::free(pool_memory);
@@ -297,6 +307,8 @@ PoolFigures pool_figures() {
   }
   return figures;
 }
+
+void pool_exhausted() { no_space(); }
 
 void pool_report() {
   PoolFigures figures = pool_figures();

@@ -47,6 +47,8 @@ constexpr uint64_t kPoolCap = uint64_t{1} << 30;
 // Creates the pool (again, when called a second time, which also drops a
 // grown pool): as much of amount_wanted as the heap gives, less
 // reserve_kb kilobytes.  Prints "\n\tSETUP-ALLOC-%u bytes for records".
+// From then on any allocation the machine refuses ends the run as the
+// exhausted pool does.
 void setup_alloc(unsigned amount_wanted, unsigned reserve_kb);
 
 // n zeroed bytes; aligned 1 for a record (even address), 0 for a text.
@@ -58,6 +60,11 @@ PoolAddress pool_alloc(unsigned n, int aligned);
 // is ignored; a range past the end is cut at the end.  Once the pool has
 // grown, pieces of the first block stay as they are.
 void pool_free(PoolAddress address, unsigned n);
+
+// Ends the run as the pool ends it when the memory is exhausted: its
+// report, then "\nALLOC-F-NO SPACE LEFT at: %s" with the label through the
+// program's fatal end.  For what the pool's users keep outside it.
+[[noreturn]] void pool_exhausted();
 
 // Prints "\n\t%u bytes left, largest space is %u bytes." with
 // pool_figures().

@@ -144,4 +144,38 @@ TEST_F(HyphenProgram, AChangeTableOfFiftyThousandPairs) {
   EXPECT_EQ(folder_.read("text.chg"), expected);
 }
 
+// HYPHEN run with at most `kilobytes` of address space (the machine's
+// memory as good as exhausted).
+testing_support::ProgramRun run_in_little_memory(const std::string& folder, int kilobytes,
+                                                 const std::string& answers) {
+  return testing_support::run_without_terminal(
+      "/bin/sh", {"-c", "ulimit -v " + std::to_string(kilobytes) + " && exec '" + kHyphen + "'"}, folder,
+      answers);
+}
+
+// Real exhaustion: when the machine refuses the memory (here a limit on
+// the address space), the run ends with the pool's report and the
+// no-space message naming the table, exit code 1.
+TEST_F(HyphenProgram, AMachineOutOfMemoryEndsTheLoadNamingTheTable) {
+  const int kilobytes = 10000;
+  folder_.write("small", "\"ab\" \"cd\"\n");
+  folder_.write("text", "ab\n");
+  // A program that cannot start in so little memory (as under a
+  // sanitizer, which takes its space first) tells nothing here.
+  if (run_in_little_memory(folder_.path(), kilobytes, "\n\n3\nsmall\n\ntext\nsmall.chg\n\n\n")
+          .exit_code != 0)
+    GTEST_SKIP() << "the program does not start in " << kilobytes << " KB";
+  {
+    std::ofstream table(folder_.path("table"), std::ios::binary);
+    for (int i = 0; i < 300000; ++i) table << "\"q" << letters_for(i * 7) << "\" \"z\"\n";
+  }
+  testing_support::ProgramRun run =
+      run_in_little_memory(folder_.path(), kilobytes, "\n\n3\ntable\n\ntext\n\n\n\n");
+  EXPECT_EQ(run.exit_code, 1) << run.messages.substr(0, 2000);
+  EXPECT_NE(run.messages.find("ALLOC-W-POOL GROWN at: change table file table"), std::string::npos);
+  const std::string end = " bytes.\r\nALLOC-F-NO SPACE LEFT at: change table file table";
+  EXPECT_NE(run.messages.find(end), std::string::npos) << run.messages.substr(0, 3000);
+  EXPECT_EQ(run.messages.find("changes loaded"), std::string::npos);
+}
+
 }  // namespace
