@@ -8,7 +8,9 @@
 //   end_program (code)      every end below, last of all; DELCHK, DRESKO  code
 //                           and HYPHEN after their final pause; ufopen
 //                           with no console to ask a new name at (1); a
-//                           pair line lacking a quote (1); a Ctrl-C
+//                           pair line lacking a quote (1); DELCHK,
+//                           DRESKO and HYPHEN when an input text could
+//                           not be read to its end (2); a Ctrl-C
 //                           whose break end returns (1); --help and
 //                           --version (0, or 1 when not written)
 //   end_run (fatal)         VORBEX and QUIMAL at the end of the run, and  0, 1
