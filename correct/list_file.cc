@@ -67,18 +67,29 @@ ListFileScan scan_named_file(const char* name, bool end_lines) {
   return scan;
 }
 
-// A name beside name for the rewritten table, "name.new" or "name.new1"
-// to "name.new9", that no file has yet; false when there is none.
-bool free_scratch_name(const char* name, char* scratch) {
-  for (int i = 0; i <= 9; ++i) {
-    int n = i == 0 ? snprintf(scratch, console::kNameSize, "%s.new", name)
-                   : snprintf(scratch, console::kNameSize, "%s.new%d", name, i);
-    if (n >= console::kNameSize) return false;
-    Stream* probe = console::open_stream(scratch, platform::OpenMode::kRead);
-    if (!probe) return true;
-    console::close_stream(probe);
+// How long an update waits for another run's update of the same list.
+constexpr int kLockWaitMs = 10000;
+
+// Opens the list file called name for reading and holds its lock.  The
+// lock is taken on the file that the name shows once it is held: a run
+// that replaced the file meanwhile has left the old one behind.  Gives
+// nullptr with *busy when another run held it too long, nullptr alone
+// when there is no such file.
+Stream* open_locked(const char* name, bool* busy) {
+  *busy = false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Stream* file = console::open_stream(name, platform::OpenMode::kRead);
+    if (!file) return nullptr;
+    if (!platform::lock_handle(file->handle(), kLockWaitMs)) {
+      console::close_stream(file);
+      *busy = true;
+      return nullptr;
+    }
+    if (platform::handle_is_file(file->handle(), name)) return file;
+    console::close_stream(file);
   }
-  return false;
+  *busy = true;
+  return nullptr;
 }
 
 }  // namespace
@@ -107,7 +118,7 @@ bool copy_old_text(Stream& old, Stream& target, bool end_lines) {
   // Lines written after the copy must stay lines of their own.
   if (!line_start) target.put_text('\n');
   target.flush();
-  return !target.has_error();
+  return !target.has_error() && !old.has_error();
 }
 
 // Copies what is left of the old file byte for byte: the line that ends
@@ -124,36 +135,54 @@ bool copy_rest(Stream& old, Stream& target) {
   }
   if (!hidden && last != '\n') target.put_text('\n');
   target.flush();
-  return !target.has_error();
+  return !target.has_error() && !old.has_error();
 }
 
-void append_to_list(char* name, bool end_lines, const ListWriter& write) {
-  Stream* old_file = platform::classify_name(name) == platform::NameKind::kFile
-                         ? console::open_stream(name, platform::OpenMode::kRead)
+ListUpdate append_to_list(char* name, bool end_lines, const ListWriter& write) {
+  bool busy = false;
+  // Only an ordinary file is read through and locked: a device may read
+  // without end.
+  Stream* old_file = platform::classify_name(name) == platform::NameKind::kFile &&
+                             platform::file_kind(name) == platform::FileKind::kOrdinary
+                         ? open_locked(name, &busy)
                          : nullptr;
+  if (busy) return ListUpdate::kBusy;
   ListFileScan scan;
   if (old_file) scan = scan_list_file(*old_file, end_lines);
-  // The file read once is read again from its start for the copy.
-  char scratch[console::kNameSize];
-  Stream* target = nullptr;
-  if (scan.text_ends_early && free_scratch_name(name, scratch) && old_file->seek(0))
-    target = console::open_stream(scratch, platform::OpenMode::kWrite);
-  if (!target) {
+  if (old_file && old_file->has_error()) {
     console::close_stream(old_file);
+    return ListUpdate::kUnreadable;
+  }
+  // The file read once is read again from its start for the copy, into
+  // a new file that replaces it.
+  if (scan.text_ends_early) {
+    Stream* target =
+        old_file->seek(0) ? console::open_stream(name, platform::OpenMode::kWrite) : nullptr;
+    const bool made = target != nullptr;
+    if (made) write(old_file, target, name);
+    // The lock goes with the old file, once the update is in place.
+    console::close_stream(old_file);
+    return made ? ListUpdate::kWritten : ListUpdate::kNotMade;
+  }
+  // Appended to beside the locked reading of it.
+  Stream* appended = console::open_stream(name, platform::OpenMode::kAppend);
+  if (!appended) {
+    // It will not open: the file dialogue asks for it again (it would
+    // take the reading for a clash).
+    console::close_stream(old_file);
+    old_file = nullptr;
     char asked[console::kNameSize];
     snprintf(asked, sizeof asked, "%s", name);
-    Stream* appended = console::ufopen(name, "a");
-    // A file that would not open and was named anew at the retry is
-    // another file: its own last line counts.
+    appended = console::ufopen(name, "a");
+    // A file named anew at the retry is another file: its own last line
+    // counts.
     if (strcmp(asked, name) != 0) scan = scan_named_file(name, end_lines);
-    appended->set_line_end(scan.line_end);
-    if (!scan.ends_at_line_start) appended->put_text('\n');
-    write(nullptr, appended, name);
-    return;
   }
-  // An error leaves the old file as it was and what was written in the
-  // scratch file beside it.
-  if (write(old_file, target, name)) platform::rename_file(scratch, name);
+  appended->set_line_end(scan.line_end);
+  if (!scan.ends_at_line_start) appended->put_text('\n');
+  write(nullptr, appended, name);
+  console::close_stream(old_file);
+  return ListUpdate::kWritten;
 }
 
 }  // namespace correct

@@ -32,6 +32,22 @@ void warn_write_error(const char* warning) {
   screen_puts(warning);
 }
 
+// Why a list was not saved, where no write error is to blame; its new
+// entries stay and are offered again.
+void warn_not_saved(const char* name, const char* reason) {
+  screen_print("\n%s-W-%s %s; its new entries are kept", kWarningFacility, name, reason);
+}
+
+// An update target that is not to be taken for a saved list: a new file
+// goes, a file appended to is cut back to its old length.
+void leave_as_it_was(Stream* target) {
+  if (target == &console::message_stream() || target == &console::standard_output())
+    target->flush();
+  else
+    target->abandon();
+}
+
+
 void free_text(PoolAddress text) {
   if (text) text::pool_free(text, static_cast<unsigned>(strlen(text::pool_text(text)) + 1));
 }
@@ -66,6 +82,13 @@ void format_entry_line(const ListFormat& format, const char* line_format, text::
 void free_entry_node(const ListFormat& format, text::PoolAddress node) {
   for (unsigned k = 0; k < format.texts; ++k) free_text(entry_text(node, k));
   text::pool_free_record(node, format.texts + 1);
+}
+
+void free_entries(WordList& list) {
+  while (PoolAddress node = list.new_entries) {
+    list.new_entries = entry_next(*list.format, node);
+    free_entry_node(*list.format, node);
+  }
 }
 
 bool exceptions_have_news() {
@@ -149,6 +172,8 @@ void load_exceptions(int i) {
     text::trie_insert(word, entry, g_lists.trie_root, g_lists.trie_levels);
     ++count;
   }
+  // A list read in part is never taken for the whole.
+  console::check_input(in, slot.name);
   console::message_stream().print("\nLoaded %d exceptions from file %d", static_cast<int>(count),
                                   i + 1);
   text::pool_report();
@@ -162,31 +187,42 @@ bool write_list(WordList& list, Stream* old_file, Stream* target, const char* ta
   // New entries go where the old file's text ends, so that they are read.
   bool ok = !old_file || copy_old_text(*old_file, *target, format.ends_at_percent_line);
   char line[kEntryLineSize];
-  while (ok && list.new_entries) {
-    PoolAddress node = list.new_entries;
+  for (PoolAddress node = list.new_entries; ok && node; node = entry_next(format, node)) {
     format_entry_line(format, format.appended_line, node, line);
-    if (!put_line(*target, line)) {
-      ok = false;
-      break;
-    }
-    list.new_entries = entry_next(format, node);
-    free_entry_node(format, node);
+    ok = put_line(*target, line);
   }
-  if (old_file) {
-    if (ok) ok = copy_rest(*old_file, *target);
-    console::close_stream(old_file);
+  if (old_file && ok) ok = copy_rest(*old_file, *target);
+  // The entries leave the list only once the file that holds them is in
+  // place; until then a failure keeps them, to be offered again.
+  if (!ok) {
+    leave_as_it_was(target);
+    if (old_file && old_file->has_error())
+      warn_not_saved(target_name, "left as it was: the old list could not be read to its end");
+    else
+      warn_write_error(format.write_error);
+    return false;
   }
-  if (!ok) warn_write_error(format.write_error);
-  console::close_stream(target);
-  if (ok) set_current_name(list.name, target_name);
-  return ok;
+  if (!console::close_stream(target)) {
+    warn_write_error(format.write_error);
+    return false;
+  }
+  free_entries(list);
+  set_current_name(list.name, target_name);
+  return true;
 }
 
 void append_list(WordList& list) {
-  append_to_list(list.name, list.format->ends_at_percent_line,
-                 [&list](Stream* old_file, Stream* target, const char* target_name) {
-                   return write_list(list, old_file, target, target_name);
-                 });
+  ListUpdate update =
+      append_to_list(list.name, list.format->ends_at_percent_line,
+                     [&list](Stream* old_file, Stream* target, const char* target_name) {
+                       return write_list(list, old_file, target, target_name);
+                     });
+  if (update == ListUpdate::kBusy)
+    warn_not_saved(list.name, "is being updated by another run");
+  else if (update == ListUpdate::kUnreadable)
+    warn_not_saved(list.name, "could not be read to its end");
+  else if (update == ListUpdate::kNotMade)
+    warn_not_saved(list.name, "could not be written again beside itself");
 }
 
 void save_new_entries(WordList& list) {
@@ -202,8 +238,8 @@ void save_new_entries(WordList& list) {
     format_entry_line(format, format.saved_line, node, line);
     ok = put_line(*target, line);
   }
-  if (!ok) warn_write_error(format.write_error);
-  console::close_stream(target);
+  if (!ok) leave_as_it_was(target);
+  if (!ok || !console::close_stream(target)) warn_write_error(format.write_error);
 }
 
 namespace {
@@ -231,6 +267,7 @@ void merge_list(WordList& list) {
   Stream* old_file = console::ufopen(list.name, "r");
   Stream* target = console::ufopen(target_name, "w");
   write_list(list, old_file, target, target_name);
+  console::close_stream(old_file);
 }
 
 namespace {

@@ -1,6 +1,15 @@
 #include "correct/lists.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <string>
@@ -325,6 +334,84 @@ TEST_F(Lists, AWriteErrorWarnsAndKeepsWhatWasNotWritten) {
   EXPECT_NE(lists.exception_files[0].new_entries, 0);
   EXPECT_EQ(std::string(lists.correction_file.name), folder_.path("auto.cor"));
   EXPECT_EQ(std::string(lists.exception_files[0].name), folder_.path("one.exc"));
+}
+
+// Another run's update of the same list: this one waits for its lock and
+// then works on the file as the other left it, so neither loses entries.
+// Once the other run appended a line; once it replaced the file (a
+// rewrite), which this run must not miss by holding the old one.
+TEST_F(Lists, AnUpdateWaitsForAnotherRunsAndKeepsWhatItSaved) {
+  struct Case {
+    const char* old_bytes;
+    bool replaces;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\"x\" \"y\"\n", false, "\"x\" \"y\"\n\"o\" \"other\"\n\"teh\" \"the\"\n"},
+      {"\"x\" \"y\"\n%\n", true, "\"x\" \"y\"\n\"o\" \"other\"\n\"teh\" \"the\"\n%\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old_bytes);
+    WordLists& lists = word_lists();
+    const std::string path = folder_.write("auto.cor", c.old_bytes);
+    name_slot(lists.correction_file.name, path);
+    add_correction("teh", "the");
+    int held = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::thread other([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (c.replaces) {
+        folder_.write("other.tmp", "\"x\" \"y\"\n\"o\" \"other\"\n%\n");
+        rename(folder_.path("other.tmp").c_str(), path.c_str());
+      } else {
+        std::ofstream(path, std::ios::app) << "\"o\" \"other\"\n";
+      }
+      close(held);  // the lock goes with it
+    });
+    {
+      DialogueCapture capture("y\n");
+      update_lists();
+    }
+    other.join();
+    EXPECT_EQ(folder_.read("auto.cor"), c.expected);
+    EXPECT_EQ(lists.correction_file.new_entries, 0u);
+  }
+}
+
+// A disk that fills in the middle of an append: the list is cut back to
+// what it held, so it never ends in a cut line, and every new entry stays
+// to be offered again.
+TEST_F(Lists, AFailedAppendIsCutBackAndItsEntriesKept) {
+  WordLists& lists = word_lists();
+  const std::string old_bytes = "\"x\" \"y\"\n";
+  name_slot(lists.correction_file.name, folder_.write("auto.cor", old_bytes));
+  add_correction("aaaa", "bbbb");
+  add_correction("cccc", "dddd");
+  add_correction("eeee", "ffff");
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = {static_cast<rlim_t>(old_bytes.size() + 20), saved.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::string screen;
+  {
+    DialogueCapture capture("y\n");
+    update_lists();
+    screen = capture.message_text();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_handler);
+  EXPECT_NE(screen.find("Write error on new auto-correction file"), std::string::npos) << screen;
+  EXPECT_EQ(folder_.read("auto.cor"), old_bytes);
+  ASSERT_TRUE(lists_have_new_entries());
+  // Offered again, they are all written.
+  {
+    DialogueCapture capture("y\n");
+    update_lists();
+  }
+  EXPECT_EQ(folder_.read("auto.cor"),
+            old_bytes + "\"eeee\" \"ffff\"\n\"cccc\" \"dddd\"\n\"aaaa\" \"bbbb\"\n");
+  EXPECT_FALSE(lists_have_new_entries());
 }
 
 TEST_F(Lists, SaveOnlyNewWritesTheWholeListAndKeepsIt) {

@@ -125,6 +125,8 @@ void setup_corrections() {
   Stream* in = console::ufopen(name, "r");
   text::PoolLabel label("auto-correction file", name);
   int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels);
+  // A list read in part is never taken for the whole.
+  console::check_input(in, name);
   messages().print("\nLoaded %d corrections", static_cast<int>(count));
   console::close_stream(in);
 

@@ -221,6 +221,12 @@ bool truncate_handle(int handle, long length) {
   return ftruncate(handle, static_cast<off_t>(length)) == 0;
 }
 
+long handle_size(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long>(st.st_size);
+}
+
 bool lock_handle(int handle, int timeout_ms) {
   long long give_up = monotonic_ms() + timeout_ms;
   for (;;) {

@@ -54,6 +54,8 @@ bool close_handle(int handle);
 bool sync_handle(int handle);
 // Cuts the handle's file back to length bytes.
 bool truncate_handle(int handle, long length);
+// The size in bytes of the handle's file; -1 when it has none (a device).
+long handle_size(int handle);
 // Holds an advisory lock on the handle's file until it is closed, waiting
 // at most timeout_ms for a run that holds it.  False when it is not got.
 bool lock_handle(int handle, int timeout_ms);

@@ -84,6 +84,10 @@ bool Stream::finish() {
     }
     owns_handle_ = false;  // the handle is closed or gone with the new file
   } else if (owns_handle_) {
+    if (ok) ok = platform::sync_handle(handle_);
+    // An append that did not go through leaves only whole lines: the file
+    // is cut back to what it held.
+    if (!ok && append_start_ >= 0) platform::truncate_handle(handle_, append_start_);
     ok = platform::close_handle(handle_) && ok;
     owns_handle_ = false;
   }
@@ -99,8 +103,12 @@ void Stream::abandon() {
     owns_handle_ = false;
   }
   length_ = 0;  // nothing more is written
+  if (open_ && owns_handle_ && append_start_ >= 0)
+    platform::truncate_handle(handle_, append_start_);
   detach();
 }
+
+void Stream::note_append_start() { append_start_ = platform::handle_size(handle_); }
 
 void Stream::attach_memory_input(const std::string& bytes) {
   detach();
@@ -140,6 +148,7 @@ void Stream::detach() {
     owns_handle_ = false;
   }
   if (open_ && owns_handle_) platform::close_handle(handle_);
+  append_start_ = -1;
   delete[] buffer_;
   buffer_ = nullptr;
   open_ = writing_ = owns_handle_ = console_ = false;
@@ -482,6 +491,7 @@ Stream* open_stream(const char* name, platform::OpenMode mode) {
   slot->attach_handle(handle, mode != platform::OpenMode::kRead, true);
   slot->set_name(name);
   slot->set_line_end(LineEnd::lf);
+  if (mode == platform::OpenMode::kAppend) slot->note_append_start();
   return slot;
 }
 

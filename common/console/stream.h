@@ -167,13 +167,16 @@ class Stream {
   bool replaces_old_file() const { return new_file_ && new_file_->replaces; }
   // The name of the file that the new file is to replace.
   const char* new_file_name() const { return new_file_ ? new_file_->final_name : ""; }
-  // Ends a stream that was written: everything is written out and, for a
-  // new file, pushed onto the disk and put in place under its name.
+  // Ends a stream that was written: everything is written out, pushed
+  // onto the disk and, for a new file, put in place under its name.
   // False (with the write-error indicator set) when any of it failed; a
-  // new file is then removed and the name keeps what it had.  The stream
-  // is closed either way.
+  // new file is then removed and the name keeps what it had, and a file
+  // appended to is cut back to its old length.  The stream is closed
+  // either way.
   bool finish();
-  // Closes the stream; a new file is removed unfinished.
+  // Closes the stream and leaves its file as it was: a new file is
+  // removed unfinished, and an ordinary file opened for appending is cut
+  // back to its length at the opening.
   void abandon();
   // Flushes a stream with a flush interval when the interval has passed.
   void flush_if_due();
@@ -187,6 +190,9 @@ class Stream {
   void attach_handle(int handle, bool writing, bool owns_handle);
   // Takes over a new file made by platform::create_new_file.
   void attach_new_file(const platform::NewFile& file);
+  // For a stream opened for appending: remembers the file's length, to
+  // which abandon() and a failed finish() cut it back.
+  void note_append_start();
   void attach_memory_input(const std::string& bytes);
   void attach_memory_output(std::string* output);
   // Message stream only: flush when this many milliseconds have passed
@@ -261,6 +267,7 @@ class Stream {
   long nuls_dropped_ = 0;
   LineEnd line_end_ = LineEnd::lf;
 
+  long append_start_ = -1;  // an ordinary file opened for appending: its length then
   ByteSink* sink_ = nullptr;
   std::string name_;
   int flush_interval_ms_ = -1;  // -1: only on request or when full
