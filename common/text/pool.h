@@ -13,7 +13,7 @@
 //    block's texts stay where they are, and every later piece comes from
 //    chunks of kGrownChunk bytes at addresses from kGrownBase up, records
 //    with 32-bit links.  The pool then only ends the run when the machine
-//    refuses a chunk or the bytes in use would pass kPoolCap.
+//    refuses memory or the bytes in use would pass kPoolCap.
 // Addresses never change, so an address held anywhere stays good across
 // the growth, and no piece ever moves.
 //
@@ -83,8 +83,8 @@ unsigned pool_size();
 // Raised by every setup_alloc: what is noted about pool addresses outside
 // the pool is good only for one generation.
 unsigned pool_generation();
-// Whether the pool has grown, and how many bytes are in use in all (the
-// whole first block counts once it has grown).
+// How many bytes are in use in all (the whole first block counts once the
+// pool has grown).
 uint64_t pool_in_use();
 
 // While a label is alive, what comes into the pool is a load of `what`
@@ -99,7 +99,7 @@ class PoolLabel {
   PoolLabel& operator=(const PoolLabel&) = delete;
 
  private:
-  char text_[128];  // room for a file name (79 characters) and its kind
+  char text_[128];  // room for a kind and a file name (79) or a word (99)
   const char* outer_;
 };
 

@@ -22,7 +22,8 @@ constexpr unsigned kTrieNodeLinks = 4;
 constexpr unsigned kTrieEntryLinks = 3;
 constexpr int kDefaultTrieLevels = 99;
 
-// Fields of a TrieNode.
+// Fields of a TrieNode.  A node gets its children only from trie_insert:
+// the trie keeps an index of its branches beside them (trie.cc).
 inline PoolAddress node_branch_chars(PoolAddress node) { return pool_link(node, 0); }
 inline PoolAddress node_first_child(PoolAddress node) { return pool_link(node, 1); }
 inline PoolAddress node_entries(PoolAddress node) { return pool_link(node, 2); }
