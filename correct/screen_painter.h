@@ -1,9 +1,9 @@
 // Draws a VirtualScreen on a real terminal with escape sequences, by
 // difference: only the cells that changed since the last drawing are
-// written.  A cell takes one column; its byte is shown as the old
-// machine's character set showed it (code page 437, sent as UTF-8), so
-// control and eight-bit bytes never reach the terminal as such.  Cells
-// of a reverse attribute are drawn in reverse video.
+// written.  A cell's character is written as the UTF-8 it holds (a wide
+// one fills its own and the next column); control bytes never reach the
+// terminal as such, since the grid holds them as their old glyphs.
+// Cells of a reverse attribute are drawn in reverse video.
 #ifndef SUITE_CORRECT_SCREEN_PAINTER_H_
 #define SUITE_CORRECT_SCREEN_PAINTER_H_
 
@@ -25,9 +25,6 @@ class ScreenPainter {
   // The terminal's contents are no longer known (something else wrote
   // on it): the next drawing starts afresh.
   void invalidate() { known_ = false; }
-
-  // The UTF-8 form of a cell's byte.
-  static void append_glyph(std::string* out, unsigned char c);
 
  private:
   void draw_row(const VirtualScreen& screen, int row, std::string* out);

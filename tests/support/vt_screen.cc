@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/text/unicode.h"
+
 namespace testing_support {
 
 VtScreen::VtScreen(int columns, int rows)
@@ -61,20 +63,49 @@ void VtScreen::feed(std::string_view bytes) {
   }
 }
 
+// Blanks the other half of a wide character that a write at column
+// breaks.
+void VtScreen::break_wide(int column) {
+  std::vector<Cell>& line = grid()[row_];
+  if (line[column].glyph.empty() && column > 0) line[column - 1] = Cell{};
+  if (column + 1 < columns_ && line[column + 1].glyph.empty()) line[column + 1] = Cell{};
+}
+
 void VtScreen::put_glyph(const std::string& glyph) {
-  if (column_ >= columns_) {  // the pending wrap happens now
+  namespace unicode = text::unicode;
+  char32_t code = unicode::decode(glyph).code;
+  if (unicode::is_combining(code)) {
+    // A mark goes on the character before the cursor.
+    int column = column_ >= columns_ ? columns_ - 1 : column_ - 1;
+    if (column >= 0) {
+      if (grid()[row_][column].glyph.empty() && column > 0) --column;
+      grid()[row_][column].glyph += glyph;
+      return;
+    }
+  }
+  int width = unicode::width(code);
+  if (width == 0) width = 1;  // a mark with nothing before it
+  if (column_ >= columns_ || (width == 2 && column_ == columns_ - 1)) {  // the pending wrap happens now
     if (autowrap_) {
       column_ = 0;
       line_feed();
     } else {
-      column_ = columns_ - 1;  // without wrapping the last column is written over
+      column_ = columns_ - width;  // without wrapping the last column is written over
     }
   }
+  break_wide(column_);
   Cell& cell = grid()[row_][column_];
   cell.glyph = glyph;
   cell.reverse = reverse_;
   cell.bold = bold_;
-  ++column_;
+  if (width == 2) {
+    break_wide(column_ + 1);
+    Cell& half = grid()[row_][column_ + 1];
+    half.glyph.clear();
+    half.reverse = reverse_;
+    half.bold = bold_;
+  }
+  column_ += width;
 }
 
 void VtScreen::scroll_up() {

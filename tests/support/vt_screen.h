@@ -3,7 +3,9 @@
 // sequences a screen-oriented program sends (cursor position and moves,
 // erase in display and line, save and restore of the cursor, SGR 0, 1,
 // 7, 22, 27, scrolling region, the alternate screen, line wrapping on and
-// off) and UTF-8; anything else is recorded in unknown().
+// off) and UTF-8 with the widths of characters: a wide character fills
+// its cell and the next, whose glyph is empty; a combining mark joins the
+// glyph before the cursor.  Anything else is recorded in unknown().
 #ifndef SUITE_TESTS_SUPPORT_VT_SCREEN_H_
 #define SUITE_TESTS_SUPPORT_VT_SCREEN_H_
 
@@ -16,7 +18,7 @@ namespace testing_support {
 class VtScreen {
  public:
   struct Cell {
-    std::string glyph = " ";  // one character, UTF-8
+    std::string glyph = " ";  // one character, UTF-8; empty: the right half of a wide one
     bool reverse = false;
     bool bold = false;
   };
@@ -49,6 +51,7 @@ class VtScreen {
   const Grid& grid() const { return alternate_ ? alternate_grid_ : main_grid_; }
 
   void put_glyph(const std::string& glyph);
+  void break_wide(int column);
   void line_feed();
   void scroll_up();
   void erase(int row, int from, int to);
