@@ -97,10 +97,16 @@ void write_fatal_message(const char* format, const char* argument) {
     messages.write_text(format);
 }
 
-void show_fatal_message(const char* format, const char* argument) {
+// The message on a cleared screen, at its row.  A list that could not be
+// saved is not forgotten with the cleared screen: its warning stands
+// again just above the message, so that a user who answered "y" learns
+// that the entries were lost.
+void show_fatal_message(const char* format, const char* argument, const ListWarnings& warnings) {
   const ScreenLayout& layout = screen_layout();
   clear_screen();
-  move_cursor(0, layout.status_row + layout.page_lines);
+  int row = layout.status_row + layout.page_lines - warnings.count;
+  move_cursor(0, row < 0 ? 0 : row);
+  show_list_warnings(warnings);
   write_fatal_message(format, argument);
 }
 
@@ -148,14 +154,15 @@ void fatal_exit_with_lists(const char* format, const char* argument) {
     console::message_stream().write_text("\n");
     console::end_run(true);
   }
+  ListWarnings warnings;
   if (lists_have_new_entries()) {
     // While the lists are offered the message stands at the top, above
     // the work area that their dialogue clears.
     clear_screen();
     write_fatal_message(format, argument);
-    update_lists();
+    warnings = update_lists();
   }
-  show_fatal_message(format, argument);
+  show_fatal_message(format, argument, warnings);
   console::message_stream().write_text("\n");
   console::end_run(true);
 }

@@ -26,16 +26,27 @@ const char kChangeDisks[] = "\nChange disks as necessary before continuing.";
 // four quotes, the blank or ">" between them, the line end and the NUL.
 constexpr int kEntryLineSize = 2 * 100 + 8;
 
-void warn_write_error(const char* warning) {
+// Shows why list was not saved, and keeps it with the list for the
+// update's outcome.
+void warn(WordList& list, const char* text) {
+  snprintf(list.warning, sizeof list.warning, "%s", text);
   screen_puts("\n");
-  screen_puts(kWarningFacility);
-  screen_puts(warning);
+  screen_puts(list.warning);
+}
+
+void warn_write_error(WordList& list) {
+  char text[kListWarningSize];
+  snprintf(text, sizeof text, "%s%s", kWarningFacility, list.format->write_error);
+  warn(list, text);
 }
 
 // Why a list was not saved, where no write error is to blame; its new
 // entries stay and are offered again.
-void warn_not_saved(const char* name, const char* reason) {
-  screen_print("\n%s-W-%s %s; its new entries are kept", kWarningFacility, name, reason);
+void warn_not_saved(WordList& list, const char* name, const char* reason) {
+  char text[kListWarningSize];
+  snprintf(text, sizeof text, "%s-W-%s %s; its new entries are kept", kWarningFacility, name,
+           reason);
+  warn(list, text);
 }
 
 // An update target that is not to be taken for a saved list: a new file
@@ -197,13 +208,14 @@ bool write_list(WordList& list, Stream* old_file, Stream* target, const char* ta
   if (!ok) {
     leave_as_it_was(target);
     if (old_file && old_file->has_error())
-      warn_not_saved(target_name, "left as it was: the old list could not be read to its end");
+      warn_not_saved(list, target_name,
+                     "left as it was: the old list could not be read to its end");
     else
-      warn_write_error(format.write_error);
+      warn_write_error(list);
     return false;
   }
   if (!console::close_stream(target)) {
-    warn_write_error(format.write_error);
+    warn_write_error(list);
     return false;
   }
   free_entries(list);
@@ -218,11 +230,11 @@ void append_list(WordList& list) {
                        return write_list(list, old_file, target, target_name);
                      });
   if (update == ListUpdate::kBusy)
-    warn_not_saved(list.name, "is being updated by another run");
+    warn_not_saved(list, list.name, "is being updated by another run");
   else if (update == ListUpdate::kUnreadable)
-    warn_not_saved(list.name, "could not be read to its end");
+    warn_not_saved(list, list.name, "could not be read to its end");
   else if (update == ListUpdate::kNotMade)
-    warn_not_saved(list.name, "could not be written again beside itself");
+    warn_not_saved(list, list.name, "could not be written again beside itself");
 }
 
 void save_new_entries(WordList& list) {
@@ -239,7 +251,7 @@ void save_new_entries(WordList& list) {
     ok = put_line(*target, line);
   }
   if (!ok) leave_as_it_was(target);
-  if (!ok || !console::close_stream(target)) warn_write_error(format.write_error);
+  if (!ok || !console::close_stream(target)) warn_write_error(list);
 }
 
 namespace {
@@ -282,7 +294,25 @@ void offer_list(WordList& list, const char* heading) {
 
 }  // namespace
 
-void update_lists() {
+void show_list_warnings(const ListWarnings& warnings) {
+  for (int i = 0; i < warnings.count; ++i) {
+    screen_puts("\n");
+    screen_puts(warnings.texts[i]);
+  }
+}
+
+namespace {
+
+void forget_warnings() {
+  g_lists.correction_file.warning[0] = '\0';
+  for (WordList& list : g_lists.exception_files) list.warning[0] = '\0';
+}
+
+void note_warning(ListWarnings& warnings, const WordList& list) {
+  if (list.warning[0]) warnings.texts[warnings.count++] = list.warning;
+}
+
+void offer_updates() {
   const ScreenLayout& layout = screen_layout();
   clear_work_area();
   move_cursor(0, layout.status_row + 2);
@@ -323,6 +353,18 @@ void update_lists() {
              g_lists.exception_files[i].name);
     offer_list(g_lists.exception_files[i], heading);
   }
+}
+
+}  // namespace
+
+ListWarnings update_lists() {
+  forget_warnings();
+  offer_updates();
+  ListWarnings warnings;
+  note_warning(warnings, g_lists.correction_file);
+  for (int i = 0; i < g_lists.exception_file_count; ++i)
+    note_warning(warnings, g_lists.exception_files[i]);
+  return warnings;
 }
 
 }  // namespace correct

@@ -50,6 +50,8 @@ inline constexpr ListFormat kExceptionList = {
 constexpr unsigned kCorrectionNodeLinks = kCorrectionList.texts + 1;
 constexpr unsigned kExceptionNodeLinks = kExceptionList.texts + 1;
 
+constexpr int kListWarningSize = 256;
+
 // One list file and the entries added to it in this run.
 struct WordList {
   explicit WordList(const ListFormat& list_format) : format(&list_format) {}
@@ -57,6 +59,9 @@ struct WordList {
   // Current name; empty when no file was named (or in a slot not in use).
   char name[console::kNameSize] = {};
   text::PoolAddress new_entries = 0;  // newest first
+  // The warning shown when the list file could not be saved in the
+  // current update (as shown, after its line feed); empty when none was.
+  char warning[kListWarningSize] = {};
 };
 
 struct WordLists {
@@ -114,9 +119,19 @@ void load_exceptions(int i);
 // empty, for the auto-correction file or any exceptions file.
 bool lists_have_new_entries();
 
+// The warnings of the list files an update could not save, in the order
+// they were shown (each after a line feed).
+struct ListWarnings {
+  const char* texts[1 + kExceptionFileSlots] = {};
+  int count = 0;
+};
+
 // The dialogue after each input file (and before an early end) that
-// offers to write the new entries.
-void update_lists();
+// offers to write the new entries; gives the warnings it showed, so that
+// an end that clears the screen can show them again.
+ListWarnings update_lists();
+// Writes the warnings again as update_lists showed them.
+void show_list_warnings(const ListWarnings& warnings);
 
 // The pieces of the dialogue, for either kind of list.
 // "save only new": the new entries alone to a file the user names; the

@@ -625,6 +625,37 @@ TEST_F(CorrectionSession, AFullDiskDeletesTheOutputAndStillOffersTheLists) {
   EXPECT_EQ(folder_.read("auto.cor"), "\"xata\" \"kata\"\n");
 }
 
+// The same full disk, with an auto-correction file already past the limit:
+// saving the new entry fails too, and its warning must not vanish when
+// the screen is cleared for the fatal message, or the user who answered
+// "y" would take the entry for saved.
+TEST_F(CorrectionSession, AListThatCouldNotBeSavedAtTheFatalEndStaysOnTheScreen) {
+  folder_.write("f.setup", "title\n\n\n\nauto.cor\nn\n\n\nsample.onc\n\n\n");
+  std::string old_list;
+  while (old_list.size() < 2100) old_list += "; corrections of the sample texts\n";
+  folder_.write("auto.cor", old_list);
+  std::string text = "\\tx Xata";
+  for (int i = 0; i < 1000; ++i) text += " bata";
+  folder_.write("text.txt", text + "\n");
+  Session s("vorbex", kAnsi, folder_.path(), "", 2000);
+  ASSERT_TRUE(s.started());
+  open_text_txt(s, "f.setup\r");
+  s.expect_suspect("Xata", 4);
+  s.type("\x15kata\r");
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+  ASSERT_TRUE(s.wait_shown(kReinsert)) << s.screen().dump();
+  VtScreen vt = s.screen();
+  int message_row =
+      row_of(vt, "?TXTOUT-F-Output file error (disk may be full) -- text.spl deleted");
+  EXPECT_EQ(message_row, 8) << vt.dump();
+  EXPECT_EQ(row_of(vt, "QUIMAL-W-Write error on new auto-correction file (update incomplete)"),
+            message_row - 1)
+      << vt.dump();
+  EXPECT_EQ(s.finish(), 1);
+  EXPECT_EQ(folder_.read("auto.cor").substr(0, old_list.size()), old_list);
+}
+
 }  // namespace
 
 // Waits until the word editor's row holds text with the cursor at its end.
