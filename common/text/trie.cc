@@ -1,9 +1,7 @@
 #include "common/text/trie.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "common/text/child_index.h"
 
@@ -126,30 +124,31 @@ PoolAddress trie_find(PoolAddress node, const char* word) {
   return 0;
 }
 
-void trie_visit(PoolAddress node, const TrieVisitor& visit) {
-  struct Pending {
-    PoolAddress node;
-    std::string path;
-  };
-  std::vector<Pending> pending;
-  pending.push_back({node, ""});
-  std::string key;
-  while (!pending.empty()) {
-    Pending at = std::move(pending.back());
-    pending.pop_back();
-    for (PoolAddress e = node_entries(at.node); e != 0; e = entry_next(e)) {
-      key = at.path + pool_text(entry_rest(e));
-      visit(key.c_str(), e);
-    }
-    // The children go on the stack last first, so that the first comes
-    // off first.
-    const char* chars = pool_text(node_branch_chars(at.node));
-    const size_t first = pending.size();
-    PoolAddress child = node_first_child(at.node);
-    for (size_t i = 0; chars[i] && child; ++i, child = node_next_sibling(child))
-      pending.push_back({child, at.path + chars[i]});
-    std::reverse(pending.begin() + static_cast<long>(first), pending.end());
+namespace {
+
+// Visits below node, whose path is in key; key holds the same again when
+// it returns.  The depth is that of the node, at most a key's length.
+void visit_below(PoolAddress node, std::string& key, const TrieVisitor& visit) {
+  const size_t depth = key.size();
+  for (PoolAddress e = node_entries(node); e != 0; e = entry_next(e)) {
+    key.append(pool_text(entry_rest(e)));
+    visit(key.c_str(), e);
+    key.resize(depth);
   }
+  const char* chars = pool_text(node_branch_chars(node));
+  PoolAddress child = node_first_child(node);
+  for (size_t i = 0; chars[i] && child; ++i, child = node_next_sibling(child)) {
+    key.push_back(chars[i]);
+    visit_below(child, key, visit);
+    key.resize(depth);
+  }
+}
+
+}  // namespace
+
+void trie_visit(PoolAddress node, const TrieVisitor& visit) {
+  std::string key;
+  visit_below(node, key, visit);
 }
 
 }  // namespace text
