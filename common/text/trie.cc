@@ -42,6 +42,7 @@ PoolAddress take_entry_beginning_with(PoolAddress node, char c) {
 PoolAddress add_child(PoolAddress node, char c) {
   PoolAddress old_chars = node_branch_chars(node);
   size_t length = strlen(pool_text(old_chars));
+  const char last_char = length > 0 ? pool_text(old_chars)[length - 1] : '\0';
   PoolAddress chars = pool_alloc(static_cast<unsigned>(length + 2), 0);
   memcpy(pool_bytes(chars), pool_text(old_chars), length);
   pool_bytes(chars)[length] = static_cast<uint8_t>(c);
@@ -53,7 +54,13 @@ PoolAddress add_child(PoolAddress node, char c) {
   if (!last) {
     set_node_first_child(node, child);
   } else {
-    while (node_next_sibling(last)) last = node_next_sibling(last);
+    // The last child is the one of the last branch character: in a big
+    // trie one probe of the index, not a walk along the chain.
+    PoolAddress indexed = pool_has_grown() ? g_children.find(node, last_char) : 0;
+    if (indexed)
+      last = indexed;
+    else
+      while (node_next_sibling(last)) last = node_next_sibling(last);
     set_node_next_sibling(last, child);
   }
   g_children.add(node, c, child);
