@@ -1,5 +1,6 @@
 #include "syllable/change_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -20,37 +21,65 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   }
 
   words_ = changes_.size() / 64 + 1;
-  rows_.assign(kPlaces * 256 * words_, 0);
-  for (size_t i = 0; i < changes_.size(); ++i) {
-    const Change& c = changes_[i];
-    if (c.from_length == 0) continue;  // never applies
-    const auto first = static_cast<unsigned char>(c.from[0]);
-    const auto last = static_cast<unsigned char>(c.from[c.from_length - 1]);
-    Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
-    const unsigned char key = place == kAtEnd ? last : first;
-    rows_[(static_cast<size_t>(place) * 256 + key) * words_ + i / 64] |= Bits{1} << (i % 64);
+  // Pairs first: they decide the number of keys.
+  pair_ids_.assign(65536, 0);
+  size_t pairs = 0;
+  for (const Change& c : changes_) {
+    if (c.from_length < 2) continue;
+    const auto* from = reinterpret_cast<const unsigned char*>(c.from);
+    const int at = c.at_end && !c.at_start ? c.from_length - 2 : 0;
+    uint16_t& id = pair_ids_[pair_of(from[at], from[at + 1])];
+    if (id == 0) id = static_cast<uint16_t>(++pairs);
+  }
+  // The lists of the keys, each in file order.
+  const size_t keys = kSingleKeys + kPlaces * pairs;
+  std::vector<uint32_t> counts(keys + 1, 0);
+  for (const Change& c : changes_)
+    if (c.from_length > 0) ++counts[key_of(c)];
+  starts_.assign(keys + 1, 0);
+  for (size_t k = 0; k < keys; ++k) starts_[k + 1] = starts_[k] + counts[k];
+  members_.resize(starts_[keys]);
+  std::vector<uint32_t> filled(starts_.begin(), starts_.end() - 1);
+  for (size_t i = 0; i < changes_.size(); ++i)
+    if (changes_[i].from_length > 0)  // an empty from-text never applies
+      members_[filled[key_of(changes_[i])]++] = static_cast<uint16_t>(i);
+}
+
+size_t ChangeIndex::key_of(const Change& c) const {
+  const Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
+  const auto* from = reinterpret_cast<const unsigned char*>(c.from);
+  if (c.from_length == 1) return single_key(place, from[0]);
+  const int at = place == kAtEnd ? c.from_length - 2 : 0;
+  return pair_key(place, pair_of(from[at], from[at + 1]));
+}
+
+void ChangeIndex::add_key(size_t key, size_t first, Bits* bits) const {
+  for (uint32_t m = starts_[key]; m < starts_[key + 1]; ++m) {
+    const size_t i = members_[m];
+    if (i >= first) bits[i / 64] |= Bits{1} << (i % 64);
   }
 }
 
-void ChangeIndex::candidates(const char* word, size_t first, Bits* bits) const {
-  memset(bits, 0, words_ * sizeof(Bits));
-  const size_t length = strlen(word);
+void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, size_t end,
+                           size_t first, Bits* bits) const {
   if (length == 0) return;  // no change applies to the empty word
-  auto add = [&](const Bits* r) {
-    for (size_t w = 0; w < words_; ++w) bits[w] |= r[w];
-  };
   Bits seen[4] = {0, 0, 0, 0};
-  for (size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
+  for (size_t i = begin; i < end; ++i) {
+    const unsigned char c = w[i];
     if (seen[c / 64] & (Bits{1} << (c % 64))) continue;
     seen[c / 64] |= Bits{1} << (c % 64);
-    add(row(kAnywhere, c));
+    add_key(single_key(kAnywhere, c), first, bits);
   }
-  add(row(kAtStart, static_cast<unsigned char>(word[0])));
-  add(row(kAtEnd, static_cast<unsigned char>(word[length - 1])));
-  // Only the changes from `first` on are still to come.
-  for (size_t w = 0; w < first / 64 && w < words_; ++w) bits[w] = 0;
-  if (first / 64 < words_) bits[first / 64] &= ~Bits{0} << (first % 64);
+  // The pairs that hold a character of the part, and those on its edges.
+  for (size_t j = begin > 0 ? begin - 1 : 0; j <= end && j + 1 < length; ++j)
+    add_key(pair_key(kAnywhere, pair_of(w[j], w[j + 1])), first, bits);
+  if (begin == 0) add_key(single_key(kAtStart, w[0]), first, bits);
+  if (end == length) add_key(single_key(kAtEnd, w[length - 1]), first, bits);
+  if (length >= 2) {
+    if (begin < 2) add_key(pair_key(kAtStart, pair_of(w[0], w[1])), first, bits);
+    if (end + 1 >= length)
+      add_key(pair_key(kAtEnd, pair_of(w[length - 2], w[length - 1])), first, bits);
+  }
 }
 
 const char* ChangeIndex::apply(const char* word, char* result) const {
@@ -65,15 +94,30 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
     heap_bits.resize(words_);
     bits = heap_bits.data();
   }
-  candidates(current, 0, bits);
+  memset(bits, 0, words_ * sizeof(Bits));
+  size_t length = strlen(current);
+  add_keys(reinterpret_cast<const unsigned char*>(current), length, 0, length, 0, bits);
   for (size_t w = 0; w < words_; ++w) {
     while (bits[w] != 0) {
       const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
       bits[w] &= bits[w] - 1;
-      if (!apply_change(changes_[i], current, scratch)) continue;
-      memcpy(result, scratch, strlen(scratch) + 1);
+      if (!apply_change(changes_[i], current, length, scratch)) continue;
+      // The word changed between a common beginning and a common end;
+      // only the keys there can be new.  The changes the old keys let in
+      // stay marked: one that no longer applies is tried and fails.
+      const size_t new_length = strlen(scratch);
+      const size_t shorter = std::min(length, new_length);
+      size_t same_start = 0;
+      while (same_start < shorter && current[same_start] == scratch[same_start]) ++same_start;
+      size_t same_end = 0;
+      while (same_end < shorter - same_start &&
+             current[length - 1 - same_end] == scratch[new_length - 1 - same_end])
+        ++same_end;
+      memcpy(result, scratch, new_length + 1);
       current = result;
-      candidates(current, i + 1, bits);
+      length = new_length;
+      add_keys(reinterpret_cast<const unsigned char*>(current), length, same_start,
+               length - same_end, i + 1, bits);
     }
   }
   return current;

@@ -1,16 +1,20 @@
 // Respelling by a change table without trying every change on every word.
 //
-// A change can only apply to a word that holds the first character of its
-// from-text; one anchored at the start only to a word that begins with
-// that character, one anchored at the end only to a word that ends with
-// the from-text's last character.  The index keeps, for each character
-// and each of these three places, the set of changes it lets in, as bits
-// in file order.  Respelling takes the union of the sets that the word's
-// characters open and tries those changes in file order; after a change
-// applies, the union is taken again for the new word and the changes
-// after it.  The changes it skips cannot apply, so the result is always
-// that of apply_changes, also in the corner cases (a result too long, an
-// empty from-text).
+// A change can only apply to a word that holds its from-text; one
+// anchored at the start only to a word that begins with it, one anchored
+// at the end only to a word that ends with it.  The index keeps, for each
+// character and each pair of characters (the first one or two of a from-
+// text, or for a change anchored at the end its last one or two) and each
+// of these three places, the list of changes it lets in, in file order.
+// Respelling marks the changes that the word's characters and pairs let
+// in, as bits in file order, and tries those changes in order.  After a
+// change applies, the keys of the part of the word that changed (between
+// the beginning and the end it shares with the word before) mark the
+// changes after it that they let in.  A change marked that no longer
+// applies is tried and fails; the changes never marked cannot apply, so
+// the result is
+// always that of apply_changes, also in the corner cases (a result too
+// long, an empty from-text).
 //
 // The index keeps its own copy of the changes, so it does not depend on
 // where the table lies once it is built.
@@ -34,19 +38,39 @@ class ChangeIndex {
   const char* apply(const char* word, char* result) const;
 
  private:
+  // Where a change's characters must stand: anywhere in the word, at its
+  // start, at its end; a key for one character or for a pair.
   enum Place { kAnywhere, kAtStart, kAtEnd, kPlaces };
   using Bits = uint64_t;
+  static constexpr size_t kSingleKeys = kPlaces * 256;
 
-  const Bits* row(Place place, unsigned char c) const {
-    return &rows_[(static_cast<size_t>(place) * 256 + c) * words_];
+  static unsigned pair_of(unsigned char first, unsigned char second) {
+    return first * 256u + second;
   }
-  // The changes from `first` on that word's characters let in, into bits.
-  void candidates(const char* word, size_t first, Bits* bits) const;
+  static size_t single_key(Place place, unsigned char c) { return place * 256u + c; }
+  // The key of a pair; when no change has that pair, key 0 (the NUL
+  // character anywhere), whose list is empty, since no text holds a NUL.
+  size_t pair_key(Place place, unsigned pair) const {
+    const uint16_t id = pair_ids_[pair];
+    return id == 0 ? 0 : kSingleKeys + (id - 1u) * kPlaces + place;
+  }
+  size_t key_of(const Change& change) const;
+  // Marks the changes from `first` on that key lets in.
+  void add_key(size_t key, size_t first, Bits* bits) const;
+  // The same for the keys of the word w (length characters) that hold a
+  // character from begin up to end, or stand next to that part.
+  void add_keys(const unsigned char* w, size_t length, size_t begin, size_t end, size_t first,
+                Bits* bits) const;
 
   std::string texts_;            // the table's texts, as it holds them
   std::vector<Change> changes_;  // pointing into texts_
-  size_t words_;                 // Bits per row
-  std::vector<Bits> rows_;       // kPlaces x 256 rows of words_ each
+  size_t words_;                 // Bits for all changes
+  std::vector<uint16_t> pair_ids_;  // 65536 pairs: 0, or 1 + the pair's number
+  // The changes of key k, in file order: members_[starts_[k]] up to
+  // members_[starts_[k + 1]].  Keys: kSingleKeys single characters, then
+  // kPlaces per pair number.
+  std::vector<uint32_t> starts_;
+  std::vector<uint16_t> members_;
 };
 
 }  // namespace syllable

@@ -132,20 +132,31 @@ class Form {
   bool too_long_ = false;
 };
 
+// Whether the n characters at a equal those at b.  From-texts are short:
+// a plain loop beats a library call here.
+bool same_text(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool apply_change(const Change& c, const char* word, char* out) {
+  return apply_change(c, word, strlen(word), out);
+}
+
+bool apply_change(const Change& c, const char* word, size_t word_length, char* out) {
   if (c.from_length == 0) return false;  // an empty text is never looked for
   size_t n = static_cast<size_t>(c.from_length);
-  size_t word_length = strlen(word);
   Form form(out);
   if (c.at_start && c.at_end) {
-    if (word_length != n || memcmp(word, c.from, n) != 0) return false;
+    if (word_length != n || !same_text(word, c.from, n)) return false;
     form.add(c.to, c.to_length);
     return form.finish();
   }
   if (c.at_start) {
-    if (word_length < n || memcmp(word, c.from, n) != 0) return false;
+    if (word_length < n || !same_text(word, c.from, n)) return false;
     form.add(c.to, c.to_length);
     form.add(word + n, word_length - n);
     return form.finish();
@@ -155,7 +166,7 @@ bool apply_change(const Change& c, const char* word, char* out) {
   bool applied = false;
   while (at + n <= word_length) {
     // The first letter rules out most places without a call.
-    if (word[at] != c.from[0] || memcmp(word + at, c.from, n) != 0) {
+    if (word[at] != c.from[0] || !same_text(word + at, c.from, n)) {
       ++at;
       continue;
     }

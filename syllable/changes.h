@@ -48,6 +48,8 @@ Change change_at(const char* text);
 // bytes).  False when it does not apply, also when its result would be
 // longer than 99 characters or its from-text is empty.
 bool apply_change(const Change& change, const char* word, char* out);
+// The same for a word of word_length characters.
+bool apply_change(const Change& change, const char* word, size_t word_length, char* out);
 
 // Applies the changes in file order to word.  Gives result (kWordSize
 // bytes) when a change applied, else word itself.  word is not changed.
