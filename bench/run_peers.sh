@@ -1,124 +1,232 @@
 #!/usr/bin/env bash
 # Times the suite side by side with the tools a user would otherwise pick,
-# in one run, on the same generated data, and ends with a summary of one
-# line per figure, each with its ratio (above 1: the suite is faster).
-#   dresko (the sample language)      against aspell list and hunspell -l (English)
-#   hyphen (a table of 200 changes)   against uconv -x and sed, same changes
-#   delchk                            against LC_ALL=C wc -w (delchk_bench.sh)
-#   the trie                          against std::unordered_map (trie_bench)
-#   the syllable check                against the plain search (syllable_bench)
-# Installs its peers from Debian's packages when they are missing.  Not a
-# test: nothing here fails on a figure.
-# Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]   (default 24)
+# on the same generated texts, and prints one table row per figure.
+#
+# Each figure is a pair of commands run alternately (A B, then B A, and so
+# on) RUNS times (default 7); the row gives the median time of each and
+# the median, smallest and largest of the per-round ratios B / A, so that
+# a machine that is busy for a moment spoils one round, not the figure.
+# Above 1: the suite (A) is faster.
+#
+#   dresko   against aspell list and hunspell -l, and with change tables
+#            of 4, 50 and 420 changes against itself without one
+#   hyphen   against a one-pass perl substitution with a hash of the same
+#            table (none, 4, 50, 420 changes), uconv -x and sed -f (200
+#            changes; sed also 50)
+#   delchk   against a plain C loop over a byte table (the limit) and
+#            LC_ALL=C wc -w
+#   fields   a field file of 1,000 markers against one of one marker
+#   xargs -P eight files checked at once against one after another
+#
+# Texts of MEGABYTES each (default 4): the bench dictionary, the Rotokas
+# dictionary repeated (from ROTOKAS, default /work/shared/data/rotokas.dic,
+# when it is there), English prose, a dictionary of 100,000 distinct
+# words, the dictionary in UTF-8, and for delchk a text of nested pairs.
+# Installs its peers from Debian's packages when they are missing.  Takes
+# a few minutes.  Not a test: nothing here fails on a figure.
+# Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-megabytes=${1:-24}
-if [ "$megabytes" -lt 20 ]; then
-  echo "run_peers.sh: the text is at least 20 MB" >&2
-  exit 2
-fi
-
+megabytes=${1:-4}
+runs=${RUNS:-7}
+rotokas=${ROTOKAS:-/work/shared/data/rotokas.dic}
 note() { echo "run_peers: $*" >&2; }
-calc() { awk "BEGIN { print $1 }"; }
 
 note "installing the peers where missing"
-scripts/deps aspell aspell-en hunspell hunspell-en-us icu-devtools sed
+scripts/deps aspell aspell-en hunspell hunspell-en-us icu-devtools sed perl
 note "building"
 cmake -S . -B build -G Ninja >/dev/null
-targets=(dresko hyphen delchk peer_text trie_bench)
-[ -f bench/syllable_bench.cc ] && targets+=(syllable_bench)
-cmake --build build --target "${targets[@]}" >/dev/null
+cmake --build build --target dresko hyphen delchk peer_text delchk_bench_text byte_loop \
+  >/dev/null
 bin=$PWD/build/bin
+source=$PWD
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-note "writing $megabytes MB of text and the change tables in $work"
+note "writing the texts ($megabytes MB each) and the tables in $work"
 "$bin/peer_text" "$work" "$megabytes"
-cp examples/sample.onc examples/sample.cht "$work/"
+"$bin/delchk_bench_text" "$work/nested.txt" "$megabytes"
+cp examples/sample.onc bench/rotokas.onc "$work/"
+cp examples/sample.cht "$work/respell4.chg"
 cd "$work"
-cat text.txt >/dev/null  # into the page cache for everyone
-bytes=$(stat -c %s text.txt)
-
-# Wall time of one run of the command, in seconds.
-timed() {
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@"
-  t1=$(date +%s.%N)
-  calc "$t1 - $t0"
-}
-# The best of three runs.
-best() {
-  local best_time="" t
-  for _ in 1 2 3; do
-    t=$(timed "$@")
-    if [ -z "$best_time" ] || [ "$(calc "$t < $best_time")" = 1 ]; then best_time=$t; fi
+texts=(text prose distinct utf8)
+if [ -r "$rotokas" ]; then
+  # Repeated to the size of the others; made here, never kept.
+  : >rotokas.txt
+  while [ "$(stat -c %s rotokas.txt)" -lt $((megabytes * 1000000)) ]; do
+    cat "$rotokas" >>rotokas.txt
   done
-  echo "$best_time"
+  texts=(text rotokas prose distinct utf8)
+else
+  note "no Rotokas dictionary at $rotokas: that text is left out"
+fi
+printf 'none\n' >changes0.chg
+: >changes0.icu
+: >changes0.sed
+printf '\\xv\n' >one.fields
+for i in $(seq 999); do printf '\\m%d ' "$i"; done >many.fields
+printf '\\xv\n' >>many.fields
+cat ./*.txt >/dev/null  # into the page cache for everyone
+
+describe() {
+  case $1 in
+    text) echo "bench dictionary" ;;
+    rotokas) echo "Rotokas dictionary, repeated" ;;
+    prose) echo "English prose" ;;
+    distinct) echo "100,000 distinct words" ;;
+    utf8) echo "dictionary in UTF-8" ;;
+    nested) echo "nested pairs" ;;
+  esac
+}
+mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
+
+# pair LABEL PEER NOTE A B: times the commands A (the suite) and B (the
+# peer) alternately and prints the row.  A NOTE that begins with "!" is a
+# command run after the rounds, whose output is the note (a comparison of
+# the outputs of the last round).
+pair() {
+  local label=$1 peer=$2 remark=$3 a=$4 b=$5 lines="" i t0 t1 t2 ta tb
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then
+      t0=$EPOCHREALTIME; eval "$a"; t1=$EPOCHREALTIME; eval "$b"; t2=$EPOCHREALTIME
+      ta=$(awk -v x="$t0" -v y="$t1" 'BEGIN { print y - x }')
+      tb=$(awk -v x="$t1" -v y="$t2" 'BEGIN { print y - x }')
+    else
+      t0=$EPOCHREALTIME; eval "$b"; t1=$EPOCHREALTIME; eval "$a"; t2=$EPOCHREALTIME
+      tb=$(awk -v x="$t0" -v y="$t1" 'BEGIN { print y - x }')
+      ta=$(awk -v x="$t1" -v y="$t2" 'BEGIN { print y - x }')
+    fi
+    lines+="$ta $tb"$'\n'
+  done
+  if [ "${remark:0:1}" = "!" ]; then remark=$(eval "${remark:1}"); fi
+  printf '%s' "$lines" | awk -v label="$label" -v peer="$peer" -v remark="$remark" '
+    function median(v, n,   s, i, j, t) {
+      for (i = 1; i <= n; i++) s[i] = v[i]
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && s[j - 1] > s[j]; j--) { t = s[j]; s[j] = s[j - 1]; s[j - 1] = t }
+      return n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
+    }
+    { a[NR] = $1; b[NR] = $2; r[NR] = $2 / $1
+      if (NR == 1 || r[NR] < lo) lo = r[NR]
+      if (NR == 1 || r[NR] > hi) hi = r[NR] }
+    END { printf "| %s | %s | %.3f s | %.3f s | %.2f (%.2f to %.2f) | %s |\n",
+                 label, peer, median(a, NR), median(b, NR), median(r, NR), lo, hi, remark }'
+}
+header() {
+  echo
+  echo "| $1 | peer | suite | peer | ratio: median (min to max) | outputs |"
+  echo "|---|---|---|---|---|---|"
+}
+same() { cmp -s "$1" "$2" && echo "the same" || echo "${3:-different}"; }
+# Outputs of hyphen and a peer: the same, or different and why.
+hyphen_same() {  # PEER_OUTPUT TEXT
+  if cmp -s hyphen.out "$1"; then echo "the same"; return; fi
+  case $2 in
+    prose|rotokas) echo "different: hyphen matches words lower-cased and restores their capitals" ;;
+    utf8) echo "different" ;;
+    *) echo "different" ;;
+  esac
 }
 
 # The suite's programs run without a terminal (in a session of their own),
 # as from a script: their final pause then does not wait.  Each run writes
-# a new output file, since an existing one would bring the overwrite
-# question.
-printf '\n\nsample.onc\nsample.cht\n\ndresko.rpt\ntext.txt\n\n' >dresko.answers
-run_dresko() { rm -f dresko.rpt; setsid -w "$bin/dresko" <dresko.answers 2>dresko.msg; }
-run_aspell() { aspell --lang=en list <text.txt >aspell.out; }
-run_hunspell() { hunspell -d en_US -l text.txt >hunspell.out; }
+# a new output, since an existing one would bring the overwrite question.
+dresko_answers() {  # ONC TABLE FIELDS REPORT INPUT
+  printf '\n\n%s\n%s\n%s\n%s\n%s\n\n' "$1" "$2" "$3" "$4" "$5"
+}
+run_dresko() {  # ONC TABLE FIELDS INPUT
+  rm -f dresko.rpt
+  dresko_answers "$1" "$2" "$3" dresko.rpt "$4" | setsid -w "$bin/dresko" 2>/dev/null
+}
+hyphen_answers() {  # TABLE FIELDS INPUT OUTPUT
+  printf '\n\n0\n%s\n%s\n%s\n%s\n\n' "$1" "$2" "$3" "$4"
+}
+run_hyphen() {  # TABLE FIELDS INPUT
+  rm -f hyphen.out
+  hyphen_answers "$1" "$2" "$3" hyphen.out | setsid -w "$bin/hyphen" 2>/dev/null
+}
+onc_of() { [ "$1" = rotokas ] && echo rotokas.onc || echo sample.onc; }
+run_perl() { perl "$source/bench/hash_changes.pl" "$1" "$2" >perl.out; }
 
-printf '\n\n0\nchanges.chg\n\ntext.txt\nhyphen.out\n\n' >hyphen.answers
-rules=$(cat changes.icu)
-run_hyphen() { rm -f hyphen.out; setsid -w "$bin/hyphen" <hyphen.answers 2>hyphen.msg; }
-run_uconv() { uconv -f utf-8 -t utf-8 -x "$rules" -o uconv.out text.txt; }
-run_sed() { LC_ALL=C sed -f changes.sed text.txt >sed.out; }
+note "dresko"
+header "dresko, text and change table"
+for t in "${texts[@]}"; do
+  onc=$(onc_of "$t")
+  pair "$(describe "$t") ($(mb "$t.txt")), no table" "\`aspell --lang=en list\`" \
+    "different work: an English word list" \
+    "run_dresko $onc '' '' $t.txt" "aspell --lang=en list <$t.txt >aspell.out"
+  for n in 4 50 420; do
+    pair "$(describe "$t"), $n changes" "dresko without a table" "" \
+      "run_dresko $onc respell$n.chg '' $t.txt" "run_dresko $onc '' '' $t.txt"
+  done
+done
+head -c 1000000 text.txt >cut.txt
+pair "bench dictionary, first MB" "\`hunspell -d en_US -l\`" \
+  "different work: an English dictionary with affixes" \
+  "run_dresko sample.onc '' '' cut.txt" "hunspell -d en_US -l cut.txt >hunspell.out"
 
-note "dresko, aspell list"
-dresko_time=$(best run_dresko)
-aspell_time=$(best run_aspell)
-note "hunspell -l (one run: it is slow)"
-hunspell_time=$(timed run_hunspell)
-note "hyphen, uconv -x, sed"
-hyphen_time=$(best run_hyphen)
-uconv_time=$(best run_uconv)
-sed_time=$(best run_sed)
+note "hyphen"
+header "hyphen, text and changes"
+for t in "${texts[@]}"; do
+  for n in 0 4 50 420; do
+    label="$(describe "$t"), $n changes"
+    [ "$t" = text ] && [ "$n" = 0 ] && label="$(describe "$t") ($(mb "$t.txt")), no changes"
+    pair "$label" "one-pass perl hash" "!hyphen_same perl.out $t" \
+      "run_hyphen changes$n.chg '' $t.txt" "run_perl changes$n.chg $t.txt"
+  done
+done
+# uconv, the slowest peer, on the texts of small letters and the UTF-8 one.
+rules=$(cat changes200.icu)
+for t in text distinct utf8; do
+  pair "$(describe "$t"), 200 changes" "\`uconv -x\`, the same rules" "!hyphen_same uconv.out $t" \
+    "run_hyphen changes200.chg '' $t.txt" \
+    "uconv -f utf-8 -t utf-8 -x \"\$rules\" -o uconv.out $t.txt"
+done
+for n in 50 200; do
+  pair "bench dictionary, $n changes" "\`LC_ALL=C sed -f\`, one s///g a change" \
+    "!cmp -s hyphen.out sed.out && echo the same || echo 'different: sed runs the changes one after another'" \
+    "run_hyphen changes$n.chg '' text.txt" "LC_ALL=C sed -f changes$n.sed text.txt >sed.out"
+done
 
-words=$(tr -d '\r.-' <dresko.msg | sed -n 's/^INPUT: \([0-9]*\) words$/\1/p' | tail -n 1)
-suspects=$(tr -d '\r.-' <dresko.msg | sed -n 's/^\([0-9]*\) possible errors in .*/\1/p' | tail -n 1)
-mb=$(calc "$bytes / 1000000")
-rate() { calc "$words / $1 / 1000000"; }
-same_as_hyphen() { cmp -s hyphen.out "$1" && echo "the same output" || echo "a different output"; }
+note "delchk"
+header "delchk, text"
+run_delchk() {
+  rm -f delchk.rpt
+  printf '\ndelchk.rpt\n%s\n\n' "$1" | "$bin/delchk" 2>/dev/null
+}
+for t in nested "${texts[@]}"; do
+  pair "$(describe "$t") ($(mb "$t.txt"))" "C loop over a byte table (the limit)" \
+    "less work: counts, no report" "run_delchk $t.txt" "$bin/byte_loop $t.txt >/dev/null"
+  pair "$(describe "$t")" "\`LC_ALL=C wc -w\`" "different work" \
+    "run_delchk $t.txt" "LC_ALL=C wc -w <$t.txt >/dev/null"
+done
 
-summary=()
-summary+=("$(printf 'dresko vs aspell list: %s words (%.1f MB), %s reported: dresko %.2f s, %.2f M words/s; aspell %.2f s, %.2f M words/s; dresko/aspell %.2f' \
-  "$words" "$mb" "$suspects" "$dresko_time" "$(rate "$dresko_time")" "$aspell_time" "$(rate "$aspell_time")" \
-  "$(calc "$aspell_time / $dresko_time")")")
-summary+=("$(printf 'dresko vs hunspell -l: dresko %.2f s, %.2f M words/s; hunspell %.2f s, %.3f M words/s; dresko/hunspell %.1f' \
-  "$dresko_time" "$(rate "$dresko_time")" "$hunspell_time" "$(rate "$hunspell_time")" \
-  "$(calc "$hunspell_time / $dresko_time")")")
-summary+=("$(printf 'hyphen vs uconv -x: 200 changes over %.1f MB: hyphen %.2f s, %.1f MB/s; uconv %.2f s, %.1f MB/s (%s); hyphen/uconv %.2f' \
-  "$mb" "$hyphen_time" "$(calc "$mb / $hyphen_time")" "$uconv_time" "$(calc "$mb / $uconv_time")" \
-  "$(same_as_hyphen uconv.out)" "$(calc "$uconv_time / $hyphen_time")")")
-summary+=("$(printf 'hyphen vs sed: hyphen %.2f s; sed %.2f s, %.1f MB/s (%s: one change after another); hyphen/sed %.2f' \
-  "$hyphen_time" "$sed_time" "$(calc "$mb / $sed_time")" "$(same_as_hyphen sed.out)" \
-  "$(calc "$sed_time / $hyphen_time")")")
+note "field selection"
+header "field file of 1,000 markers"
+pair "dresko, bench dictionary" "dresko with a field file of one marker" \
+  "!cp dresko.rpt one.rpt; run_dresko sample.onc '' many.fields text.txt; same dresko.rpt one.rpt 'different reports'" \
+  "run_dresko sample.onc '' many.fields text.txt" "run_dresko sample.onc '' one.fields text.txt"
+pair "hyphen, bench dictionary, 200 changes" "hyphen with a field file of one marker" "" \
+  "run_hyphen changes200.chg many.fields text.txt" "run_hyphen changes200.chg one.fields text.txt"
 
-cd - >/dev/null
-if [ -x bench/delchk_bench.sh ]; then
-  note "delchk, wc -w (delchk_bench.sh)"
-  delchk_figures=$(bench/delchk_bench.sh "$megabytes")
-  summary+=("delchk vs LC_ALL=C wc -w: $(echo "$delchk_figures" | tr '\n' ';' | sed 's/;$//; s/;/; /g; s/  */ /g')")
-fi
-note "trie, unordered_map"
-while IFS= read -r line; do summary+=("$line"); done < <("$bin/trie_bench" "$work/text.txt" "$work/pairs.txt" 2>/dev/null)
-if [ -x "$bin/syllable_bench" ]; then
-  note "syllable check, plain search (about a minute)"
-  while IFS= read -r line; do summary+=("syllable check, $line"); done < <(
-    "$bin/syllable_bench" 2>/dev/null | awk '
-      /^[^ ]/ { title = $0 }
-      /longest word/ { letters = $(NF - 1) }
-      /ratio/ { sub(/^ */, ""); print title ", " letters " letters: " $0 }')
-fi
+note "eight files at once"
+header "eight files"
+for i in 1 2 3 4 5 6 7 8; do cp text.txt "file$i.txt"; done
+one_dresko() {
+  rm -f "$1.rpt"
+  dresko_answers sample.onc '' '' "$1.rpt" "$1" | setsid -w "$bin/dresko" 2>/dev/null
+}
+export -f one_dresko dresko_answers
+eight_same() {  # the reports of a run at once and of one after another
+  printf '%s\n' file?.txt | xargs -P 8 -I{} bash -c 'one_dresko {}'
+  cat file?.txt.rpt >parallel.rpt
+  for f in file?.txt; do one_dresko "$f"; done
+  cat file?.txt.rpt | same - parallel.rpt 'different reports'
+}
+export bin
+pair "dresko, xargs -P 8" "one file after another" \
+  "!eight_same" \
+  "printf '%s\n' file?.txt | xargs -P 8 -I{} bash -c 'one_dresko {}'" \
+  "for f in file?.txt; do one_dresko \$f; done"
 
 echo
-echo "Summary ($(date -u +%Y-%m-%d), $(nproc) processors, $(uname -m); ratios above 1: the suite is faster)"
-printf '%s\n' "${summary[@]}"
+echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%Y-%m-%d); $runs rounds a figure."
