@@ -184,22 +184,32 @@ inline void Checker::check_pair(int opener, int closer) {
   note_innermost();
 }
 
-void Checker::remember(const unsigned char* chars, size_t count) {
+inline void Checker::remember(const unsigned char* chars, size_t count) {
   if (count >= static_cast<size_t>(kKept)) {
     memcpy(recent_, chars + count - kKept, kKept);
     recent_at_ = 0;
     return;
   }
-  for (size_t i = 0; i < count; ++i) {
-    recent_[recent_at_] = static_cast<char>(chars[i]);
+  if (count == 1) {  // a delimiter: most calls
+    recent_[recent_at_] = static_cast<char>(chars[0]);
     if (++recent_at_ == kKept) recent_at_ = 0;
+    return;
   }
+  // At most two pieces: up to the end of the ring, then from its start.
+  const size_t at = static_cast<size_t>(recent_at_);
+  const size_t first = std::min(count, static_cast<size_t>(kKept) - at);
+  memcpy(recent_ + at, chars, first);
+  memcpy(recent_, chars + first, count - first);
+  recent_at_ = static_cast<int>(at + count < static_cast<size_t>(kKept) ? at + count
+                                                                      : at + count - kKept);
 }
 
 void Checker::copy_recent(char* out, size_t count) const {
   // recent_at_ is where the character after column_ goes.
   size_t from = (static_cast<size_t>(recent_at_) + kKept - count) % kKept;
-  for (size_t i = 0; i < count; ++i) out[i] = recent_[(from + i) % kKept];
+  const size_t first = std::min(count, static_cast<size_t>(kKept) - from);
+  memcpy(out, recent_ + from, first);
+  memcpy(out + first, recent_, count - first);
 }
 
 void Checker::note_run(long column, size_t count) {
