@@ -1,11 +1,15 @@
 #include "correct/editor.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "common/text/unicode.h"
 
 #include "correct/keyboard_input.h"
 #include "correct/keys.h"
 #include "correct/suggestion_line.h"
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 
@@ -31,12 +35,16 @@ const char kHeading[] = "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when don
 
 int word_row() { return screen_layout().status_row + 2; }
 
-// Copies text into the edit buffer, line feeds as blanks; the length.
+// Copies text into the edit buffer, line feeds as blanks, as much of it
+// as fits without cutting a character; the length in bytes.
 int load(char* edit, const char* text) {
-  int n = 0;
-  for (; text[n] && n < kMaxWord; ++n) edit[n] = text[n] == '\n' ? ' ' : text[n];
-  edit[n] = '\0';
-  return n;
+  std::string_view whole(text);
+  size_t keep = whole.size() <= static_cast<size_t>(kMaxWord)
+                    ? whole.size()
+                    : text::unicode::cut_point(whole, static_cast<size_t>(kMaxWord));
+  for (size_t i = 0; i < keep; ++i) edit[i] = text[i] == '\n' ? ' ' : text[i];
+  edit[keep] = '\0';
+  return static_cast<int>(keep);
 }
 
 void wait_for_return() {
@@ -63,21 +71,48 @@ void show_heading_and_word(const char* edit, const std::string& offer) {
   restore_cursor();
 }
 
+// Cursor moves by a number of columns; a move by 0 is not sent, since a
+// terminal takes it for a move by 1.
+void move_left(int columns) {
+  if (columns > 0) cursor_left(columns);
+}
+void move_right(int columns) {
+  if (columns > 0) cursor_right(columns);
+}
+
+// The text is UTF-8 of at most kMaxWord bytes; n is its length and c the
+// cursor's offset, both in bytes and always at character boundaries
+// (word_characters.h).  The screen's cursor stands at the display column
+// of c.
 struct Editor {
   char edit[kEditSize];
   int n = 0;
   int c = 0;
+  int held = -1;  // a key read while a typed character was being taken
+
+  std::string_view text() const { return {edit, static_cast<size_t>(n)}; }
+  int columns(int from, int to) const {
+    return display_columns(text().substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+  }
+
+  int next_key() {
+    if (held < 0) return read_key();
+    int key = held;
+    held = -1;
+    return key;
+  }
 
   void delete_char() {
     if (c == 0) {
       screen_putc(kBell);
       return;
     }
-    memmove(edit + c - 1, edit + c, static_cast<size_t>(n - c + 1));
-    cursor_left(1);
+    int start = static_cast<int>(previous_character(text(), static_cast<size_t>(c)));
+    move_left(columns(start, c));
+    memmove(edit + start, edit + c, static_cast<size_t>(n - c + 1));
+    n -= c - start;
+    c = start;
     clear_to_eol();
-    --c;
-    --n;
     save_cursor();
     screen_puts(edit + c);
     restore_cursor();
@@ -90,24 +125,27 @@ struct Editor {
     clear_to_eol();
   }
 
-  // An empty word has nowhere to wrap to; a move of 0 would move the
-  // cursor of a terminal that takes 0 as 1.
+  // An empty word has nowhere to wrap to.
   void left() {
-    if (--c >= 0) {
-      cursor_left(1);
+    if (c > 0) {
+      int start = static_cast<int>(previous_character(text(), static_cast<size_t>(c)));
+      move_left(columns(start, c));
+      c = start;
       return;
     }
     c = n;
-    if (n > 0) cursor_right(n);
+    move_right(columns(0, n));
   }
 
   void right() {
-    if (++c <= n) {
-      cursor_right(1);
+    if (c < n) {
+      int end = static_cast<int>(next_character(text(), static_cast<size_t>(c)));
+      move_right(columns(c, end));
+      c = end;
       return;
     }
+    move_left(columns(0, n));
     c = 0;
-    if (n > 0) cursor_left(n);
   }
 
   void restore(const char* original) {
@@ -134,19 +172,58 @@ struct Editor {
     restore(offered[static_cast<size_t>(chosen)].c_str());
   }
 
+  // The character a key begins: an ASCII key is one; a key of 0xC2 to
+  // 0xF4 begins a UTF-8 sequence whose other bytes are the keys that
+  // follow.  A key that does not continue the sequence is kept for the
+  // next command.  Empty when the keys make no character.
+  std::string typed_character(int key) {
+    std::string bytes(1, static_cast<char>(key));
+    if (key < 0x80) return bytes;
+    int needed = key >= 0xc2 && key <= 0xdf ? 2 : key >= 0xe0 && key <= 0xef ? 3 : key >= 0xf0 && key <= 0xf4 ? 4 : 0;
+    if (needed == 0) return {};
+    while (static_cast<int>(bytes.size()) < needed) {
+      int next = read_key();
+      if ((next & 0xc0) != 0x80) {
+        held = next;
+        return {};
+      }
+      bytes += static_cast<char>(next);
+    }
+    text::unicode::Decoded d = text::unicode::decode(bytes);
+    if (!d.valid || d.length != needed) return {};
+    return bytes;
+  }
+
+  // A combining mark joins the character before the cursor; a word does
+  // not begin with one.
   void insert(int key) {
-    if (n >= kMaxWord || key < ' ' || key >= 128) {
+    std::string typed = typed_character(key);
+    text::unicode::Decoded d = text::unicode::decode(typed);
+    bool mark = d.valid && text::unicode::is_combining(d.code);
+    if (typed.empty() || !is_typeable(d.code) || (mark && c == 0) ||
+        n + static_cast<int>(typed.size()) > kMaxWord) {
       screen_putc(kBell);
       return;
     }
-    memmove(edit + c + 1, edit + c, static_cast<size_t>(n - c + 1));
-    edit[c] = static_cast<char>(key);
+    int length = static_cast<int>(typed.size());
+    // Drawn from the start of the character the mark joins.
+    int from = mark ? static_cast<int>(previous_character(text(), static_cast<size_t>(c))) : c;
+    move_left(columns(from, c));
+    memmove(edit + c + length, edit + c, static_cast<size_t>(n - c + 1));
+    memcpy(edit + c, typed.data(), typed.size());
+    n += length;
+    c += length;
     save_cursor();
-    screen_puts(edit + c);
+    screen_puts(edit + from);
     restore_cursor();
-    cursor_right(1);
-    ++c;
-    ++n;
+    move_right(columns(from, c));
+  }
+
+  // The word given back: its NFC, when that fits too.
+  void give_back(char* buffer) const {
+    std::string composed = text::unicode::nfc(text());
+    if (composed.size() > static_cast<size_t>(kMaxWord)) composed.assign(text());
+    memcpy(buffer, composed.c_str(), composed.size() + 1);
   }
 };
 
@@ -191,11 +268,11 @@ void edit_word(char* buffer, const std::vector<std::string>* suggestions) {
   }
   show_heading_and_word(e.edit, offer);
   for (;;) {
-    int key = read_key();
+    int key = e.next_key();
     switch (edit_command(key)) {
       case EditCommand::ignore: break;
       case EditCommand::done:
-        memcpy(buffer, e.edit, static_cast<size_t>(e.n) + 1);
+        e.give_back(buffer);
         return;
       case EditCommand::delete_char: e.delete_char(); break;
       case EditCommand::kill: e.kill(); break;

@@ -16,8 +16,16 @@
 //                                when there is none
 //   ESC and the next key, other special keys: nothing
 //   any other key                inserted at the cursor; control keys,
-//                                eight-bit codes and a 79th character
-//                                are refused with the bell
+//                                broken UTF-8, a mark at the start of
+//                                the word and a character that would
+//                                take the word past 79 bytes are refused
+//                                with the bell
+//
+// A character is what a reader takes for one (word_characters.h): the
+// several keys of its UTF-8 are one key, the moves and deletions take a
+// base with its marks, a typed mark joins the character before the
+// cursor, and the cursor stands at the character's display column.  The
+// word comes back in NFC.
 //
 // With suggestions, the row below the word offers them (suggestion_line.h).
 #ifndef SUITE_CORRECT_EDITOR_H_
@@ -28,7 +36,7 @@
 
 namespace correct {
 
-constexpr int kEditSize = 80;  // a word of at most 79 characters
+constexpr int kEditSize = 80;  // a word of at most 79 bytes of UTF-8
 constexpr int kHelpLineCount = 10;
 extern const char* const kHelpLines[kHelpLineCount];
 

@@ -32,6 +32,7 @@ struct EditCase {
   int cursor;  // column of the cursor before the last key (RETURN)
   int bells;
   const std::vector<std::string>* suggestions = nullptr;
+  std::string shown = "";  // the row before RETURN, when it is not the result
 };
 
 const std::vector<std::string> kThree = {"tapa", "tipa", "tapu"};
@@ -76,6 +77,28 @@ const EditCase kCases[] = {
     // Nothing to offer: the bell.
     {"tapi", "\x0e\x10\r", "tapi", 4, 2, &kNone},
     {"tapi", "\x0e\r", "tapi", 4, 1},
+    // Characters typed as UTF-8, several keys each, are one character;
+    // the cursor moves over and deletes whole characters, marks and all,
+    // and stands at their display column.
+    {"", "\xc5\x8b" "a" "\xc5\x8b" "a\r", "\xc5\x8b" "a\xc5\x8b" "a", 4, 0},
+    {"\xc5\x8b" "aa", kLeft + kLeft + kDel + "\r", "aa", 0, 0},
+    {"cafe\xcc\x81", kBs + "\r", "caf", 3, 0},
+    {"e\xcc\x81" "x", kLeft + kBs + "\r", "x", 0, 0},
+    {"\xc9\x99\xc9\x99", kLeft + "\xca\x83\r", "\xc9\x99\xca\x83\xc9\x99", 2, 0},
+    {"\xe4\xb8\xad\xe6\x96\x87", kLeft + "x\r", "\xe4\xb8\xad" "x\xe6\x96\x87", 3, 0},
+    {"\xe4\xb8\xad\xe6\x96\x87", kRight + kRight + "y\r", "\xe4\xb8\xad" "y\xe6\x96\x87", 3, 0},
+    {"\xe4\xb8\xad", kLeft + kLeft + "z\r", "\xe4\xb8\xad" "z", 3, 0},
+    {"", "\xf0\x9f\x98\x80\r", "\xf0\x9f\x98\x80", 2, 0},
+    // A typed mark joins the character before the cursor; the word comes
+    // back in NFC.
+    {"cafe", "\xcc\x81\r", "caf\xc3\xa9", 4, 0, nullptr, "cafe\xcc\x81"},
+    {"ab", kLeft + "\xcc\x81\r", "\xc3\xa1" "b", 1, 0, nullptr, "a\xcc\x81" "b"},
+    {"a\xcc\x81", "\r", "\xc3\xa1", 1, 0, nullptr, "a\xcc\x81"},
+    // A mark with nothing before it, a sequence broken by another key,
+    // and a control character of the upper range are refused.
+    {"ab", kRight + "\xcc\x81\r", "ab", 0, 1},
+    {"ab", "\xc5" "x\r", "abx", 3, 1},
+    {"ab", "\xc2\x85\r", "ab", 2, 1},
 };
 
 std::string show_keys(const std::string& keys) {
@@ -149,7 +172,7 @@ TEST(EditWord, KeysOnBothTerminalKinds) {
       EXPECT_EQ(s.rows[word_row - 1], "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help")
           << what << "\n" << s.dump();
       // Before RETURN the screen shows the text as it will be returned.
-      EXPECT_EQ(s.rows[word_row], run.result) << what << "\n" << s.dump();
+      EXPECT_EQ(s.rows[word_row], c.shown.empty() ? run.result : c.shown) << what << "\n" << s.dump();
       EXPECT_EQ(s.cursor_row, word_row) << what;
       EXPECT_EQ(s.cursor_column, c.cursor) << what;
       // The row under the word offers the suggestions, or stays empty.
@@ -169,6 +192,27 @@ TEST(EditWord, AFullWordTakesNoMoreCharactersButDeletes) {
     EXPECT_EQ(run.bells, 1) << bios;
     EXPECT_EQ(run.before_last_key.cursor_column, 79) << bios;
   }
+}
+
+TEST(EditWord, TheLimitTakesWholeCharactersByTheirBytes) {
+  // 78 bytes: a letter of two bytes does not fit, a one-byte one does.
+  EditCase c{std::string(78, 'a'), "\xc5\x8b" "b\r", std::string(78, 'a') + "b", 79, 1};
+  for (bool bios : {true, false}) {
+    EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
+    EXPECT_EQ(run.result, c.result) << bios;
+    EXPECT_EQ(run.bells, 1) << bios;
+  }
+  // A word loaded longer than the editor holds is cut before a
+  // character, never inside one.
+  char buffer[kEditSize + 8];
+  std::string long_word = std::string(78, 'a') + "\xc5\x8b";
+  snprintf(buffer, sizeof buffer, "%s", long_word.c_str());
+  FakeKeyboard keys{'\r'};
+  CapturedMessages messages;
+  use_terminal(TermKind::ansi, nullptr, &keys);
+  edit_word(buffer);
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+  EXPECT_EQ(std::string(buffer), std::string(78, 'a'));
 }
 
 TEST(EditWord, HelpKeepsTheEditsAndPutsTheCursorAtTheEnd) {

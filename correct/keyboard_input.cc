@@ -1,10 +1,14 @@
 #include "correct/keyboard_input.h"
 
+#include <string_view>
+
 #include "common/console/console.h"
 #include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
+#include "common/text/unicode.h"
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 namespace {
@@ -43,18 +47,51 @@ int next_code() {
   return c == console::kEnd ? -1 : c;
 }
 
-void erase_echoed_character() {
-  screen_putc('\b');
-  screen_putc(' ');
-  screen_putc('\b');
+// Takes back the echo of a character that took `columns` columns.
+void erase_echoed_character(int columns) {
+  for (int i = 0; i < columns; ++i) screen_putc('\b');
+  for (int i = 0; i < columns; ++i) screen_putc(' ');
+  for (int i = 0; i < columns; ++i) screen_putc('\b');
+}
+
+// Takes the last character (a base with its marks) off the answer.
+void erase_last_character(char* buffer, int* stored) {
+  std::string_view text(buffer, static_cast<size_t>(*stored));
+  size_t start = previous_character(text, text.size());
+  erase_echoed_character(display_columns(text.substr(start)));
+  *stored = static_cast<int>(start);
+}
+
+// The other bytes of a UTF-8 sequence begun by lead, read as the keys
+// that follow it, into bytes; the length of the whole character, or 0
+// when the keys make none (a key that does not continue the sequence is
+// put in *held).
+int typed_sequence(Keyboard* keyboard, int lead, char* bytes, int* held) {
+  int needed = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+             : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+  if (needed == 0) return 0;
+  bytes[0] = static_cast<char>(lead);
+  for (int i = 1; i < needed; ++i) {
+    int next = keyboard->read_code();
+    if (next < 0 || (next & 0xc0) != 0x80) {
+      *held = next;
+      return 0;
+    }
+    bytes[i] = static_cast<char>(next);
+  }
+  text::unicode::Decoded d = text::unicode::decode(std::string_view(bytes, static_cast<size_t>(needed)));
+  if (!d.valid || d.length != needed || !is_typeable(d.code)) return 0;
+  return needed;
 }
 
 // An answer typed at the keyboard, with its echo; its RETURN is echoed
 // as a line end when echo_return is set.
 void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_return = true) {
   int stored = 0;
+  int held = -1;
   for (;;) {
-    int c = wait_for_code(keyboard);
+    int c = held >= 0 ? held : wait_for_code(keyboard);
+    held = -1;
     if (c < 0) break;
     if (c == '\r' || c == '\n') {
       if (echo_return) screen_putc('\n');
@@ -65,27 +102,35 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
       continue;
     }
     if (c == '\b' || c == 127) {
-      if (stored > 0) {
-        --stored;
-        erase_echoed_character();
-      }
+      if (stored > 0) erase_last_character(buffer, &stored);
       continue;
     }
     if (c == kCtrlU) {
-      for (; stored > 0; --stored) erase_echoed_character();
+      while (stored > 0) erase_last_character(buffer, &stored);
       continue;
     }
     if (c == 0) {  // a special key: its code follows
       keyboard->read_code();
       continue;
     }
-    if (c < ' ' || c > '~') continue;  // ESC and the other control keys
-    if (stored >= size - 1) {
+    char bytes[text::unicode::max_sequence];
+    int length = 1;
+    if (c >= 0x80) {
+      length = typed_sequence(keyboard, c, bytes, &held);
+      if (length == 0) continue;  // broken UTF-8 and the upper controls
+    } else if (c < ' ' || c > '~') {
+      continue;  // ESC and the other control keys
+    } else {
+      bytes[0] = static_cast<char>(c);
+    }
+    if (stored + length > size - 1) {
       screen_putc(7);
       continue;
     }
-    buffer[stored++] = static_cast<char>(c);
-    screen_putc(c);
+    for (int i = 0; i < length; ++i) {
+      buffer[stored++] = bytes[i];
+      screen_putc(static_cast<unsigned char>(bytes[i]));
+    }
   }
   buffer[stored] = '\0';
 }

@@ -94,6 +94,14 @@ TEST_F(Replies, TypedAnswersAreEchoedAndEditedOnTheScreen) {
       {"junk\x15ok\r", "ok", "Q? ok"},
       {std::string("a\0\x48\x1b" "b\t\x01\xe9" "c\r", 10), "abc", "Q? abc"},
       {"abc", "abc", "Q? abc"},  // the keyboard ended
+      // UTF-8 keys make characters; BACKSPACE takes one back whole, with
+      // its marks or both its columns.
+      {"\xc5\x8b" "a\xc9\x99.txt\r", "\xc5\x8b" "a\xc9\x99.txt", "Q? \xc5\x8b" "a\xc9\x99.txt"},
+      {"cafe\xcc\x81\b!\r", "caf!", "Q? caf!"},
+      {"\xe4\xb8\xad\xe6\x96\x87\b\r", "\xe4\xb8\xad", "Q? \xe4\xb8\xad"},
+      {"\xc5\x8b\xc5\x8b\x15ok\r", "ok", "Q? ok"},
+      // The upper controls and broken sequences are ignored.
+      {"\xc2\x85x\xc5\r", "x", "Q? x"},
   };
   for (const Case& c : cases) {
     RecordingVideo video;
@@ -122,6 +130,14 @@ TEST_F(Replies, ALongTypedAnswerStopsAtTheBufferWithTheBell) {
   EXPECT_EQ(std::string(small), "abcx");
   EXPECT_EQ(video.screen.bells(), 3);
   EXPECT_EQ(video.screen.row_text(0), "abcx");
+  // A character whose bytes do not all fit is refused whole.
+  RecordingVideo video2;
+  FakeKeyboard keys2;
+  keys2.type_text("ab\xc5\x8b\xc5\x8b\r");
+  use_terminal(TermKind::bios, &video2, &keys2);
+  read_reply(small, sizeof small);
+  EXPECT_EQ(std::string(small), "ab\xc5\x8b");
+  EXPECT_EQ(video2.screen.bells(), 1);
 }
 
 TEST_F(Replies, CtrlCAtATypedAnswerStartsTheBreakAtOnce) {

@@ -1,0 +1,77 @@
+#include "correct/word_characters.h"
+
+#include "common/text/unicode.h"
+
+namespace correct {
+namespace {
+
+namespace unicode = text::unicode;
+
+// The character code at offset at, and how many bytes it takes.
+unicode::Decoded code_at(std::string_view text, size_t at) { return unicode::decode(text.substr(at)); }
+
+bool combines(std::string_view text, size_t at) {
+  unicode::Decoded d = code_at(text, at);
+  return d.valid && unicode::is_combining(d.code);
+}
+
+// The start of the code point (or the stray byte) that ends at `at`: the
+// lead of a valid sequence ending exactly there, or the byte before it.
+size_t previous_code_start(std::string_view text, size_t at) {
+  for (size_t length = 2; length <= static_cast<size_t>(unicode::max_sequence) && length <= at; ++length) {
+    unicode::Decoded d = code_at(text, at - length);
+    if (d.valid && static_cast<size_t>(d.length) == length) return at - length;
+  }
+  return at - 1;
+}
+
+}  // namespace
+
+size_t previous_character(std::string_view text, size_t at) {
+  if (at == 0) return 0;
+  size_t start = previous_code_start(text, at);
+  while (start > 0 && combines(text, start)) start = previous_code_start(text, start);
+  return start;
+}
+
+size_t next_character(std::string_view text, size_t at) {
+  if (at >= text.size()) return text.size();
+  size_t end = at + static_cast<size_t>(code_at(text, at).length);
+  while (end < text.size() && combines(text, end)) end += static_cast<size_t>(code_at(text, end).length);
+  return end;
+}
+
+int display_columns(std::string_view text) { return unicode::width(text); }
+
+size_t fitting_prefix(std::string_view text, int columns, size_t bytes) {
+  size_t end = 0;
+  int used = 0;
+  while (end < text.size()) {
+    size_t next = next_character(text, end);
+    int width = display_columns(text.substr(end, next - end));
+    if (used + width > columns || next > bytes) break;
+    used += width;
+    end = next;
+  }
+  return end;
+}
+
+size_t fitting_suffix_start(std::string_view text, int columns) {
+  size_t start = text.size();
+  int used = 0;
+  while (start > 0) {
+    size_t previous = previous_character(text, start);
+    int width = display_columns(text.substr(previous, start - previous));
+    if (used + width > columns) break;
+    used += width;
+    start = previous;
+  }
+  return start;
+}
+
+bool is_typeable(char32_t code) {
+  if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return false;
+  return code != 0x2028 && code != 0x2029;
+}
+
+}  // namespace correct

@@ -1,0 +1,36 @@
+// The characters of a word as the correction screen edits and shows them.
+// A character here is what a reader takes for one: a base character and
+// the combining marks after it (text::unicode::is_combining), as UTF-8; a
+// byte that is not valid UTF-8 is a character of its own, one column
+// wide, as the large screen shows it.  Positions are byte offsets into
+// the text; the functions only ever give offsets at character
+// boundaries, so nothing built on them cuts a sequence or parts a mark
+// from its base.
+#ifndef SUITE_CORRECT_WORD_CHARACTERS_H_
+#define SUITE_CORRECT_WORD_CHARACTERS_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace correct {
+
+// The start of the character that ends at `at` (0 when at is 0).
+size_t previous_character(std::string_view text, size_t at);
+// The end of the character that begins at `at` (text.size() at the end).
+size_t next_character(std::string_view text, size_t at);
+// The columns the text takes on the screen.
+int display_columns(std::string_view text);
+// The longest start of text that fits into `columns` columns and `bytes`
+// bytes, ending at a character boundary: its length in bytes.
+size_t fitting_prefix(std::string_view text, int columns, size_t bytes);
+// The shortest end of text that fits into `columns` columns, starting at
+// a character boundary: the offset where it begins.
+size_t fitting_suffix_start(std::string_view text, int columns);
+
+// Whether a typed character may go into a word or an answer: not a
+// control character (C0, DEL, C1) and not a line or paragraph separator.
+bool is_typeable(char32_t code);
+
+}  // namespace correct
+
+#endif  // SUITE_CORRECT_WORD_CHARACTERS_H_

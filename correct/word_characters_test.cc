@@ -1,0 +1,77 @@
+#include "correct/word_characters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace correct {
+namespace {
+
+// The character boundaries found by stepping forward and back must be
+// the same, and be those a reader sees.
+struct StepCase {
+  const char* what;
+  std::string text;
+  std::vector<size_t> boundaries;  // every boundary from 0 to the end
+  int columns;
+};
+
+const StepCase kStepCases[] = {
+    {"ASCII", "abc", {0, 1, 2, 3}, 3},
+    {"empty", "", {0}, 0},
+    {"IPA letters of two bytes", "\xc5\x8b" "a\xc9\x99", {0, 2, 3, 5}, 3},
+    {"base with a combining acute", "cafe\xcc\x81!", {0, 1, 2, 3, 6, 7}, 5},
+    {"base with two marks", "a\xcc\xa3\xcc\x81" "b", {0, 5, 6}, 2},
+    {"precomposed", "caf\xc3\xa9", {0, 1, 2, 3, 5}, 4},
+    {"wide characters", "\xe4\xb8\xad\xe6\x96\x87x", {0, 3, 6, 7}, 5},
+    {"four-byte wide", "a\xf0\x9f\x98\x80", {0, 1, 5}, 3},
+    {"stray bytes are characters", "a\x82\xff" "b", {0, 1, 2, 3, 4}, 4},
+    {"sequence cut short", "\xe4\xb8" "a", {0, 1, 2, 3}, 3},
+    {"mark at the start stands alone", "\xcc\x81" "a", {0, 2, 3}, 1},
+};
+
+TEST(WordCharacters, StepsOverWholeCharactersBothWays) {
+  for (const StepCase& t : kStepCases) {
+    std::vector<size_t> forward{0}, back;
+    for (size_t at = 0; at < t.text.size();) forward.push_back(at = next_character(t.text, at));
+    for (size_t at = t.text.size();; at = previous_character(t.text, at)) {
+      back.insert(back.begin(), at);
+      if (at == 0) break;
+    }
+    EXPECT_EQ(forward, t.boundaries) << t.what;
+    EXPECT_EQ(back, t.boundaries) << t.what;
+    EXPECT_EQ(display_columns(t.text), t.columns) << t.what;
+  }
+}
+
+TEST(WordCharacters, FitsWholeCharactersIntoColumnsAndBytes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int columns;
+    size_t bytes;
+    size_t prefix;
+    size_t suffix_start;
+  } cases[] = {
+      {"ASCII", "abcdef", 4, 99, 4, 2},
+      {"a wide character is not halved", "\xe4\xb8\xad\xe6\x96\x87", 3, 99, 3, 3},
+      {"marks stay on their base", "e\xcc\x81" "e\xcc\x81", 1, 99, 3, 3},
+      {"bytes limit a sequence whole", "\xc5\x8b\xc5\x8b", 9, 3, 2, 0},
+      {"nothing fits", "\xe4\xb8\xad", 1, 99, 0, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitting_prefix(c.text, c.columns, c.bytes), c.prefix) << c.what;
+    EXPECT_EQ(fitting_suffix_start(c.text, c.columns), c.suffix_start) << c.what;
+  }
+}
+
+TEST(WordCharacters, TypeableCharactersLeaveOutControls) {
+  for (char32_t code : {U'a', U' ', U'\u00e9', U'\u014b', U'\u0301', U'\u4e2d', U'\U0001F600'})
+    EXPECT_TRUE(is_typeable(code)) << static_cast<long>(code);
+  for (char32_t code : {U'\0', U'\t', U'\x1b', U'\x7f', U'\u0085', U'\u009b', U'\u2028', U'\u2029'})
+    EXPECT_FALSE(is_typeable(code)) << static_cast<long>(code);
+}
+
+}  // namespace
+}  // namespace correct
