@@ -755,3 +755,39 @@ TEST_F(CorrectionSession, VorbexOffersTheEditsThatFitTheLanguage) {
     EXPECT_EQ(folder_.read("exc.lst"), "known\n");
   }
 }
+
+// A text in UTF-8 on both screens: the word and its suggestion compare by
+// their characters, case and composition aside (the list holds the word
+// decomposed), and the suggestion taken keeps the word's capital.
+TEST_F(CorrectionSession, SuggestionsForAWordOfUnicodeLetters) {
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("q.setup", "QUIMAL test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\n");
+    folder_.write("auto.cor", "\"teh\" \"the\"\n");
+    folder_.write("exc.lst", "n\xcc\x83" "andu\xcc\x81\nkinela\n");  // ñandú, decomposed
+    folder_.write("text.txt", "\\tx \xc3\x91" "andu kinela\n");      // Ñandu
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "q.setup\r");
+    // The word takes five columns in reverse video.
+    ASSERT_TRUE(s.wait_screen([&](const VtScreen& vt) {
+      return vt.row_text(size.word_row) == "\\tx \xc3\x91" "andu kinela" &&
+             vt.reverse_at(size.word_row, 4, 5) && !vt.reverse_at(size.word_row, 9, 1);
+    })) << s.screen().dump();
+    ASSERT_TRUE(s.wait_row(size.status_row + 3, "CTRL/N, CTRL/P: 1 \xc3\x91" "and\xc3\xba"))
+        << s.screen().dump();
+    s.type("\x0e");
+    expect_edited(s, size, "\xc3\x91" "and\xc3\xba", 5);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+    EXPECT_EQ(s.screen().row_text(size.status_row + 2),
+              "\"\xc3\xb1" "andu\" > \"\xc3\xb1" "and\xc3\xba\"")
+        << s.screen().dump();
+    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx \xc3\x91" "and\xc3\xba kinela\n") << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"),
+              "\"teh\" \"the\"\n\"\xc3\xb1" "andu\" \"\xc3\xb1" "and\xc3\xba\"\n");
+  }
+}
