@@ -14,6 +14,8 @@ function(needs_posix file result)
   endif()
   list(APPEND checked_for_posix ${file})
   set(checked_for_posix ${checked_for_posix} PARENT_SCOPE)
+  # A source that gains or loses a POSIX include is sorted again.
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(READ ${file} text)
   if(text MATCHES "${posix_header_pattern}")
     set(${result} TRUE PARENT_SCOPE)

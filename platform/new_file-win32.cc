@@ -33,6 +33,34 @@ bool scratch_name(const char* final_name, int attempt, char* scratch) {
   return n > 0 && n < kPathSize;
 }
 
+// The class of SetFileInformationByHandle that renames with the flags
+// below (Windows 10 1709 and later; the headers offer it only when built
+// for those).
+constexpr FILE_INFO_BY_HANDLE_CLASS kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kReplaceIfExists = 0x1;
+constexpr DWORD kPosixSemantics = 0x2;
+
+// Gives the open new file the final name the way POSIX systems rename:
+// it replaces a file that others hold open (sharing its deletion), as the
+// old list is held open for its copy while its replacement is put in
+// place.  False where the system or its file system cannot.
+bool rename_open_file(HANDLE h, const std::wstring& final_path) {
+  DWORD length = GetFullPathNameW(final_path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return false;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(final_path.c_str(), length, &full[0], nullptr);
+  if (length == 0 || length >= full.size()) return false;
+  full.resize(length);
+  size_t name_bytes = full.size() * sizeof(wchar_t);
+  std::string buffer(sizeof(FILE_RENAME_INFO) + name_bytes, '\0');
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(&buffer[0]);
+  info->Flags = kReplaceIfExists | kPosixSemantics;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name_bytes);
+  memcpy(info->FileName, full.data(), name_bytes);
+  return SetFileInformationByHandle(h, kRenameInfoEx, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
 // Checks the file that would be replaced: only an ordinary file that
 // could have been written in place is.  Fills in what the new file
 // replaces.
@@ -80,7 +108,8 @@ bool create_new_file(const char* name, NewFile* file) {
     if (!scratch_name(file->final_name, attempt, file->temp_name)) break;
     std::wstring temp_path = wide_name(file->temp_name);
     // Created here and now, never an existing file or link of that name.
-    HANDLE h = CreateFileW(temp_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(temp_path.c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
@@ -100,12 +129,19 @@ bool create_new_file(const char* name, NewFile* file) {
 bool install_new_file(NewFile* file) {
   if (file->handle == kNoHandle) return false;
   bool ok = sync_handle(file->handle);
+  std::wstring temp_path = wide_name(file->temp_name);
+  std::wstring final_path = wide_name(file->final_name);
+  bool renamed = ok && rename_open_file(win32::system_handle(file->handle), final_path);
   int handle = file->handle;
   file->handle = kNoHandle;
   ok = close_handle(handle) && ok;
-  std::wstring temp_path = wide_name(file->temp_name);
-  if (ok) ok = win32::move_replacing(temp_path, wide_name(file->final_name));
-  if (!ok) DeleteFileW(temp_path.c_str());
+  if (renamed) {
+    // Closed under its final name: a failed close has taken its text away.
+    if (!ok) DeleteFileW(final_path.c_str());
+  } else {
+    if (ok) ok = win32::move_replacing(temp_path, final_path);
+    if (!ok) DeleteFileW(temp_path.c_str());
+  }
   file->temp_name[0] = '\0';
   return ok;
 }

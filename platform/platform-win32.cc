@@ -541,6 +541,13 @@ bool truncate_handle(int handle, long length) {
   return cut;
 }
 
+long handle_size(int handle) {
+  HANDLE h = system_handle(handle);
+  LARGE_INTEGER size;
+  if (!is_disk_file(h) || !GetFileSizeEx(h, &size)) return -1;
+  return static_cast<long>(size.QuadPart);
+}
+
 bool lock_handle(int handle, int timeout_ms) {
   HANDLE h = system_handle(handle);
   if (!is_disk_file(h)) return false;
@@ -605,6 +612,28 @@ bool rename_file(const char* from, const char* to) {
 
 namespace win32 {
 
+namespace {
+
+// Moves the old file aside, puts the new one in its place and deletes
+// the old one.  A file that is held open, by this process or another,
+// with its deletion shared (as every file opened here is) can be moved
+// though it cannot be replaced.  The old file is put back when the new
+// one cannot take its place.
+bool replace_by_moving_aside(const std::wstring& from, const std::wstring& to, int attempt) {
+  std::wstring aside = to + L".old-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                       std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
+  if (!MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+  }
+  // Gone at once, or when its last holder closes it.
+  DeleteFileW(aside.c_str());
+  return true;
+}
+
+}  // namespace
+
 bool move_replacing(const std::wstring& from, const std::wstring& to) {
   // A program that holds the old file without sharing it (a virus
   // scanner, an indexer, an editor) keeps it only for a moment, mostly.
@@ -614,7 +643,9 @@ bool move_replacing(const std::wstring& from, const std::wstring& to) {
     DWORD error = GetLastError();
     bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
                 error == ERROR_LOCK_VIOLATION;
-    if (!held || attempt >= kMoveAttempts) return false;
+    if (!held) return false;
+    if (replace_by_moving_aside(from, to, attempt)) return true;
+    if (attempt >= kMoveAttempts) return false;
     Sleep(kMoveWaitMs);
   }
 }

@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/console/stream.h"
+#include "common/console/ufopen.h"
+#include "correct/list_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace platform {
@@ -139,6 +144,32 @@ TEST_F(Win32Platform, RenameOverAFileHeldForLongFailsAndLeavesBothFiles) {
   CloseHandle(holder);
   EXPECT_EQ("old", folder_.read("list.cor"));
   EXPECT_EQ("new", folder_.read("new.tmp"));
+}
+
+TEST_F(Win32Platform, AListIsReplacedByItsNewCopyWhileItsLockedReadingIsOpen) {
+  // A pair table whose text ends early is written again as a new file
+  // that replaces it, while the old one is still open for the copy and
+  // holds the lock that keeps other runs out.
+  std::string list = make("list.cor", "\"a\" \"b\"\n%end\n");
+  char name[console::kNameSize];
+  snprintf(name, sizeof name, "%s", list.c_str());
+  bool written = false;
+  correct::ListUpdate update = correct::append_to_list(
+      name, true, [&written](console::Stream* old_file, console::Stream* target, const char*) {
+        bool ok = correct::copy_old_text(*old_file, *target, true) &&
+                  correct::put_line(*target, "\"c\" \"d\"\n") &&
+                  correct::copy_rest(*old_file, *target);
+        written = console::close_stream(target) && ok;
+        return written;
+      });
+  EXPECT_EQ(correct::ListUpdate::kWritten, update);
+  EXPECT_TRUE(written);
+  EXPECT_EQ("\"a\" \"b\"\n\"c\" \"d\"\n%end\n", folder_.read("list.cor"));
+  // Neither the new file's own name nor the old file moved aside is left.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::vector<std::string>{"list.cor"}, names);
 }
 
 TEST_F(Win32Platform, OthersMayRenameOrDeleteAFileThePlatformHolds) {
