@@ -88,7 +88,10 @@ bool Stream::finish() {
     // An append that did not go through leaves only whole lines: the file
     // is cut back to what it held.
     if (!ok && append_start_ >= 0) platform::truncate_handle(handle_, append_start_);
-    ok = platform::close_handle(handle_) && ok;
+    if (!platform::close_handle(handle_) && ok) {
+      ok = false;
+      if (append_start_ >= 0) cut_back_by_name();
+    }
     owns_handle_ = false;
   }
   if (!ok) error_ = true;
@@ -106,6 +109,15 @@ void Stream::abandon() {
   if (open_ && owns_handle_ && append_start_ >= 0)
     platform::truncate_handle(handle_, append_start_);
   detach();
+}
+
+// After a close that failed the handle is gone: the file is opened
+// again by its name to be cut back.
+void Stream::cut_back_by_name() {
+  int handle = platform::open_file(name_.c_str(), platform::OpenMode::kAppend);
+  if (handle == platform::kNoHandle) return;
+  platform::truncate_handle(handle, append_start_);
+  platform::close_handle(handle);
 }
 
 void Stream::note_append_start() { append_start_ = platform::handle_size(handle_); }

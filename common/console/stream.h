@@ -205,6 +205,7 @@ class Stream {
 
  private:
   bool fill();
+  void cut_back_by_name();
   void decide_reading();
   void look_through_file();
   void watch_bytes(const char* bytes, size_t count);

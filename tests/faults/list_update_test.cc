@@ -1,0 +1,211 @@
+// QUIMAL's update of an exceptions file with faults put between it and
+// the C library (fault_shim.cc): every read of the list, and every write,
+// fsync, close, link and rename of its update, fails in turn or the
+// program is killed there.  A failed update leaves the list as it was and
+// keeps its entries, which the next file's update saves; a killed one
+// leaves the old list or the complete new one.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_support::PtyOptions;
+using testing_support::PtySession;
+using testing_support::TempFolder;
+
+const char kEditHeading[] = "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help";
+const char kUpdate[] = "Update all exceptions files to their current names? [n] ";
+const char kNext[] = "Next input file: (<RETURN> if no more) ";
+
+// The setup on the standard input: no setup file, the default letters,
+// levels and length, no auto-correction file, exc.lst as the one
+// exceptions file, all fields.
+const char kSetup[] = "\n\n\n\n\nexc.lst\n\n\n";
+
+struct ListCase {
+  const char* what;
+  std::string old_list;
+  std::string new_list;  // after "zzz" was added
+};
+
+const ListCase kListCases[] = {
+    {"appended", "one\n", "one\nzzz\n"},
+    // Its text ends at the Ctrl-Z: it is written again as a new file.
+    {"written again", std::string("one\n\x1ahidden\n"), std::string("one\nzzz\n\x1ahidden\n")},
+};
+
+struct Fault {
+  std::string call;
+  std::string match;
+  long at;
+  bool kill;
+};
+
+struct Outcome {
+  int exit_code = -1;
+  std::string screen;
+  std::string list;
+  std::vector<std::string> strays;
+  long calls = 0;
+};
+
+// Waits for text after *from and types keys; false when the program
+// ended first.
+bool answer(PtySession& session, size_t* from, std::string text, const std::string& keys) {
+  // The screen may draw a question's last blanks as a cursor move.
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (!session.wait_for(text, 8000, *from)) return false;
+  *from = session.output().find(text, *from) + text.size();
+  session.type(keys);
+  return true;
+}
+
+// QUIMAL over t1.txt (one suspect word, kept as an exception, the list
+// updated) and t2.txt (nothing suspect; the update offered again when the
+// first one failed), both written to the null device.
+Outcome run(const ListCase& c, const Fault& fault) {
+  TempFolder folder("list-faults");
+  TempFolder counts("list-count");
+  Outcome o;
+  if (!folder.made() || !counts.made()) return o;
+  folder.write("answers", kSetup);
+  folder.write("exc.lst", c.old_list);
+  folder.write("t1.txt", "one zzz\n");
+  folder.write("t2.txt", "one\n");
+  PtyOptions options;
+  options.program = SUITE_BIN_DIR "/quimal";
+  options.directory = folder.path();
+  options.stdin_file = folder.path("answers");
+  options.rows = 25;
+  if (!fault.call.empty()) {
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* given = getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    options.environment = {"LD_PRELOAD=" SUITE_FAULT_SHIM,
+                           "SUITE_FAULT_CALL=" + fault.call,
+                           "SUITE_FAULT_MATCH=" + (fault.match.empty() ? folder.path() + "/" : fault.match),
+                           "SUITE_FAULT_AT=" + std::to_string(fault.at),
+                           std::string("SUITE_FAULT_ACTION=") + (fault.kill ? "kill" : "fail"),
+                           "SUITE_FAULT_COUNT=" + counts.path("count"),
+                           asan};
+  }
+  PtySession session;
+  if (!session.start(options)) return o;
+  size_t at = 0;
+  bool going = answer(session, &at, "Input file: ", "t1.txt\r") &&
+               answer(session, &at, "Output file: [t1.spl] ", "nul\r") &&
+               answer(session, &at, kEditHeading, "\r") &&
+               answer(session, &at, "or <RETURN>: ", "1\r") &&
+               answer(session, &at, kUpdate, "y\r") && answer(session, &at, kNext, "t2.txt\r") &&
+               answer(session, &at, "Output file: [t2.spl] ", "nul\r");
+  if (going) {
+    // The update again, when the first one kept its entries.
+    const std::string next = std::string(kNext).substr(0, strlen(kNext) - 1);
+    const std::string again = std::string(kUpdate).substr(0, strlen(kUpdate) - 1);
+    // Whichever comes first: the update offered again, or the next file.
+    for (int i = 0; i < 400; ++i)
+      if (session.wait_for(again, 10, at) || session.wait_for(next, 10, at)) break;
+    size_t update = session.output().find(again, at);
+    if (update != std::string::npos && update < session.output().find(next, at))
+      going = answer(session, &at, kUpdate, "y\r");
+    going = going && answer(session, &at, kNext, "\r") &&
+            answer(session, &at, "then press <RETURN>", "\r");
+  }
+  o.exit_code = session.wait_exit(10000);
+  o.screen = session.output();
+  o.list = folder.read("exc.lst");
+  o.calls = atol(counts.read("count").c_str());
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    std::string name = entry.path().filename();
+    if (name != "answers" && name != "exc.lst" && name != "t1.txt" && name != "t2.txt")
+      o.strays.push_back(name);
+  }
+  return o;
+}
+
+std::string shown(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += name + " ";
+  return text;
+}
+
+TEST(ListUpdateFaults, TheRunWithoutFaultsSavesTheNewEntry) {
+  for (const ListCase& c : kListCases) {
+    SCOPED_TRACE(c.what);
+    Outcome o = run(c, {});
+    EXPECT_EQ(o.exit_code, 0) << o.screen;
+    EXPECT_EQ(o.list, c.new_list);
+    EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
+  }
+}
+
+// Every failing step: the list as it was and a warning, then the next
+// file's update saves the entry after all, once.
+TEST(ListUpdateFaults, AFailedUpdateKeepsTheListAndItsEntriesForTheNextUpdate) {
+  for (const ListCase& c : kListCases) {
+    for (const char* call : {"write", "short", "fsync", "close", "link", "rename"}) {
+      Outcome counted = run(c, {call, "", 0, false});
+      for (long n = 1; n <= counted.calls; ++n) {
+        SCOPED_TRACE(std::string(c.what) + " " + call + " #" + std::to_string(n));
+        Outcome o = run(c, {call, "", n, false});
+        EXPECT_EQ(o.exit_code, 0) << o.screen;
+        // A disk that filled stays full: the next update cannot save
+        // either, and the list stays whole as it was.
+        EXPECT_EQ(o.list, std::string(call) == "short" ? c.old_list : c.new_list);
+        EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
+        // A link that fails has another way; any other failure is told.
+        if (std::string(call) != "link") {
+          EXPECT_NE(o.screen.find("QUIMAL-W-"), std::string::npos) << o.screen;
+        }
+      }
+    }
+  }
+}
+
+TEST(ListUpdateFaults, AReadErrorOfTheListIsNeverTakenForItsEnd) {
+  for (const ListCase& c : kListCases) {
+    Outcome counted = run(c, {"read", "/exc.lst", 0, false});
+    ASSERT_GT(counted.calls, 1) << c.what;
+    for (long n = 1; n <= counted.calls; ++n) {
+      SCOPED_TRACE(std::string(c.what) + " read #" + std::to_string(n));
+      Outcome o = run(c, {"read", "/exc.lst", n, false});
+      EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
+      if (o.exit_code != 0) {
+        // Read while the run is set up: the run cannot go on.
+        EXPECT_NE(o.screen.find("could not be read to its end"), std::string::npos) << o.screen;
+        EXPECT_EQ(o.list, c.old_list);
+      } else {
+        // Read for the update: it is not made then, and made at the next.
+        EXPECT_NE(o.screen.find("could not be read to its end"), std::string::npos) << o.screen;
+        EXPECT_EQ(o.list, c.new_list);
+      }
+    }
+  }
+}
+
+TEST(ListUpdateFaults, AKillAtAnyStepLeavesTheOldListOrTheCompleteNewOne) {
+  for (const ListCase& c : kListCases) {
+    for (const char* call : {"write", "fsync", "close", "link", "rename"}) {
+      Outcome counted = run(c, {call, "", 0, false});
+      for (long n = 1; n <= counted.calls; ++n) {
+        SCOPED_TRACE(std::string(c.what) + " killed at " + call + " #" + std::to_string(n));
+        Outcome o = run(c, {call, "", n, true});
+        EXPECT_EQ(o.exit_code, 128 + SIGKILL);
+        EXPECT_TRUE(o.list == c.old_list || o.list == c.new_list) << o.list;
+        const bool named = std::string(call) == "rename" || std::string(call) == "close";
+        EXPECT_LE(o.strays.size(), named ? 1u : 0u) << shown(o.strays);
+      }
+    }
+  }
+}
+
+}  // namespace
