@@ -71,7 +71,7 @@ TEST(TXTOUT, WritesRecordsBackWithTheirCapitals) {
       {"\\hw apple\r\n\\pt n\n\\gl Fruit\n", "\\hw apple\r\n\\pt n\n\\gl Fruit\n"},
       {"(a) 12/03/87\n\\dat\n", "(a) 12/03/87\n\\dat\n"},
       {"ab\x1a" "cd", "ab"},
-      {"\\lx ph\xC3\xB4ne \xC5\x8Ba caf\xC3\xA9\r\n", "\\lx ph\xC3\xB4ne \xC5\x8Ba caf\xC3\xA9\r\n"},
+      {"\\lx ph\xC3\xB4ne \xC5\x8B" "a caf\xC3\xA9\r\n", "\\lx ph\xC3\xB4ne \xC5\x8B" "a caf\xC3\xA9\r\n"},
       {"Cafe\xCC\x81 \xC9\x9A\xC9\x9A \xC2\xABx\xC2\xBB\n", "Cafe\xCC\x81 \xC9\x9A\xC9\x9A \xC2\xABx\xC2\xBB\n"},
       // An old 8-bit text: its bytes masked, its carriage returns dropped,
       // and every line end written as its first one.
