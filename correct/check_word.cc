@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/console/console.h"
@@ -20,6 +21,7 @@
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 #include "syllable/changes.h"
 #include "syllable/check.h"
 
@@ -45,13 +47,23 @@ int count_line_feeds(const char* text, int length) {
 
 // Writes into the context area and keeps to it: a row ends at column 79,
 // or at the edge of a narrower terminal (the rest of a longer line is not
-// shown), and nothing is written on or below the status line.  Tabs become blanks up to the next multiple of
-// eight; other control characters show as blanks.
+// shown), and nothing is written on or below the status line.  The text
+// is read as UTF-8 and written a character at a time, at its display
+// column: a wide character that would pass the edge is not written, and a
+// combining mark goes with the character before it or not at all.  Tabs
+// become blanks up to the next multiple of eight; other control
+// characters (the C1 controls too) show as blanks, and a byte that is not
+// part of valid UTF-8 as U+FFFD.
 class ContextWriter {
  public:
   explicit ContextWriter(int rows) : rows_(rows), width_(row_width()) {}
 
   void put(int c) {
+    if (c >= 0x80) {
+      take_sequence_byte(c);
+      return;
+    }
+    finish();
     if (row_ >= rows_) return;
     if (c == '\n') {
       ++row_;
@@ -59,32 +71,84 @@ class ContextWriter {
       // itself after the last column; a line end there would add a row.
       bool wrapped = column_ >= kScreenColumns && term_kind() == TermKind::bios;
       column_ = 0;
+      last_shown_ = false;
       if (row_ < rows_ && !wrapped) screen_putc('\n');
       return;
     }
     if (c == '\t') {
-      do put_visible(' ');
+      do put_visible(" ", 1);
       while (column_ % 8 != 0 && column_ < width_);
       return;
     }
-    put_visible((c >= 0 && c < 32) || c == 127 ? ' ' : c);
+    char byte = (c >= 0 && c < 32) || c == 127 ? ' ' : static_cast<char>(c);
+    put_visible(std::string_view(&byte, 1), 1);
   }
   void put(const char* text, int length) {
     for (int i = 0; i < length; ++i) put(static_cast<unsigned char>(text[i]));
   }
   void put(const char* text) { put(text, static_cast<int>(strlen(text))); }
 
+  // A sequence left unfinished is shown as a byte that is not UTF-8.
+  void finish() {
+    if (pending_length_ == 0) return;
+    pending_length_ = pending_needed_ = 0;
+    put_character(kReplacement, 0xfffd);
+  }
+
  private:
-  void put_visible(int c) {
-    if (column_ >= width_) return;
-    screen_putc(c);
-    ++column_;
+  static constexpr const char* kReplacement = "\xef\xbf\xbd";
+
+  void take_sequence_byte(int c) {
+    if (pending_length_ > 0 && (c & 0xc0) != 0x80) finish();
+    if (pending_length_ == 0) {
+      pending_needed_ = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+      if (pending_needed_ == 0) {
+        put_character(kReplacement, 0xfffd);
+        return;
+      }
+    }
+    pending_[pending_length_++] = static_cast<char>(c);
+    if (pending_length_ < pending_needed_) return;
+    std::string_view bytes(pending_, static_cast<size_t>(pending_length_));
+    text::unicode::Decoded d = text::unicode::decode(bytes);
+    pending_length_ = pending_needed_ = 0;
+    if (!d.valid || d.length != static_cast<int>(bytes.size())) {
+      put_character(kReplacement, 0xfffd);
+      return;
+    }
+    put_character(bytes, d.code);
+  }
+
+  void put_character(std::string_view bytes, char32_t code) {
+    if (row_ >= rows_) return;
+    if (text::unicode::is_combining(code)) {
+      if (last_shown_) screen_puts(std::string(bytes).c_str());
+      return;
+    }
+    if (!is_typeable(code)) {
+      put_visible(" ", 1);
+      return;
+    }
+    int width = text::unicode::width(code);
+    if (width == 0) return;
+    put_visible(bytes, width);
+  }
+
+  void put_visible(std::string_view bytes, int width) {
+    last_shown_ = column_ + width <= width_;
+    if (!last_shown_) return;
+    for (char b : bytes) screen_putc(static_cast<unsigned char>(b));
+    column_ += width;
   }
 
   int rows_;
   int width_;  // a row ends here
   int row_ = 0;
   int column_ = 0;
+  bool last_shown_ = false;  // the last character was written: a mark may follow it
+  char pending_[text::unicode::max_sequence] = {};
+  int pending_length_ = 0;
+  int pending_needed_ = 0;
 };
 
 // A piece of a line by read_line: up to size - 1 characters, ending
@@ -249,15 +313,22 @@ void show_context(const text::WordRecord& record, Stream& in) {
   highlight(false);
   writer.put(record.after, record.after_length);
 
-  if (in.at_end()) return;
+  if (in.at_end()) {
+    writer.finish();
+    return;
+  }
   // An input that cannot seek (a pipe, the console) could not be given
   // back what is read here, so its following text is not shown.
   long position = in.tell();
-  if (position < 0) return;
+  if (position < 0) {
+    writer.finish();
+    return;
+  }
   int next = in.get_raw();
   if (next != console::kEnd) writer.put(next);
   int lines = layout.lines_after - count_line_feeds(record.after, record.after_length);
   show_following_text(in, writer, lines);
+  writer.finish();
 
   if (!in.seek(position)) console::fatal_end("\n%s-F-Seek failure on input", "QUIMAL");
   // The byte at the position is given back as it was read, so that the

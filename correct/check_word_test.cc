@@ -10,6 +10,7 @@
 #include "common/text/wordstream.h"
 #include "correct/driver.h"
 #include "tests/support/correct/screen_test_support.h"
+#include "correct/screen_painter.h"
 #include "correct/terminal.h"
 #include "tests/support/vt_screen.h"
 
@@ -150,6 +151,86 @@ TEST(ShowContext, FullRowsOnTheLargeScreenTakeOneRowEach) {
   EXPECT_EQ(seen.rows[7], std::string(80, 'e')) << seen.dump();
   for (int row = 8; row < kScreenRows; ++row) EXPECT_EQ(seen.rows[row], "") << seen.dump();
   use_terminal(TermKind::ansi, nullptr, nullptr);
+}
+
+// The context of word shown on either kind, as a person sees it: the
+// large screen's grid drawn on a test terminal of 80 x 25 by its painter.
+testing_support::VtScreen context_on(TermKind kind, const std::string& text, const std::string& word) {
+  if (kind == TermKind::ansi) {
+    use_terminal(TermKind::ansi, nullptr, nullptr);
+    return context_of(text, word);
+  }
+  testing::RecordingVideo video;
+  use_terminal(TermKind::bios, &video, nullptr);
+  {
+    DialogueCapture capture("");
+    TestStream in;
+    in.attach_memory_input(text);
+    while (text::next_word(in, word_record, words_read) && word != word_record.word) {
+    }
+    show_context(word_record, in);
+  }
+  use_terminal(TermKind::ansi, nullptr, nullptr);
+  ScreenPainter painter;
+  testing_support::VtScreen vt(80, 25);
+  vt.feed(painter.draw(video.screen));
+  return vt;
+}
+
+TEST(ShowContext, ShowsEveryCharacterAtItsColumnOnBothKinds) {
+  use_alphabet();
+  const std::string text =
+      "\\lx t\xc9\x9bst\n\\ge \xc5\x8b" "a\xc5\x8b" "a caf\xc3\xa9 cafe\xcc\x81 \xc5\x8a" "ata"
+      " \xe4\xb8\xad\xe6\x96\x87 \xca\x83ip\n\\nt \xc9\x99nd\n";
+  for (TermKind kind : {TermKind::ansi, TermKind::bios}) {
+    const int word_row = kind == TermKind::ansi ? 1 : 3;
+    const char* what = kind == TermKind::ansi ? "ansi" : "bios";
+    testing_support::VtScreen vt = context_on(kind, text, "\xc5\x8b" "a\xc5\x8b" "a");
+    EXPECT_EQ(vt.row_text(word_row),
+              "\\ge \xc5\x8b" "a\xc5\x8b" "a caf\xc3\xa9 cafe\xcc\x81 \xc5\x8a" "ata \xe4\xb8\xad\xe6\x96\x87 \xca\x83ip")
+        << what << "\n" << vt.dump();
+    EXPECT_TRUE(vt.reverse_at(word_row, 4, 4)) << what << "\n" << vt.dump();
+    EXPECT_FALSE(vt.reverse_at(word_row, 3, 1)) << what;
+    EXPECT_FALSE(vt.reverse_at(word_row, 8, 1)) << what;
+    // Both forms of é take one column; the mark is on its letter.
+    EXPECT_EQ(vt.cell(word_row, 12).glyph, "\xc3\xa9") << what;
+    EXPECT_EQ(vt.cell(word_row, 17).glyph, "e\xcc\x81") << what;
+    EXPECT_EQ(vt.text_at(word_row, 19, 4), "\xc5\x8a" "ata") << what;
+    EXPECT_EQ(vt.text_at(word_row, 24, 4), "\xe4\xb8\xad\xe6\x96\x87") << what;
+    EXPECT_EQ(vt.text_at(word_row, 29, 3), "\xca\x83ip") << what;
+    EXPECT_EQ(vt.row_text(word_row + 1), "\\nt \xc9\x99nd") << what << "\n" << vt.dump();
+    // A capitalised word is shown with its capital; a wide word takes
+    // two columns a character.
+    vt = context_on(kind, text, "\xc5\x8b" "ata");
+    EXPECT_EQ(vt.text_at(word_row, 0, 4), "\xc5\x8a" "ata") << what << "\n" << vt.dump();
+    EXPECT_TRUE(vt.reverse_at(word_row, 0, 4)) << what << "\n" << vt.dump();
+    EXPECT_FALSE(vt.reverse_at(word_row, 4, 1)) << what << "\n" << vt.dump();
+    vt = context_on(kind, text, "\xe4\xb8\xad\xe6\x96\x87");
+    EXPECT_EQ(vt.text_at(word_row, 0, 4), "\xe4\xb8\xad\xe6\x96\x87") << what << "\n" << vt.dump();
+    EXPECT_TRUE(vt.reverse_at(word_row, 0, 4)) << what << "\n" << vt.dump();
+    EXPECT_FALSE(vt.reverse_at(word_row, 4, 1)) << what << "\n" << vt.dump();
+    EXPECT_EQ(vt.text_at(word_row, 5, 3), "\xca\x83ip") << what;
+  }
+}
+
+TEST(ShowContext, CutsALongLineAtTheEdgeBetweenCharacters) {
+  use_alphabet();
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\xe4\xb8\xad";
+  std::string marked = std::string(74, 'a') + "e\xcc\x81\xcc\xa3" "xyz";
+  // "word " and 37 wide characters fill 79 columns: the 38th would
+  // stand half past the edge and is not shown.  A mark at the edge stays
+  // with its letter, and nothing after the edge is shown.
+  const std::string text = "word " + wide + "\n" + "next " + marked + "\n";
+  for (TermKind kind : {TermKind::ansi, TermKind::bios}) {
+    const int word_row = kind == TermKind::ansi ? 1 : 3;
+    const char* what = kind == TermKind::ansi ? "ansi" : "bios";
+    testing_support::VtScreen vt = context_on(kind, text, "word");
+    EXPECT_EQ(vt.row_text(word_row), "word " + wide.substr(0, 37 * 3)) << what << "\n" << vt.dump();
+    EXPECT_EQ(vt.row_text(word_row + 1), "next " + std::string(74, 'a') + "e\xcc\x81\xcc\xa3")
+        << what << "\n" << vt.dump();
+    EXPECT_EQ(vt.row_text(word_row + 2), "") << what << "\n" << vt.dump();
+  }
 }
 
 TEST(CorrectionOutputName, TakesTheBaseNameCutAtItsFirstDot) {

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 namespace {
@@ -18,7 +21,7 @@ char g_output_name[console::kNameSize] = {};
 // cursor and attribute kept.
 void show_on_status_line(const char* text, int column, int row) {
   // A counter half shown would be read for another one.
-  if (column + static_cast<int>(strlen(text)) > row_width()) return;
+  if (column + display_columns(text) > row_width()) return;
   RowsCutAtEdge cut;
   save_cursor();
   move_cursor(0, row);
@@ -30,14 +33,19 @@ void show_on_status_line(const char* text, int column, int row) {
   restore_cursor();
 }
 
-void shorten_name(const char* name, char* shown) {
-  size_t length = strlen(name);
-  if (length <= static_cast<size_t>(kShownNameLength)) {
-    memcpy(shown, name, length + 1);
-    return;
-  }
-  shown[0] = '~';
-  memcpy(shown + 1, name + length - (kShownNameLength - 1), kShownNameLength);
+// A name as the status line shows it: whole when it takes at most
+// kShownNameLength columns, otherwise "~" and as many of its last
+// characters as fill the columns after it; never cut inside a character.
+std::string shorten_name(const char* name) {
+  std::string_view whole(name);
+  if (display_columns(whole) <= kShownNameLength) return std::string(whole);
+  return "~" + std::string(whole.substr(fitting_suffix_start(whole, kShownNameLength - 1)));
+}
+
+// Blanks that bring a text to `columns` columns (none when it is wider).
+std::string padding(const std::string& text, int columns) {
+  int width = display_columns(text);
+  return std::string(width < columns ? static_cast<size_t>(columns - width) : 0, ' ');
 }
 
 }  // namespace
@@ -94,14 +102,12 @@ void show_count(long value, int column, int row) {
   show_on_status_line(text, column, row);
 }
 
+// "%10s > %-10s", with the widths counted in columns.
 void show_file_names(const char* input, const char* output, int column, int row) {
-  char in[kShownNameLength + 1];
-  char out[kShownNameLength + 1];
-  shorten_name(input, in);
-  shorten_name(output, out);
-  char text[2 * kShownNameLength + 8];
-  snprintf(text, sizeof text, "%10s > %-10s", in, out);
-  show_on_status_line(text, column, row);
+  std::string in = shorten_name(input);
+  std::string out = shorten_name(output);
+  std::string text = padding(in, 10) + in + " > " + out + padding(out, 10);
+  show_on_status_line(text.c_str(), column, row);
 }
 
 void draw_status_header() {

@@ -6,9 +6,10 @@
 //
 // The counters are shown with "%4d" at columns 32, 44, 57 and 70, one
 // blank before their labels; the file names with "%10s > %-10s" from
-// column 7.  A name longer than kShownNameLength is shown as "~" and its
-// last kShownNameLength - 1 characters, so the names never reach the
-// first counter.
+// column 7, widths counted in display columns.  A name wider than
+// kShownNameLength columns is shown as "~" and as many of its last
+// characters as fill kShownNameLength - 1 columns (never half a
+// character), so the names never reach the first counter.
 #ifndef SUITE_CORRECT_STATUS_LINE_H_
 #define SUITE_CORRECT_STATUS_LINE_H_
 

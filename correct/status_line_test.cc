@@ -99,16 +99,32 @@ TEST(ShowCount, LeavesTheCursorAndTheWorkAreaAsTheyWere) {
   use_terminal(TermKind::ansi, nullptr, nullptr);
 }
 
+// The glyphs of count cells of a row from a column (a wide character's
+// right half adds nothing).
+std::string cells_text(const VirtualScreen& screen, int row, int from, int count) {
+  std::string text;
+  for (int c = from; c < from + count; ++c) text += screen.cell(row, c).glyph();
+  return text;
+}
+
 TEST(ShowFileNames, ShortensLongNamesSoTheyNeverReachTheCounters) {
   struct Case {
     const char* input;
     const char* output;
-    const char* field;  // columns 7 to 31
+    const char* field;  // columns 7 to 31, without the blanks at its end
   } cases[] = {
-      {"KIN", "KIN.spl", "       KIN > KIN.spl   "},
-      {"B:\\LEX\\KIN", "KIN.spl", "B:\\LEX\\KIN > KIN.spl   "},
+      {"KIN", "KIN.spl", "       KIN > KIN.spl"},
+      {"B:\\LEX\\KIN", "KIN.spl", "B:\\LEX\\KIN > KIN.spl"},
       {"abcdefghijk", "lmnopqrstuv", "abcdefghijk > lmnopqrstuv"},
       {"/home/texts/kinela", "/home/out/kinela.spl", "~xts/kinela > ~kinela.spl"},
+      // Columns, not bytes, and never half a character.
+      {"\xc5\x8b" "ata", "\xc5\x8b" "ata.spl", "      \xc5\x8b" "ata > \xc5\x8b" "ata.spl"},
+      {"/t\xc3\xabxts/\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a", "e\xcc\x81" "e\xcc\x81.spl",
+       "~\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a\xc5\x8b" "a > e\xcc\x81" "e\xcc\x81.spl"},
+      {"\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad.sp", "x",
+       "~\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad.sp > x"},
+      {"a\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad.s", "x",
+       "~\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad.s > x"},
   };
   for (const Case& c : cases) {
     RecordingVideo video;
@@ -116,10 +132,10 @@ TEST(ShowFileNames, ShortensLongNamesSoTheyNeverReachTheCounters) {
     draw_status_header();
     show_count(5, kWordColumn, 8);
     show_file_names(c.input, c.output, kNamesColumn, 8);
-    std::string line = video.screen.row_text(8);
-    EXPECT_EQ(line.substr(7, 25), std::string(c.field) + std::string(25 - strlen(c.field), ' '))
-        << c.input << " > " << c.output;
-    EXPECT_EQ(line.substr(32, 10), "   5 words") << c.input;
+    std::string field = cells_text(video.screen, 8, 7, 25);
+    field.erase(field.find_last_not_of(' ') + 1);
+    EXPECT_EQ(field, c.field) << c.input << " > " << c.output;
+    EXPECT_EQ(cells_text(video.screen, 8, 32, 10), "   5 words") << c.input;
   }
   use_terminal(TermKind::ansi, nullptr, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "correct/suggestion_line.h"
 
+#include "correct/word_characters.h"
+
 namespace correct {
 
 namespace {
@@ -13,10 +15,7 @@ SuggestionLine suggestion_line(const std::vector<std::string>& suggestions, int 
   int room = width - 1;
   for (const std::string& suggestion : suggestions) {
     std::string item = (line.count ? "  " : " ") + std::to_string(line.count + 1) + " " + suggestion;
-    // Measured in bytes: no character takes more columns than bytes,
-    // whether the terminal draws it or the screen shows a stand-in for
-    // each byte of it.
-    if (static_cast<int>(text.size() + item.size()) > room) break;
+    if (display_columns(text) + display_columns(item) > room) break;
     text += item;
     ++line.count;
   }

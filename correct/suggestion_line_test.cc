@@ -21,11 +21,14 @@ TEST(SuggestionLine, NumbersTheSuggestionsWithTheirKeysWithinTheRow) {
       {{}, 80, "", 0},
       {{"uikoto"}, 80, "CTRL/N, CTRL/P: 1 uikoto", 1},
       {{"uikoto", "Kinela", "ñandú"}, 80, "CTRL/N, CTRL/P: 1 uikoto  2 Kinela  3 ñandú", 3},
-      // What would run into the last column is left out, counted in bytes
-      // (ñandú takes 7 of them).
+      // What would run into the last column is left out, counted in
+      // display columns (ñandú takes 5, 中文 4, a combining mark none).
       {{"ñandú", long_word}, 80, "CTRL/N, CTRL/P: 1 ñandú", 1},
-      {{"ñandú"}, 26, "CTRL/N, CTRL/P: 1 ñandú", 1},
-      {{"ñandú"}, 25, "", 0},
+      {{"ñandú"}, 24, "CTRL/N, CTRL/P: 1 ñandú", 1},
+      {{"ñandú"}, 23, "", 0},
+      {{"中文"}, 23, "CTRL/N, CTRL/P: 1 中文", 1},
+      {{"中文"}, 22, "", 0},
+      {{"e\u0301e\u0301"}, 21, "CTRL/N, CTRL/P: 1 e\u0301e\u0301", 1},
       {{long_word}, 79, "CTRL/N, CTRL/P: 1 " + long_word, 1},
       {{long_word}, 78, "", 0},
       {{"abc", "def"}, 29, "CTRL/N, CTRL/P: 1 abc  2 def", 2},
