@@ -4,13 +4,21 @@
 #include <string>
 
 #include "common/text/child_index.h"
+#include "common/text/entry_index.h"
 
 namespace text {
 namespace {
 
 // Every branch of every trie in the pool (children are made by add_child
-// only).
+// only); the first entry of each node for each first character of a rest
+// (the lists change in push_entry and take_entry_beginning_with only);
+// and, under kCrowded, the nodes where two entries share a first
+// character, which happens below the level limit, where entries are
+// simply listed.
 ChildIndex g_children;
+EntryIndex g_first_entries;
+ChildIndex g_crowded_nodes;
+constexpr char kCrowded = 1;
 
 // The stored text, or none for an empty one.
 PoolAddress copy_or_none(const char* text) { return *text ? pool_copy_text(text) : 0; }
@@ -19,23 +27,36 @@ void push_entry(PoolAddress node, PoolAddress entry, PoolAddress rest) {
   set_entry_rest(entry, rest);
   set_entry_next(entry, node_entries(node));
   set_node_entries(node, entry);
+  const char first = pool_text(rest)[0];
+  if (first != '\0' && g_first_entries.find(node, first)) g_crowded_nodes.add(node, kCrowded, node);
+  g_first_entries.add(node, first, entry);
 }
 
-// The first entry of node whose rest begins with c, taken out of the list.
+// The first entry of node whose rest begins with c (not 0), taken out of
+// the list.  Called above the level limit, where no other entry of the
+// node begins with c.
 PoolAddress take_entry_beginning_with(PoolAddress node, char c) {
   PoolAddress previous = 0;
-  for (PoolAddress e = node_entries(node); e != 0; e = entry_next(e)) {
-    if (pool_text(entry_rest(e))[0] == c) {
-      if (previous)
-        set_entry_next(previous, entry_next(e));
-      else
-        set_node_entries(node, entry_next(e));
-      set_entry_next(e, 0);
-      return e;
+  PoolAddress taken = node_entries(node);
+  if (pool_has_grown()) {
+    // The index names it; the walk only looks for the one before it.
+    taken = g_first_entries.find(node, c);
+    if (!taken) return 0;
+    for (PoolAddress e = node_entries(node); e != taken; e = entry_next(e)) previous = e;
+  } else {
+    while (taken && pool_text(entry_rest(taken))[0] != c) {
+      previous = taken;
+      taken = entry_next(taken);
     }
-    previous = e;
+    if (!taken) return 0;
   }
-  return 0;
+  g_first_entries.remove(node, c);
+  if (previous)
+    set_entry_next(previous, entry_next(taken));
+  else
+    set_node_entries(node, entry_next(taken));
+  set_entry_next(taken, 0);
+  return taken;
 }
 
 // Adds c to the branch characters of node and gives it a new last child.
@@ -126,7 +147,15 @@ PoolAddress trie_find(PoolAddress node, const char* word) {
     node = child;
     ++word;
   }
-  for (PoolAddress e = node_entries(node); e != 0; e = entry_next(e))
+  PoolAddress e = node_entries(node);
+  if (pool_has_grown()) {
+    // Only the first entry with the word's first character can be it,
+    // unless the node lists entries that share one.
+    e = g_first_entries.find(node, *word);
+    if (e && strcmp(pool_text(entry_rest(e)), word) == 0) return e;
+    if (!e || !g_crowded_nodes.find(node, kCrowded)) return 0;
+  }
+  for (; e != 0; e = entry_next(e))
     if (strcmp(pool_text(entry_rest(e)), word) == 0) return e;
   return 0;
 }
