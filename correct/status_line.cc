@@ -52,22 +52,21 @@ std::string padding(const std::string& text, int columns) {
 
 StatusCounters& status_counters() { return g_counters; }
 
+// Where each counter stands on the status line, in StatusCount's order.
+struct CountField {
+  int32_t StatusCounters::*count;
+  int column;
+};
+constexpr CountField kCountFields[] = {
+    {&StatusCounters::word_count, kWordColumn},
+    {&StatusCounters::error_count, kErrorColumn},
+    {&StatusCounters::autocor_count, kAutocorColumn},
+    {&StatusCounters::exc_count, kExcColumn},
+};
+
 void raise_status_count(StatusCount which) {
-  int row = screen_layout().status_row;
-  switch (which) {
-    case StatusCount::words:
-      show_count(++g_counters.word_count, kWordColumn, row);
-      break;
-    case StatusCount::errors:
-      show_count(++g_counters.error_count, kErrorColumn, row);
-      break;
-    case StatusCount::autocor:
-      show_count(++g_counters.autocor_count, kAutocorColumn, row);
-      break;
-    case StatusCount::exc:
-      show_count(++g_counters.exc_count, kExcColumn, row);
-      break;
-  }
+  const CountField& field = kCountFields[static_cast<int>(which)];
+  show_count(++(g_counters.*field.count), field.column, screen_layout().status_row);
 }
 
 void set_status_file_names(const char* input, const char* output) {
@@ -78,10 +77,7 @@ void set_status_file_names(const char* input, const char* output) {
 void show_status_fields() {
   int row = screen_layout().status_row;
   show_file_names(g_input_name, g_output_name, kNamesColumn, row);
-  show_count(g_counters.word_count, kWordColumn, row);
-  show_count(g_counters.error_count, kErrorColumn, row);
-  show_count(g_counters.autocor_count, kAutocorColumn, row);
-  show_count(g_counters.exc_count, kExcColumn, row);
+  for (const CountField& field : kCountFields) show_count(g_counters.*field.count, field.column, row);
 }
 
 void set_status_program(const char* name) {

@@ -38,6 +38,7 @@ struct StatusCounters {
 StatusCounters& status_counters();
 
 // Raises one counter by 1 and shows it at once.
+// (In the order of the status line.)
 enum class StatusCount { words, errors, autocor, exc };
 void raise_status_count(StatusCount which);
 
