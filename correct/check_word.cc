@@ -181,11 +181,12 @@ void end_query_screen() {
   move_cursor(0, status_row() + 2);
 }
 
-char* apply_correction(const text::WordRecord& record, Stream& in, PoolAddress entry) {
+char* apply_correction(CorrectionRun& run, const text::WordRecord& record, Stream& in,
+                       PoolAddress entry) {
   const char* word = record.word;
   raise_status_count(StatusCount::autocor);
   snprintf(g_correction, sizeof g_correction, "%s", text::pool_text(text::entry_value(entry)));
-  if (settings().query_flag) {
+  if (run.settings.query_flag) {
     show_context(record, in);
     clear_work_area();
     move_cursor(0, status_row() + 2);
@@ -197,8 +198,8 @@ char* apply_correction(const text::WordRecord& record, Stream& in, PoolAddress e
   return g_correction;
 }
 
-void ask_exception(const char* word) {
-  const WordLists& lists = word_lists();
+void ask_exception(CorrectionRun& run, const char* word) {
+  const WordLists& lists = run.lists;
   int count = lists.exception_file_count;
   screen_print("Add \"%s\" to exceptions file?\n", word);
   for (int i = 0; i < count; ++i) screen_print("\t%d - %s\n", i + 1, lists.exception_files[i].name);
@@ -236,7 +237,7 @@ void keep_in_small_letters(char* correction, const std::vector<std::string>& off
   }
 }
 
-char* query_suspect(const text::WordRecord& record, Stream& in) {
+char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& in) {
   char* word = record.word;
   raise_status_count(StatusCount::errors);
   show_context(record, in);
@@ -268,9 +269,9 @@ char* query_suspect(const text::WordRecord& record, Stream& in) {
       added = true;
     }
   }
-  if (!added && unchanged && word_lists().exception_file_count > 0 &&
+  if (!added && unchanged && run.lists.exception_file_count > 0 &&
       exception_can_be_kept(word))
-    ask_exception(word);
+    ask_exception(run, word);
   clear_work_area();
   show_pool_notice();
   if (!unchanged && !keepable) {
@@ -339,26 +340,26 @@ void show_context(const text::WordRecord& record, Stream& in) {
   }
 }
 
-char* check_word(const text::WordRecord& record, Stream& in) {
-  const Settings& run_settings = settings();
+char* check_word(CorrectionRun& run, const text::WordRecord& record, Stream& in) {
+  const Settings& run_settings = run.settings;
   char* word = record.word;
   bool acceptable = false;
   if (run_settings.program == Program::vorbex) {
     const char* checked = run_settings.have_changes
                               ? syllable::apply_changes(word, g_respelt, run_settings.changes)
                               : word;
-    acceptable = syllable::check_syllables(onc(), checked) == 1;
+    acceptable = syllable::check_syllables(run.onc, checked) == 1;
   }
-  PoolAddress entry = text::trie_find(word_lists().trie_root, word);
+  PoolAddress entry = text::trie_find(run.lists.trie_root, word);
   bool exception = entry && text::entry_value(entry) == 0;
   run_suggester().meet_text_word(word, exception || (!entry && acceptable));
   if (exception) {
     if (!acceptable) raise_status_count(StatusCount::exc);
     return word;
   }
-  if (entry) return apply_correction(record, in, entry);
+  if (entry) return apply_correction(run, record, in, entry);
   if (acceptable) return word;
-  return query_suspect(record, in);
+  return query_suspect(run, record, in);
 }
 
 }  // namespace correct

@@ -8,6 +8,7 @@
 
 #include "common/console/stream.h"
 #include "common/text/wordstream.h"
+#include "correct/correction_run.h"
 
 namespace correct {
 
@@ -18,10 +19,12 @@ constexpr int kCorrectionBufferSize = 100;
 char* correction_buffer();
 
 // The word to write in place of record's word: the record's own word or
-// correction_buffer().  The record is not changed.  in, the input record
-// was read from, is only read (and put back) to show the text that
-// follows the word.
-char* check_word(const text::WordRecord& record, console::Stream& in);
+// correction_buffer().  The record is not changed.  It reads the run's
+// settings, ONC description and lists (the lists gain the entries the
+// user adds) and raises the status line's counters.  in, the input
+// record was read from, is only read (and put back) to show the text
+// that follows the word.
+char* check_word(CorrectionRun& run, const text::WordRecord& record, console::Stream& in);
 
 // Draws the context area: record with its word in reverse video, the
 // lines before it that the record holds and the text that follows it in

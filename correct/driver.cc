@@ -10,6 +10,7 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "correct/check_word.h"
+#include "correct/correction_run.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
 #include "correct/pool_notice.h"
@@ -22,20 +23,6 @@ namespace {
 
 using console::Stream;
 
-// The file being corrected.  input and output are open only while a file
-// is being corrected.
-struct RunState {
-  Stream* input = nullptr;
-  Stream* output = nullptr;
-  char input_name[console::kNameSize] = {};  // shown without its extension
-  char output_name[console::kNameSize] = {};
-  // The record in hand; the break dialogue writes it before the rest of
-  // the input.
-  text::WordRecord record;
-  int32_t words_read = 0;  // over every file of the run
-};
-
-RunState g_run;
 bool g_screen_in_use = false;
 bool g_ending = false;  // the fatal end is under way
 
@@ -43,45 +30,46 @@ const char kOutputFacility[] = "TXTOUT";
 
 // Closes the files of the file just corrected.  The output is flushed and
 // checked first, so that a full disk is not taken for a finished file.
-void close_files() {
-  Stream* in = g_run.input;
-  Stream* out = g_run.output;
-  g_run.input = g_run.output = nullptr;
+void close_files(FileInHand& file) {
+  Stream* in = file.input;
+  Stream* out = file.output;
+  file.input = file.output = nullptr;
   console::close_stream(in);
-  console::finish_output(out, kOutputFacility, g_run.output_name);
+  console::finish_output(out, kOutputFacility, file.output_name);
 }
 
-void open_files() {
-  g_run.input = console::ufopen(g_run.input_name, "r");
+void open_files(FileInHand& file) {
+  file.input = console::ufopen(file.input_name, "r");
   char default_name[console::kNameSize];
-  default_output_name(g_run.input_name, default_name);
+  default_output_name(file.input_name, default_name);
   screen_print("\nOutput file: [%s] ", default_name);
   char answer[console::kNameSize];
   read_reply(answer, sizeof answer);
-  snprintf(g_run.output_name, sizeof g_run.output_name, "%s",
+  snprintf(file.output_name, sizeof file.output_name, "%s",
            answer[0] ? answer : default_name);
-  g_run.output = console::ufopen(g_run.output_name, "w");
-  text::take_line_ends(*g_run.output, *g_run.input);
+  file.output = console::ufopen(file.output_name, "w");
+  text::take_line_ends(*file.output, *file.input);
 }
 
 // Gives true when the input could not be read to its end.
-bool correct_one_file() {
-  open_files();
+bool correct_one_file(CorrectionRun& run) {
+  FileInHand& file = run.file;
+  open_files(file);
   draw_status_header();
   status_counters() = StatusCounters();
-  set_status_file_names(g_run.input_name, g_run.output_name);
+  set_status_file_names(file.input_name, file.output_name);
   show_status_fields();
-  const Settings& run_settings = settings();
-  text::WordRecord& record = g_run.record;
-  while (text::next_word(*g_run.input, record, g_run.words_read)) {
+  const Settings& run_settings = run.settings;
+  text::WordRecord& record = file.record;
+  while (text::next_word(*file.input, record, file.words_read)) {
     raise_status_count(StatusCount::words);
     bool selected = text::field_selected(run_settings.markers, record) != 0;
     if (selected && static_cast<int>(strlen(record.word)) >= run_settings.min_length)
-      record.word = check_word(record, *g_run.input);
-    text::TXTOUT(*g_run.output, record, g_run.output_name);
+      record.word = check_word(run, record, *file.input);
+    text::TXTOUT(*file.output, record, file.output_name);
   }
-  bool read_failed = g_run.input->has_error();
-  close_files();
+  bool read_failed = file.input->has_error();
+  close_files(file);
   return read_failed;
 }
 
@@ -121,20 +109,21 @@ void default_output_name(char* input_name, char* output) {
 }
 
 
-void correct_files() {
+void correct_files(CorrectionRun& run) {
+  FileInHand& file = run.file;
   console::break_guard(true);
   keep_pool_notice();
   screen_puts("\nInput file: ");
-  read_reply(g_run.input_name, sizeof g_run.input_name);
+  read_reply(file.input_name, sizeof file.input_name);
   for (;;) {
-    bool read_failed = correct_one_file();
+    bool read_failed = correct_one_file(run);
     update_lists();
     // The list update has cleared the warning with the work area; the
     // user must not take the words read for the whole file.
     if (read_failed) screen_puts(text::read_error_warning);
     screen_puts("\nNext input file: (<RETURN> if no more) ");
-    read_reply(g_run.input_name, sizeof g_run.input_name);
-    if (g_run.input_name[0] == '\0') break;
+    read_reply(file.input_name, sizeof file.input_name);
+    if (file.input_name[0] == '\0') break;
   }
   console::break_guard(false);
 }
@@ -145,7 +134,8 @@ void fatal_exit_with_lists(const char* format, const char* argument) {
   g_ending = true;
   // The streams of the file in hand are closed when the program ends
   // (an output with a write error is closed already).
-  g_run.input = g_run.output = nullptr;
+  FileInHand& file = correction_run().file;
+  file.input = file.output = nullptr;
   if (!g_screen_in_use) {
     // Before the screen exists the message follows the dialogue; it
     // starts a line of its own.
@@ -170,19 +160,21 @@ void fatal_exit_with_lists(const char* format, const char* argument) {
 void break_dialogue() {
   console::break_guard(false);
   if (g_ending) console::end_run(true);
-  Stream* in = g_run.input;
-  Stream* out = g_run.output;
-  g_run.input = g_run.output = nullptr;
+  // Reached at any point of the run: the run is its one place.
+  FileInHand& file = correction_run().file;
+  Stream* in = file.input;
+  Stream* out = file.output;
+  file.input = file.output = nullptr;
   bool copy_cut = false;
   if (in && out) {
     screen_puts("\nDo you wish to save the corrections made thus far? [y] ");
     read_reply(reply_buffer(), kReplySize);
     if (!console::answer_not_no(reply_buffer())) {
       console::close_stream(in);
-      console::discard_output(out, g_run.output_name);
+      console::discard_output(out, file.output_name);
     } else {
       // The record in hand, then the rest of the input as it stands.
-      text::TXTOUT(*out, g_run.record, g_run.output_name);
+      text::TXTOUT(*out, file.record, file.output_name);
       // The word reader holds the first byte of the rest as the text
       // layer gave it (an eight-bit byte masked); the rest is read again
       // from its place, so that this byte too is copied as it stands.
@@ -193,9 +185,9 @@ void break_dialogue() {
       console::close_stream(in);
       // A copy cut short by a read error is not taken for the text.
       if (copy_cut)
-        console::discard_cut_output(out, "TXTOUT", g_run.output_name);
+        console::discard_cut_output(out, "TXTOUT", file.output_name);
       else
-        console::finish_output(out, kOutputFacility, g_run.output_name);
+        console::finish_output(out, kOutputFacility, file.output_name);
     }
   } else if (in) {
     console::close_stream(in);

@@ -5,12 +5,13 @@
 
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
+#include "correct/correction_run.h"
 
 namespace correct {
 
 // Corrects one input file after another until the next-file question is
 // answered with an empty line.
-void correct_files();
+void correct_files(CorrectionRun& run);
 
 // The default output name for an input name: its base name cut at its
 // first "." and followed by ".spl" (console::default_output_name; a long

@@ -17,7 +17,6 @@ namespace {
 using console::Stream;
 using text::PoolAddress;
 
-WordLists g_lists;
 
 // Both programs name themselves so in these warnings.
 const char kWarningFacility[] = "QUIMAL";
@@ -74,10 +73,10 @@ void show_menu(const char* heading, const char* kind) {
                heading, kind, kind, kind);
 }
 
-bool exception_file_has_news(int i) { return g_lists.exception_files[i].new_entries != 0; }
+bool exception_file_has_news(int i) { return word_lists().exception_files[i].new_entries != 0; }
 
 bool corrections_have_news() {
-  return g_lists.correction_file.name[0] != '\0' && g_lists.correction_file.new_entries != 0;
+  return word_lists().correction_file.name[0] != '\0' && word_lists().correction_file.new_entries != 0;
 }
 
 // The line of node in line_format (the format's appended or saved line).
@@ -103,16 +102,15 @@ void free_entries(WordList& list) {
 }
 
 bool exceptions_have_news() {
-  for (int i = 0; i < g_lists.exception_file_count; ++i)
+  for (int i = 0; i < word_lists().exception_file_count; ++i)
     if (exception_file_has_news(i)) return true;
   return false;
 }
 
 }  // namespace
 
-WordLists& word_lists() { return g_lists; }
 
-void reset_word_lists() { g_lists = WordLists(); }
+void reset_word_lists() { word_lists() = WordLists(); }
 
 PoolAddress make_entry_node(const ListFormat& format, const char* const texts[], PoolAddress next) {
   PoolAddress node = text::pool_alloc_record(format.texts + 1);
@@ -124,23 +122,23 @@ PoolAddress make_entry_node(const ListFormat& format, const char* const texts[],
 
 void add_correction(const char* from, const char* to) {
   text::PoolLabel label("new auto-correction", from);
-  WordList& list = g_lists.correction_file;
+  WordList& list = word_lists().correction_file;
   const char* texts[] = {from, to};
   list.new_entries = make_entry_node(*list.format, texts, list.new_entries);
 
   PoolAddress entry = text::trie_make_entry();
   text::set_entry_value(entry, text::pool_copy_text(to));
-  text::trie_insert(from, entry, g_lists.trie_root, g_lists.trie_levels);
+  text::trie_insert(from, entry, word_lists().trie_root, word_lists().trie_levels);
 }
 
 void add_exception(int file, const char* word) {
-  WordList& list = g_lists.exception_files[file];
+  WordList& list = word_lists().exception_files[file];
   text::PoolLabel label("new exception", word);
   const char* texts[] = {word};
   list.new_entries = make_entry_node(*list.format, texts, list.new_entries);
 
   PoolAddress entry = text::trie_make_entry();
-  text::trie_insert(word, entry, g_lists.trie_root, g_lists.trie_levels);
+  text::trie_insert(word, entry, word_lists().trie_root, word_lists().trie_levels);
 }
 
 bool correction_can_be_kept(const char* from, const char* to) {
@@ -171,7 +169,7 @@ int read_exception(Stream& in, char* buffer) {
 }
 
 void load_exceptions(int i) {
-  WordList& slot = g_lists.exception_files[i];
+  WordList& slot = word_lists().exception_files[i];
   Stream* in = console::ufopen(slot.name, "r");
   char what[40];
   snprintf(what, sizeof what, "exceptions file %d", i + 1);
@@ -180,7 +178,7 @@ void load_exceptions(int i) {
   int32_t count = 0;
   while (read_exception(*in, word) == 0) {
     PoolAddress entry = text::trie_make_entry();
-    text::trie_insert(word, entry, g_lists.trie_root, g_lists.trie_levels);
+    text::trie_insert(word, entry, word_lists().trie_root, word_lists().trie_levels);
     ++count;
   }
   // A list read in part is never taken for the whole.
@@ -304,8 +302,8 @@ void show_list_warnings(const ListWarnings& warnings) {
 namespace {
 
 void forget_warnings() {
-  g_lists.correction_file.warning[0] = '\0';
-  for (WordList& list : g_lists.exception_files) list.warning[0] = '\0';
+  word_lists().correction_file.warning[0] = '\0';
+  for (WordList& list : word_lists().exception_files) list.warning[0] = '\0';
 }
 
 void note_warning(ListWarnings& warnings, const WordList& list) {
@@ -330,13 +328,13 @@ void offer_updates() {
 
   if (console::answer_yes(reply_buffer())) {
     if (corrections) {
-      screen_print("\nUpdating auto-correction file %s", g_lists.correction_file.name);
-      append_list(g_lists.correction_file);
+      screen_print("\nUpdating auto-correction file %s", word_lists().correction_file.name);
+      append_list(word_lists().correction_file);
     }
-    for (int i = 0; i < g_lists.exception_file_count; ++i) {
+    for (int i = 0; i < word_lists().exception_file_count; ++i) {
       if (!exception_file_has_news(i)) continue;
-      screen_print("\nUpdating exceptions file %d %s", i + 1, g_lists.exception_files[i].name);
-      append_list(g_lists.exception_files[i]);
+      screen_print("\nUpdating exceptions file %d %s", i + 1, word_lists().exception_files[i].name);
+      append_list(word_lists().exception_files[i]);
     }
     return;
   }
@@ -344,14 +342,14 @@ void offer_updates() {
   char heading[console::kNameSize + 40];
   if (corrections) {
     snprintf(heading, sizeof heading, "\nFor auto-correction file %s",
-             g_lists.correction_file.name);
-    offer_list(g_lists.correction_file, heading);
+             word_lists().correction_file.name);
+    offer_list(word_lists().correction_file, heading);
   }
-  for (int i = 0; i < g_lists.exception_file_count; ++i) {
+  for (int i = 0; i < word_lists().exception_file_count; ++i) {
     if (!exception_file_has_news(i)) continue;
     snprintf(heading, sizeof heading, "\nFor exceptions file %d %s", i + 1,
-             g_lists.exception_files[i].name);
-    offer_list(g_lists.exception_files[i], heading);
+             word_lists().exception_files[i].name);
+    offer_list(word_lists().exception_files[i], heading);
   }
 }
 
@@ -361,9 +359,9 @@ ListWarnings update_lists() {
   forget_warnings();
   offer_updates();
   ListWarnings warnings;
-  note_warning(warnings, g_lists.correction_file);
-  for (int i = 0; i < g_lists.exception_file_count; ++i)
-    note_warning(warnings, g_lists.exception_files[i]);
+  note_warning(warnings, word_lists().correction_file);
+  for (int i = 0; i < word_lists().exception_file_count; ++i)
+    note_warning(warnings, word_lists().exception_files[i]);
   return warnings;
 }
 

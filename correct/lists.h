@@ -74,7 +74,7 @@ struct WordLists {
   int exception_file_count = 0;
 };
 
-// The run's lists.
+// The run's lists (kept in the correction run, correction_run.h).
 WordLists& word_lists();
 // Empties every name and list (the start of a run).
 void reset_word_lists();

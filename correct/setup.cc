@@ -11,10 +11,12 @@
 #include "common/text/pairs.h"
 #include "common/text/pool.h"
 #include "common/text/trie.h"
+#include "correct/correction_run.h"
 #include "correct/driver.h"
 #include "correct/keyboard_input.h"
 #include "correct/lists.h"
 #include "correct/run_suggestions.h"
+#include "correct/setup_file.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
 
@@ -29,25 +31,20 @@ constexpr unsigned kPoolWanted = 60000;
 constexpr unsigned kPoolReserveKb = 7;
 constexpr int kQueryAnswerSize = 4;  // three characters
 
-struct SetupFile {
-  char name[console::kNameSize] = {};
-  Stream* stream = nullptr;
-};
-SetupFile g_setup;
 
 Stream& messages() { return console::message_stream(); }
 
 void close_setup_file() {
-  if (g_setup.stream) console::close_stream(g_setup.stream);
-  g_setup = SetupFile();
+  if (setup_file().stream) console::close_stream(setup_file().stream);
+  setup_file() = SetupFile();
 }
 
 void open_setup_file() {
-  console::ask("\nSetup file: [none] ", g_setup.name, sizeof g_setup.name);
-  if (g_setup.name[0] == '\0') return;
-  g_setup.stream = console::ufopen(g_setup.name, "r");
+  console::ask("\nSetup file: [none] ", setup_file().name, sizeof setup_file().name);
+  if (setup_file().name[0] == '\0') return;
+  setup_file().stream = console::ufopen(setup_file().name, "r");
   // The first line is the file's title.
-  console::skip_rest_of_line(*g_setup.stream);
+  console::skip_rest_of_line(*setup_file().stream);
 }
 
 // A line of the setup file without its line feed; false at the end.  The
@@ -145,8 +142,8 @@ void setup_corrections() {
 // setup file the lines are read directly: its end ends the list without
 // a report.
 bool next_exceptions_name(int i, char* name) {
-  if (g_setup.stream) {
-    if (!read_setup_line(name, console::kNameSize, *g_setup.stream) || name[0] == '\0') {
+  if (setup_file().stream) {
+    if (!read_setup_line(name, console::kNameSize, *setup_file().stream) || name[0] == '\0') {
       name[0] = '\0';
       return false;
     }
@@ -212,10 +209,10 @@ void setup_fields() {
 
 int setup_answer(char* buffer) {
   buffer[0] = '\0';
-  if (!g_setup.stream) return 0;
-  if (read_setup_line(buffer, kSetupLineSize, *g_setup.stream)) return 1;
+  if (!setup_file().stream) return 0;
+  if (read_setup_line(buffer, kSetupLineSize, *setup_file().stream)) return 1;
   messages().write_text("\nRead error on set-up");
-  console::show_file_place(*g_setup.stream);
+  console::show_file_place(*setup_file().stream);
   close_setup_file();
   return 0;
 }
@@ -242,7 +239,7 @@ void setup_questions(Program program) {
   prepare_suggestions();
 }
 
-void setup_dialogue(Program program) {
+CorrectionRun& setup_dialogue(Program program) {
   console::install_fatal_end(fatal_exit_with_lists);
   console::install_break_end(break_dialogue);
   set_status_program(program == Program::quimal ? "QUIMAL" : "VORBEX");
@@ -250,6 +247,7 @@ void setup_dialogue(Program program) {
   identify_terminal();
   draw_status_header();
   screen_in_use();
+  return correction_run();
 }
 
 }  // namespace correct

@@ -12,10 +12,14 @@ namespace correct {
 
 constexpr int kSetupLineSize = 80;  // a setup file line: 79 characters
 
+struct CorrectionRun;
+
+
+
 // The whole dialogue, ended by identify_terminal() and the status
 // header.  It also installs the
 // correction programs' fatal end and break dialogue.
-void setup_dialogue(Program program);
+CorrectionRun& setup_dialogue(Program program);
 
 // The questions alone, without the terminal (tests).
 void setup_questions(Program program);

@@ -11,11 +11,7 @@
 namespace correct {
 namespace {
 
-// What the status line shows.
-StatusCounters g_counters;
-char g_program[8] = "VORBEX";
-char g_input_name[console::kNameSize] = {};
-char g_output_name[console::kNameSize] = {};
+StatusShown& shown() { return status_shown(); }
 
 // The text written at (column, row) in reverse video, the work area's
 // cursor and attribute kept.
@@ -50,7 +46,7 @@ std::string padding(const std::string& text, int columns) {
 
 }  // namespace
 
-StatusCounters& status_counters() { return g_counters; }
+StatusCounters& status_counters() { return shown().counters; }
 
 // Where each counter stands on the status line, in StatusCount's order.
 struct CountField {
@@ -66,27 +62,27 @@ constexpr CountField kCountFields[] = {
 
 void raise_status_count(StatusCount which) {
   const CountField& field = kCountFields[static_cast<int>(which)];
-  show_count(++(g_counters.*field.count), field.column, screen_layout().status_row);
+  show_count(++(shown().counters.*field.count), field.column, screen_layout().status_row);
 }
 
 void set_status_file_names(const char* input, const char* output) {
-  snprintf(g_input_name, sizeof g_input_name, "%s", input);
-  snprintf(g_output_name, sizeof g_output_name, "%s", output);
+  snprintf(shown().input_name, sizeof shown().input_name, "%s", input);
+  snprintf(shown().output_name, sizeof shown().output_name, "%s", output);
 }
 
 void show_status_fields() {
   int row = screen_layout().status_row;
-  show_file_names(g_input_name, g_output_name, kNamesColumn, row);
-  for (const CountField& field : kCountFields) show_count(g_counters.*field.count, field.column, row);
+  show_file_names(shown().input_name, shown().output_name, kNamesColumn, row);
+  for (const CountField& field : kCountFields) show_count(shown().counters.*field.count, field.column, row);
 }
 
 void set_status_program(const char* name) {
-  snprintf(g_program, sizeof g_program, "%.6s", name);
+  snprintf(shown().program, sizeof shown().program, "%.6s", name);
 }
 
 void status_header(char* buffer) {
   char text[2 * kHeaderLength];
-  snprintf(text, sizeof text, "%-6s%31s%s%7s%s%7s%s%6s%s", g_program, "", "words", "", "Errors",
+  snprintf(text, sizeof text, "%-6s%31s%s%7s%s%7s%s%6s%s", shown().program, "", "words", "", "Errors",
            "", "Autocor", "", "Exc");
   memcpy(buffer, text, kHeaderLength);
   buffer[kHeaderLength] = '\0';

@@ -37,6 +37,17 @@ struct StatusCounters {
 };
 StatusCounters& status_counters();
 
+// What the status line shows.
+struct StatusShown {
+  StatusCounters counters;
+  char program[8] = "VORBEX";
+  char input_name[console::kNameSize] = {};
+  char output_name[console::kNameSize] = {};
+};
+// What the run's status line shows (kept in the correction run,
+// correction_run.h).
+StatusShown& status_shown();
+
 // Raises one counter by 1 and shows it at once.
 // (In the order of the status line.)
 enum class StatusCount { words, errors, autocor, exc };

@@ -21,8 +21,8 @@ const console::ProgramAbout kAbout = {
 
 int main(int argc, char** argv) {
   console::answer_command_line(argc, argv, kAbout);
-  correct::setup_dialogue(correct::Program::vorbex);
-  correct::correct_files();
+  correct::CorrectionRun& run = correct::setup_dialogue(correct::Program::vorbex);
+  correct::correct_files(run);
   console::message_stream().put_raw('\n');
   console::end_run(false);
 }
