@@ -38,7 +38,6 @@ void Checker::check_file(console::Stream& input) {
   line_ = 1;
   column_ = -1;
   line_length_ = 0;
-  recent_at_ = 0;
   run_length_ = 0;
   errors_ = 0;
   levels_.clear();
@@ -90,7 +89,6 @@ inline void Checker::check_stop(unsigned char c, long& column) {
     ++line_;
     column = -1;
     line_length_ = 0;
-    recent_at_ = 0;
     return;
   }
   ++column;
@@ -121,8 +119,8 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
 // Keeps what of count characters after column (the last one kept or
 // passed) falls among the line's first kKept.
 void Checker::keep(const unsigned char* chars, size_t count, long column) {
-  remember(chars, count);
   const long first = column + 1;
+  if (first + static_cast<long>(count) > kKept) remember(chars, count, first);
   if (first >= kKept || count == 0) return;
   const size_t n = std::min(count, static_cast<size_t>(kKept - first));
   memcpy(line_text_ + first, chars, n);
@@ -184,32 +182,37 @@ inline void Checker::check_pair(int opener, int closer) {
   note_innermost();
 }
 
-inline void Checker::remember(const unsigned char* chars, size_t count) {
-  if (count >= static_cast<size_t>(kKept)) {
-    memcpy(recent_, chars + count - kKept, kKept);
-    recent_at_ = 0;
-    return;
+// Only columns from kKept on go into the ring: line_text_ holds those
+// before.  Each character sits at its column % kKept, so a window of at
+// most kKept columns never meets two of the same slot.
+inline void Checker::remember(const unsigned char* chars, size_t count, long first) {
+  long from = std::max(first, static_cast<long>(kKept));
+  const long end = first + static_cast<long>(count);
+  if (end - from > kKept) from = end - kKept;
+  while (from < end) {
+    const long slot = from % kKept;
+    const long n = std::min(end - from, kKept - slot);
+    memcpy(recent_ + slot, chars + (from - first), static_cast<size_t>(n));
+    from += n;
   }
-  if (count == 1) {  // a delimiter: most calls
-    recent_[recent_at_] = static_cast<char>(chars[0]);
-    if (++recent_at_ == kKept) recent_at_ = 0;
-    return;
-  }
-  // At most two pieces: up to the end of the ring, then from its start.
-  const size_t at = static_cast<size_t>(recent_at_);
-  const size_t first = std::min(count, static_cast<size_t>(kKept) - at);
-  memcpy(recent_ + at, chars, first);
-  memcpy(recent_, chars + first, count - first);
-  recent_at_ = static_cast<int>(at + count < static_cast<size_t>(kKept) ? at + count
-                                                                      : at + count - kKept);
 }
 
 void Checker::copy_recent(char* out, size_t count) const {
-  // recent_at_ is where the character after column_ goes.
-  size_t from = (static_cast<size_t>(recent_at_) + kKept - count) % kKept;
-  const size_t first = std::min(count, static_cast<size_t>(kKept) - from);
-  memcpy(out, recent_ + from, first);
-  memcpy(out + first, recent_, count - first);
+  long from = column_ + 1 - static_cast<long>(count);
+  const long end = column_ + 1;
+  if (from < kKept) {
+    const long n = std::min(end, static_cast<long>(kKept)) - from;
+    memcpy(out, line_text_ + from, static_cast<size_t>(n));
+    out += n;
+    from += n;
+  }
+  while (from < end) {
+    const long slot = from % kKept;
+    const long n = std::min(end - from, kKept - slot);
+    memcpy(out, recent_ + slot, static_cast<size_t>(n));
+    out += n;
+    from += n;
+  }
 }
 
 void Checker::note_run(long column, size_t count) {

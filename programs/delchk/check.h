@@ -79,8 +79,9 @@ class Checker {
   // Whether the innermost level still adds what it reads to its context.
   void note_innermost();
 
-  // Keeps count characters of the line in recent_.
-  void remember(const unsigned char* chars, size_t count);
+  // Keeps in recent_ what of count characters of the line, from column
+  // first on, stands at column kKept or later.
+  void remember(const unsigned char* chars, size_t count, long first);
   // The last count characters of the current line (its column_ the last
   // of them) into out.
   void copy_recent(char* out, size_t count) const;
@@ -99,9 +100,9 @@ class Checker {
   long errors_ = 0;
   char line_text_[kKept];
   int line_length_ = 0;
-  // The last kKept characters of the current line, at column % kKept.
+  // The last kKept characters of the current line from column kKept on,
+  // each at its column % kKept.
   char recent_[kKept];
-  int recent_at_ = 0;  // where the next character goes
 
   // The tail of contexts_: its last run_length_ bytes are the characters
   // of line run_line_ up to column run_end_ in order.  A level opened
