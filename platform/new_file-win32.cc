@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32_files.h"
+#include "platform/win32.h"
 
 namespace platform {
 namespace {

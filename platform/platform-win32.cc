@@ -1,11 +1,12 @@
-// Windows implementation of platform.h, over the Win32 API.
+// Windows implementation of platform.h, over the Win32 API: handles,
+// files and names, clocks, console events and the end of the process
+// (the console itself is in console-win32.cc, new files in
+// new_file-win32.cc).
 //
 // Handles are small numbers into a table of the system's handles; 0, 1
 // and 2 are the standard handles of the moment.  Files are read and
-// written as bytes (the text layer does its own line ends).  The console
-// is read and written in UTF-16 through the wide console calls and
-// handed to the programs as UTF-8; file names are taken as UTF-8 and
-// given to the wide file calls.
+// written as bytes (the text layer does its own line ends); file names
+// are taken as UTF-8 and given to the wide file calls.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -20,23 +21,25 @@
 #include <cctype>
 #include <string>
 
-#include "platform/console_keys.h"
-#include "platform/utf16.h"
-#include "platform/win32_files.h"
+#include "platform/win32.h"
 
 namespace platform {
 
 using win32::adopt_handle;
+using win32::end_if_event_pending;
 using win32::failed_open;
+using win32::is_console_input;
+using win32::is_console_output;
 using win32::is_disk_file;
 using win32::move_replacing;
 using win32::reason_of;
 using win32::system_handle;
+using win32::usable;
 using win32::wide_name;
 
 namespace {
 
-constexpr int kMaxHandles = 64;
+using win32::kMaxHandles;
 // The exit code of a process that Ctrl-C or Ctrl-Break ended.
 constexpr UINT kControlCExit = 0xC000013Au;
 
@@ -44,28 +47,11 @@ constexpr UINT kControlCExit = 0xC000013Au;
 struct Slot {
   HANDLE handle = INVALID_HANDLE_VALUE;  // unused for 0-2: see system_handle
   bool used = false;
-  std::string waiting;         // console bytes read and not yet given
-  Utf16Decoder console_input;  // a surrogate half read at the end of a chunk
-  ConsoleKeyTranslator keys;
-  std::string output_carry;    // the start of a UTF-8 sequence not yet written
-};
-
-// A console whose modes the process changed, and what they were.
-struct SavedConsole {
-  bool input_saved = false;
-  HANDLE input = INVALID_HANDLE_VALUE;  // a duplicate of the handle made raw
-  DWORD input_mode = 0;
-  bool output_saved[2] = {false, false};  // standard output, standard error
-  DWORD output_mode[2] = {0, 0};
-  bool code_page_saved = false;
-  UINT code_page = 0;
 };
 
 struct Win32State {
   Slot slots[kMaxHandles];
-  SavedConsole console;
   const char* open_failure = "";  // why the last open failed
-  const char* restore_sequence = nullptr;
   void (*signal_end_hook)() = nullptr;
   LARGE_INTEGER counter_frequency{};
 };
@@ -85,10 +71,6 @@ bool g_ending_on_event = false;
 
 [[noreturn]] void end_on_pending_event();
 
-void end_if_event_pending() {
-  if (g_pending_event.load() >= 0 && !g_ending_on_event) end_on_pending_event();
-}
-
 BOOL WINAPI record_console_event(DWORD event) {
   bool interruption = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   if (interruption && g_guard_on.load()) return TRUE;
@@ -103,6 +85,12 @@ BOOL WINAPI record_console_event(DWORD event) {
 
 namespace win32 {
 
+bool event_recorded() { return g_pending_event.load() >= 0; }
+
+void end_if_event_pending() {
+  if (event_recorded() && !g_ending_on_event) end_on_pending_event();
+}
+
 HANDLE system_handle(int handle) {
   switch (handle) {
     case kStdin: return GetStdHandle(STD_INPUT_HANDLE);
@@ -115,30 +103,7 @@ HANDLE system_handle(int handle) {
   return state().slots[handle].handle;
 }
 
-}  // namespace win32
-
-namespace {
-
-Slot* slot_of(int handle) {
-  if (handle < 0 || handle >= kMaxHandles) return nullptr;
-  return &state().slots[handle];
-}
-
 bool usable(HANDLE h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
-
-bool is_console_input(HANDLE h) {
-  DWORD events;
-  return usable(h) && GetNumberOfConsoleInputEvents(h, &events) != 0;
-}
-
-bool is_console_output(HANDLE h) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  return usable(h) && GetConsoleScreenBufferInfo(h, &info) != 0;
-}
-
-}  // namespace
-
-namespace win32 {
 
 bool is_disk_file(HANDLE h) { return usable(h) && GetFileType(h) == FILE_TYPE_DISK; }
 
@@ -164,58 +129,7 @@ std::wstring wide_name(const char* name) {
 
 namespace {
 
-void write_all(HANDLE h, const char* bytes, size_t size);
-
-void put_back_input_mode() {
-  SavedConsole& saved = state().console;
-  if (!saved.input_saved) return;
-  SetConsoleMode(saved.input, saved.input_mode);
-  CloseHandle(saved.input);
-  saved.input_saved = false;
-}
-
-void put_back_console() {
-  Win32State& s = state();
-  if (s.restore_sequence) {
-    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    write_all(err, s.restore_sequence, strlen(s.restore_sequence));
-  }
-  put_back_input_mode();
-  static const DWORD kStandard[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int i = 0; i < 2; ++i) {
-    if (!s.console.output_saved[i]) continue;
-    SetConsoleMode(GetStdHandle(kStandard[i]), s.console.output_mode[i]);
-    s.console.output_saved[i] = false;
-  }
-  if (s.console.code_page_saved) {
-    SetConsoleOutputCP(s.console.code_page);
-    s.console.code_page_saved = false;
-  }
-}
-
-void restore_at_exit() { put_back_console(); }
-
-// The screen is drawn with escape sequences and UTF-8 text: the
-// console's virtual-terminal mode and UTF-8 code page, for this run only.
-void prepare_console_output() {
-  Win32State& s = state();
-  static const DWORD kStandard[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  bool any = false;
-  for (int i = 0; i < 2; ++i) {
-    HANDLE h = GetStdHandle(kStandard[i]);
-    DWORD mode;
-    if (!usable(h) || !GetConsoleMode(h, &mode) || !is_console_output(h)) continue;
-    any = true;
-    s.console.output_mode[i] = mode;
-    s.console.output_saved[i] = true;
-    SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
-  if (any) {
-    s.console.code_page = GetConsoleOutputCP();
-    s.console.code_page_saved = true;
-    SetConsoleOutputCP(CP_UTF8);
-  }
-}
+void restore_at_exit() { win32::put_back_console(); }
 
 struct Starter {
   Starter() {
@@ -225,7 +139,7 @@ struct Starter {
     _setmode(2, _O_BINARY);
     QueryPerformanceFrequency(&state().counter_frequency);
     SetConsoleCtrlHandler(record_console_event, TRUE);
-    prepare_console_output();
+    win32::prepare_console();
     atexit(restore_at_exit);
   }
 } g_starter;
@@ -300,76 +214,6 @@ int adopt_handle(HANDLE h) {
 }  // namespace win32
 
 namespace {
-
-long give_waiting(Slot* slot, void* buffer, size_t size) {
-  size_t n = slot->waiting.size() < size ? slot->waiting.size() : size;
-  slot->waiting.copy(static_cast<char*>(buffer), n);
-  slot->waiting.erase(0, n);
-  return static_cast<long>(n);
-}
-
-// A read that the console gave up without a character is what a Ctrl-C
-// does to it; the handler's record may come a moment later.
-void wait_for_event_record() {
-  for (int i = 0; i < 20 && g_pending_event.load() < 0; ++i) Sleep(10);
-}
-
-// One line (or what of it the console gives) from the console in UTF-8.
-// False when the console cannot be read.
-bool read_console_chunk(HANDLE h, Slot* slot) {
-  wchar_t units[256];
-  DWORD got = 0;
-  if (!ReadConsoleW(h, units, 256, &got, nullptr)) {
-    if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
-    got = 0;
-  }
-  if (got == 0) {
-    wait_for_event_record();
-    return true;
-  }
-  for (DWORD i = 0; i < got; ++i) slot->console_input.put(units[i], &slot->waiting);
-  return true;
-}
-
-long read_console(HANDLE h, Slot* slot, void* buffer, size_t size) {
-  for (;;) {
-    end_if_event_pending();
-    if (!slot->waiting.empty()) return give_waiting(slot, buffer, size);
-    if (!read_console_chunk(h, slot)) return -1;
-  }
-}
-
-// Bytes on the console, as UTF-16; a sequence cut at the end of the
-// bytes waits for the next write.
-bool write_console(HANDLE h, Slot* slot, const char* bytes, size_t size) {
-  std::string text = slot->output_carry;
-  text.append(bytes, size);
-  size_t ready = complete_utf8_prefix(text.data(), text.size());
-  slot->output_carry = text.substr(ready);
-  if (ready == 0) return true;
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(ready), nullptr, 0);
-  if (length <= 0) return false;
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(ready), &wide[0], length);
-  size_t done = 0;
-  while (done < wide.size()) {
-    DWORD put = 0;
-    DWORD chunk = static_cast<DWORD>(wide.size() - done < 4096 ? wide.size() - done : 4096);
-    if (!WriteConsoleW(h, wide.data() + done, chunk, &put, nullptr) || put == 0) return false;
-    done += put;
-  }
-  return true;
-}
-
-void write_all(HANDLE h, const char* bytes, size_t size) {
-  while (size > 0) {
-    DWORD put = 0;
-    DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    if (!WriteFile(h, bytes, chunk, &put, nullptr) || put == 0) return;
-    bytes += put;
-    size -= put;
-  }
-}
 
 // The identity of the file that a name leads to: its volume and its
 // index there.  False for anything but an existing file or folder.
@@ -458,9 +302,8 @@ int open_console() {
 
 long read_handle(int handle, void* buffer, size_t size) {
   HANDLE h = system_handle(handle);
-  Slot* slot = slot_of(handle);
-  if (!usable(h) || !slot) return -1;
-  if (is_console_input(h)) return read_console(h, slot, buffer, size);
+  if (!usable(h)) return -1;
+  if (is_console_input(h)) return win32::read_console(handle, h, buffer, size);
   end_if_event_pending();
   DWORD got = 0;
   DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
@@ -473,12 +316,11 @@ long read_handle(int handle, void* buffer, size_t size) {
 
 long write_handle(int handle, const void* buffer, size_t size) {
   HANDLE h = system_handle(handle);
-  Slot* slot = slot_of(handle);
-  if (!usable(h) || !slot) return 0;
+  if (!usable(h)) return 0;
   const char* bytes = static_cast<const char*>(buffer);
   if (is_console_output(h)) {
     end_if_event_pending();
-    return write_console(h, slot, bytes, size) ? static_cast<long>(size) : 0;
+    return win32::write_console(handle, h, bytes, size) ? static_cast<long>(size) : 0;
   }
   size_t done = 0;
   while (done < size) {
@@ -517,6 +359,7 @@ bool close_handle(int handle) {
   if (!slot.used) return false;
   bool closed = CloseHandle(slot.handle) != 0;
   slot = Slot();
+  win32::forget_console(handle);
   return closed;
 }
 
@@ -676,92 +519,7 @@ void set_break_guard(bool on) {
   if (on && (pending == CTRL_C_EVENT || pending == CTRL_BREAK_EVENT)) g_pending_event.store(-1);
 }
 
-bool raw_keys_on(int handle) {
-  HANDLE h = system_handle(handle);
-  DWORD mode;
-  if (!is_console_input(h) || !GetConsoleMode(h, &mode)) return false;
-  SavedConsole& saved = state().console;
-  if (!saved.input_saved) {
-    HANDLE copy;
-    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
-      return false;
-    saved.input = copy;
-    saved.input_mode = mode;
-    saved.input_saved = true;
-  }
-  // Key events as they are: no line editing, no echo, Ctrl-C as a key,
-  // and no escape sequences made by the console (the keys are translated
-  // here from their virtual-key codes).
-  DWORD raw = mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                         ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-  return SetConsoleMode(h, raw) != 0;
-}
-
-void raw_keys_off() { put_back_input_mode(); }
-
-bool terminal_size(int handle, int* columns, int* rows) {
-  HANDLE h = system_handle(handle);
-  if (!usable(h)) return false;
-  HANDLE screen = h;
-  bool opened = false;
-  if (is_console_input(h)) {
-    screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (screen == INVALID_HANDLE_VALUE) return false;
-    opened = true;
-  }
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  bool known = GetConsoleScreenBufferInfo(screen, &info) != 0;
-  if (opened) CloseHandle(screen);
-  if (!known) return false;
-  *columns = info.srWindow.Right - info.srWindow.Left + 1;
-  *rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  return true;
-}
-
-void set_exit_restore_sequence(const char* sequence) { state().restore_sequence = sequence; }
-
 namespace {
-
-// Translates the console's key events into bytes until one is waiting
-// or the time is up.  Gives a byte, -1 on an error, -2 on timeout.
-int read_console_key_byte(HANDLE h, Slot* slot, int timeout_ms) {
-  ULONGLONG start = GetTickCount64();
-  for (;;) {
-    end_if_event_pending();
-    if (!slot->waiting.empty()) {
-      unsigned char byte = static_cast<unsigned char>(slot->waiting[0]);
-      slot->waiting.erase(0, 1);
-      return byte;
-    }
-    // Short waits, so that a recorded console event is seen in time.
-    DWORD slice = 50;
-    if (timeout_ms >= 0) {
-      ULONGLONG spent = GetTickCount64() - start;
-      if (spent >= static_cast<ULONGLONG>(timeout_ms)) return -2;
-      ULONGLONG left = static_cast<ULONGLONG>(timeout_ms) - spent;
-      if (left < slice) slice = static_cast<DWORD>(left);
-    }
-    DWORD waited = WaitForSingleObject(h, slice);
-    if (waited == WAIT_TIMEOUT) continue;
-    if (waited != WAIT_OBJECT_0) return -1;
-    INPUT_RECORD records[16];
-    DWORD count = 0;
-    if (!ReadConsoleInputW(h, records, 16, &count)) return -1;
-    for (DWORD i = 0; i < count; ++i) {
-      if (records[i].EventType != KEY_EVENT) continue;
-      const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-      ConsoleKeyEvent event;
-      event.key_down = key.bKeyDown != 0;
-      event.repeat = key.wRepeatCount;
-      event.virtual_key = key.wVirtualKeyCode;
-      event.unit = static_cast<char16_t>(key.uChar.UnicodeChar);
-      event.shift = (key.dwControlKeyState & SHIFT_PRESSED) != 0;
-      slot->keys.translate(event, &slot->waiting);
-    }
-  }
-}
 
 // One byte from a pipe within the time: the pipe is looked at in short
 // steps, as it cannot be waited for.
@@ -787,9 +545,8 @@ int read_pipe_byte(HANDLE h, int timeout_ms) {
 
 int read_byte_timeout(int handle, int timeout_ms) {
   HANDLE h = system_handle(handle);
-  Slot* slot = slot_of(handle);
-  if (!usable(h) || !slot) return -1;
-  if (is_console_input(h)) return read_console_key_byte(h, slot, timeout_ms);
+  if (!usable(h)) return -1;
+  if (is_console_input(h)) return win32::read_console_key(handle, h, timeout_ms);
   if (GetFileType(h) == FILE_TYPE_PIPE) return read_pipe_byte(h, timeout_ms);
   end_if_event_pending();
   unsigned char byte;
@@ -810,14 +567,14 @@ void end_on_pending_event() {
     s.signal_end_hook = nullptr;  // once, even if the hook itself ends here
     hook();
   }
-  put_back_console();
+  win32::put_back_console();
   ExitProcess(kControlCExit);
 }
 
 }  // namespace
 
 void exit_process(int code) {
-  put_back_console();
+  win32::put_back_console();
   ExitProcess(static_cast<UINT>(code));
 }
 
