@@ -137,14 +137,18 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
 
 // A line through the text layer: at most size - 1 characters kept, the
 // rest of the line dropped.  True when it held a Ctrl-C.
-bool read_stream_line(console::Stream& stream, char* buffer, int size) {
+bool read_stream_line(console::Stream& stream, char* buffer, int size, bool* cut) {
   int stored = 0;
   bool ctrl_c = false;
+  *cut = false;
   for (;;) {
     int c = stream.get_text();
     if (c == console::kEnd || c == '\n') break;
     if (c == kCtrlC) ctrl_c = true;
-    if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+    if (stored < size - 1)
+      buffer[stored++] = static_cast<char>(c);
+    else
+      *cut = true;
   }
   buffer[stored] = '\0';
   return ctrl_c;
@@ -174,7 +178,14 @@ void read_reply(char* buffer, int size) {
     read_typed_line(keyboard, buffer, size);
     return;
   }
-  if (read_stream_line(console::standard_input(), buffer, size) && !g_in_break) start_break();
+  bool cut = false;
+  bool ctrl_c = read_stream_line(console::standard_input(), buffer, size, &cut);
+  // The rest of a line too long is dropped, never taken for the next
+  // answer; a one-character answer is judged by its first character.
+  if (cut && size > console::kShortAnswerSize)
+    screen_print("\nCONSOLE-W-Answer longer than %d characters; only the first %d are taken.\n",
+                 size - 1, size - 1);
+  if (ctrl_c && !g_in_break) start_break();
 }
 
 int ask_number(int low, int high) {
@@ -194,7 +205,8 @@ int ask_number(int low, int high) {
       read_typed_line(keyboard, line, sizeof line, false);
     } else {
       flush_screen();
-      read_stream_line(*con, line, sizeof line);
+      bool cut = false;  // a number's rest, dropped with it
+      read_stream_line(*con, line, sizeof line, &cut);
     }
     return console::answer_number(line, found);
   };

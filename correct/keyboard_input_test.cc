@@ -65,6 +65,11 @@ TEST_F(Replies, WithoutAKeyboardLinesComeThroughTheTextLayer) {
   const std::string said = messages.take();
   EXPECT_NE(said.find("is not UTF-8"), std::string::npos) << said;
   EXPECT_EQ(said.find("yes"), std::string::npos) << said;
+  // The line too long says so, once; the one-character answer is silent.
+  const std::string warning = "CONSOLE-W-Answer longer than 99 characters; only the first 99";
+  EXPECT_NE(said.find(warning), std::string::npos) << said;
+  EXPECT_EQ(said.find(warning, said.find(warning) + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("longer than 3"), std::string::npos) << said;
   EXPECT_EQ(g_breaks, 0);
 }
 
