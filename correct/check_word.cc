@@ -213,7 +213,7 @@ void ask_exception(CorrectionRun& run, const char* word) {
   int k = ask_number(1, count);
   if (k > 0) {
     add_exception(k - 1, word);
-    run_suggester().admit_list_word(word);
+    run.suggestions.suggester().admit_list_word(word);
   }
   if (term_kind() == TermKind::ansi) {
     // The menu may have moved the screen; the status line is drawn anew.
@@ -251,7 +251,7 @@ char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& 
     return word;
   }
   snprintf(g_correction, sizeof g_correction, "%s", word);
-  std::vector<std::string> offered = suggestions_for(record);
+  std::vector<std::string> offered = run.suggestions.for_record(record);
   edit_word(g_correction, &offered);
   end_query_screen();
   keep_in_small_letters(g_correction, offered);
@@ -264,8 +264,8 @@ char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& 
     read_reply(reply_buffer(), kReplySize);
     if (console::answer_yes(reply_buffer())) {
       add_correction(word, g_correction);
-      run_suggester().admit_list_word(word);
-      run_suggester().admit_list_word(g_correction);
+      run.suggestions.suggester().admit_list_word(word);
+      run.suggestions.suggester().admit_list_word(g_correction);
       added = true;
     }
   }
@@ -352,7 +352,7 @@ char* check_word(CorrectionRun& run, const text::WordRecord& record, Stream& in)
   }
   PoolAddress entry = text::trie_find(run.lists.trie_root, word);
   bool exception = entry && text::entry_value(entry) == 0;
-  run_suggester().meet_text_word(word, exception || (!entry && acceptable));
+  run.suggestions.suggester().meet_text_word(word, exception || (!entry && acceptable));
   if (exception) {
     if (!acceptable) raise_status_count(StatusCount::exc);
     return word;

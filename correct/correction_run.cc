@@ -13,6 +13,7 @@ syllable::onc_description& onc() { return correction_run().onc; }
 WordLists& word_lists() { return correction_run().lists; }
 StatusShown& status_shown() { return correction_run().status; }
 SetupFile& setup_file() { return correction_run().setup_file; }
+RunSuggestions& run_suggestions() { return correction_run().suggestions; }
 
 void reset_settings(Program program) {
   CorrectionRun& run = correction_run();

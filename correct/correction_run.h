@@ -1,6 +1,7 @@
 // The state of one correction run of VORBEX or QUIMAL, in one object: its
 // settings and VORBEX's ONC description, its word lists, what the status
-// line shows, the setup file and the file being corrected.  The setup
+// line shows, its suggestions, the setup file and the file being
+// corrected.  The setup
 // dialogue makes it ready and gives it to the program, which passes it to
 // correct_files; the file loop passes it on by reference.
 //
@@ -22,6 +23,7 @@
 #include "common/console/ufopen.h"
 #include "common/text/wordstream.h"
 #include "correct/lists.h"
+#include "correct/run_suggestions.h"
 #include "correct/settings.h"
 #include "correct/setup_file.h"
 #include "correct/status_line.h"
@@ -53,6 +55,7 @@ struct CorrectionRun {
   syllable::onc_description onc;
   WordLists lists;
   StatusShown status;
+  RunSuggestions suggestions;
   SetupFile setup_file;
   FileInHand file;
 };

@@ -5,76 +5,49 @@
 #include "common/text/alphabet.h"
 #include "common/text/trie.h"
 #include "correct/editor.h"
-#include "correct/lists.h"
-#include "correct/settings.h"
-#include "syllable/changes.h"
 #include "syllable/check.h"
 
 namespace correct {
-namespace {
 
 using text::PoolAddress;
 
-// VORBEX's judge of a generated edit: the check its text words get.
-class SyllableCheck : public EditCheck {
- public:
-  bool accepts(std::string_view word) override {
-    if (word.size() >= static_cast<size_t>(syllable::kWordSize)) return false;
-    char text[syllable::kWordSize];
-    memcpy(text, word.data(), word.size());
-    text[word.size()] = '\0';
-    const Settings& run = settings();
-    const char* checked = run.have_changes ? syllable::apply_changes(text, respelt_, run.changes) : text;
-    return syllable::check_syllables(onc(), checked) == 1;
-  }
-
- private:
-  char respelt_[syllable::kWordSize];
-};
-
-class ListReplacements : public Replacements {
- public:
-  std::string replacement_of(std::string_view word) override {
-    std::string key(word);
-    PoolAddress entry = text::trie_find(word_lists().trie_root, key.c_str());
-    return entry ? text::pool_text(text::entry_value(entry)) : "";
-  }
-};
-
-struct RunSuggestions {
-  Suggester suggester;
-  SyllableCheck syllable_check;
-  ListReplacements replacements;
-};
-
-RunSuggestions& run() {
-  static RunSuggestions the_run;
-  return the_run;
+bool SyllableCheck::accepts(std::string_view word) {
+  if (!settings_ || !onc_ || word.size() >= static_cast<size_t>(syllable::kWordSize)) return false;
+  char text[syllable::kWordSize];
+  memcpy(text, word.data(), word.size());
+  text[word.size()] = '\0';
+  const char* checked =
+      settings_->have_changes ? syllable::apply_changes(text, respelt_, settings_->changes) : text;
+  return syllable::check_syllables(*onc_, checked) == 1;
 }
 
-}  // namespace
+std::string ListReplacements::replacement_of(std::string_view word) {
+  if (!lists_ || !lists_->trie_root) return "";
+  std::string key(word);
+  PoolAddress entry = text::trie_find(lists_->trie_root, key.c_str());
+  return entry ? text::pool_text(text::entry_value(entry)) : "";
+}
 
-Suggester& run_suggester() { return run().suggester; }
-
-void prepare_suggestions() {
-  RunSuggestions& r = run();
-  r.suggester = Suggester();
+void RunSuggestions::prepare(const Settings& settings, const syllable::onc_description& onc,
+                             const WordLists& lists) {
+  suggester_ = Suggester();
   SuggestIndexBuilder builder;
-  PoolAddress root = word_lists().trie_root;
-  if (root) {
-    text::trie_visit(root, [&](const char* key, PoolAddress entry) {
+  if (lists.trie_root) {
+    text::trie_visit(lists.trie_root, [&](const char* key, PoolAddress entry) {
       builder.add(key);
       if (text::entry_value(entry)) builder.add(text::pool_text(text::entry_value(entry)));
     });
   }
-  r.suggester.use_list_index(builder.build());
-  r.suggester.use_alphabet(text::alphabetics);
-  r.suggester.use_replacements(&r.replacements);
-  if (settings().program == Program::vorbex) r.suggester.use_edit_check(&r.syllable_check);
+  suggester_.use_list_index(builder.build());
+  suggester_.use_alphabet(text::alphabetics);
+  replacements_.use(&lists);
+  suggester_.use_replacements(&replacements_);
+  syllable_check_.use(&settings, &onc);
+  if (settings.program == Program::vorbex) suggester_.use_edit_check(&syllable_check_);
 }
 
-std::vector<std::string> suggestions_for(const text::WordRecord& record) {
-  return run().suggester.suggest(record.word, record.case_code, kEditSize - 1);
+std::vector<std::string> RunSuggestions::for_record(const text::WordRecord& record) const {
+  return suggester_.suggest(record.word, record.case_code, kEditSize - 1);
 }
 
 }  // namespace correct

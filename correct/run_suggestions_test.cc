@@ -22,9 +22,10 @@ text::WordRecord record_of(char* word, text::CaseCode case_code) {
   return record;
 }
 
-std::vector<std::string> suggested(const char* word, text::CaseCode case_code = text::CaseCode::lower) {
+std::vector<std::string> suggested(const RunSuggestions& suggestions, const char* word,
+                                   text::CaseCode case_code = text::CaseCode::lower) {
   std::string copy = word;
-  return suggestions_for(record_of(copy.data(), case_code));
+  return suggestions.for_record(record_of(copy.data(), case_code));
 }
 
 // The index is made of what the lists hold when the setup ends: the
@@ -41,18 +42,19 @@ TEST(RunSuggestions, TakeTheLoadedListsThenWhatTheRunAdds) {
   add_exception(0, "uikoto");
   add_correction("kinala", "kinelo");
   add_correction("teh", "the");
-  prepare_suggestions();
+  RunSuggestions run;
+  run.prepare(settings(), onc(), word_lists());
 
-  EXPECT_EQ(suggested("uicoto"), std::vector<std::string>{"uikoto"});
-  EXPECT_EQ(suggested("Uicoto", text::CaseCode::capitalised), std::vector<std::string>{"Uikoto"});
-  EXPECT_EQ(suggested("kinalo"), std::vector<std::string>{"kinelo"});
-  EXPECT_EQ(suggested("thw"), std::vector<std::string>{"the"});
-  EXPECT_EQ(suggested("pikasi"), std::vector<std::string>{});
+  EXPECT_EQ(suggested(run, "uicoto"), std::vector<std::string>{"uikoto"});
+  EXPECT_EQ(suggested(run, "Uicoto", text::CaseCode::capitalised), std::vector<std::string>{"Uikoto"});
+  EXPECT_EQ(suggested(run, "kinalo"), std::vector<std::string>{"kinelo"});
+  EXPECT_EQ(suggested(run, "thw"), std::vector<std::string>{"the"});
+  EXPECT_EQ(suggested(run, "pikasi"), std::vector<std::string>{});
 
-  run_suggester().admit_list_word("pikasa");
-  run_suggester().meet_text_word("pikasu", true);
-  run_suggester().meet_text_word("pikase", false);  // met, never accepted
-  EXPECT_EQ(suggested("pikasi"), (std::vector<std::string>{"pikasu", "pikasa"}));
+  run.suggester().admit_list_word("pikasa");
+  run.suggester().meet_text_word("pikasu", true);
+  run.suggester().meet_text_word("pikase", false);  // met, never accepted
+  EXPECT_EQ(suggested(run, "pikasi"), (std::vector<std::string>{"pikasu", "pikasa"}));
 }
 
 }  // namespace

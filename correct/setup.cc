@@ -236,7 +236,8 @@ void setup_questions(Program program) {
   }
   setup_fields();
   close_setup_file();
-  prepare_suggestions();
+  CorrectionRun& run = correction_run();
+  run.suggestions.prepare(run.settings, run.onc, run.lists);
 }
 
 CorrectionRun& setup_dialogue(Program program) {
