@@ -15,7 +15,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <initializer_list>
 
 namespace platform {
@@ -96,26 +95,8 @@ struct Starter {
   }
 } g_starter;
 
-bool equal_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) !=
-        std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
-NameKind classify_name(const char* name) {
-  if (equal_ignoring_case(name, "con")) return NameKind::kConsole;
-  if (equal_ignoring_case(name, "nul")) return NameKind::kNull;
-  static const char* const kMissing[] = {"aux",  "prn",  "com1", "com2", "com3",
-                                         "com4", "lpt1", "lpt2", "lpt3"};
-  for (const char* device : kMissing)
-    if (equal_ignoring_case(name, device)) return NameKind::kMissing;
-  return NameKind::kFile;
-}
 
 int open_file(const char* name, OpenMode mode) {
   int flags = O_RDONLY;

@@ -18,7 +18,6 @@
 #include <string.h>
 
 #include <atomic>
-#include <cctype>
 #include <string>
 
 #include "platform/win32.h"
@@ -144,15 +143,6 @@ struct Starter {
   }
 } g_starter;
 
-bool equal_ignoring_case(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) !=
-        std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 namespace win32 {
@@ -250,15 +240,6 @@ bool identity_of_name(const char* name, FileIdentity* id) {
 
 }  // namespace
 
-NameKind classify_name(const char* name) {
-  if (equal_ignoring_case(name, "con")) return NameKind::kConsole;
-  if (equal_ignoring_case(name, "nul")) return NameKind::kNull;
-  static const char* const kMissing[] = {"aux",  "prn",  "com1", "com2", "com3",
-                                         "com4", "lpt1", "lpt2", "lpt3"};
-  for (const char* device : kMissing)
-    if (equal_ignoring_case(name, device)) return NameKind::kMissing;
-  return NameKind::kFile;
-}
 
 int open_file(const char* name, OpenMode mode) {
   NameKind kind = classify_name(name);
