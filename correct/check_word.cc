@@ -31,8 +31,6 @@ namespace {
 using console::Stream;
 using text::PoolAddress;
 
-char g_correction[kCorrectionBufferSize];
-char g_respelt[syllable::kWordSize];
 
 constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
 
@@ -185,17 +183,17 @@ char* apply_correction(CorrectionRun& run, const text::WordRecord& record, Strea
                        PoolAddress entry) {
   const char* word = record.word;
   raise_status_count(StatusCount::autocor);
-  snprintf(g_correction, sizeof g_correction, "%s", text::pool_text(text::entry_value(entry)));
+  snprintf(run.correction, sizeof run.correction, "%s", text::pool_text(text::entry_value(entry)));
   if (run.settings.query_flag) {
     show_context(record, in);
     clear_work_area();
     move_cursor(0, status_row() + 2);
-    screen_print("\"%s\" > \"%s\" ? [y] ", word, g_correction);
+    screen_print("\"%s\" > \"%s\" ? [y] ", word, run.correction);
     read_reply(reply_buffer(), kReplySize);
-    if (!console::answer_not_no(reply_buffer())) edit_word(g_correction);
+    if (!console::answer_not_no(reply_buffer())) edit_word(run.correction);
   }
   end_query_screen();
-  return g_correction;
+  return run.correction;
 }
 
 void ask_exception(CorrectionRun& run, const char* word) {
@@ -250,22 +248,22 @@ char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& 
     end_query_screen();
     return word;
   }
-  snprintf(g_correction, sizeof g_correction, "%s", word);
+  snprintf(run.correction, sizeof run.correction, "%s", word);
   std::vector<std::string> offered = run.suggestions.for_record(record);
-  edit_word(g_correction, &offered);
+  edit_word(run.correction, &offered);
   end_query_screen();
-  keep_in_small_letters(g_correction, offered);
+  keep_in_small_letters(run.correction, offered);
 
-  bool unchanged = console::str_equal(g_correction, word) != 0;
-  bool keepable = correction_can_be_kept(word, g_correction);
+  bool unchanged = console::str_equal(run.correction, word) != 0;
+  bool keepable = correction_can_be_kept(word, run.correction);
   bool added = false;
   if (!unchanged && keepable) {
-    screen_print("\"%s\" > \"%s\"\nAdd to auto-corrections? [n] ", word, g_correction);
+    screen_print("\"%s\" > \"%s\"\nAdd to auto-corrections? [n] ", word, run.correction);
     read_reply(reply_buffer(), kReplySize);
     if (console::answer_yes(reply_buffer())) {
-      add_correction(word, g_correction);
+      add_correction(word, run.correction);
       run.suggestions.suggester().admit_list_word(word);
-      run.suggestions.suggester().admit_list_word(g_correction);
+      run.suggestions.suggester().admit_list_word(run.correction);
       added = true;
     }
   }
@@ -279,12 +277,12 @@ char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& 
     move_cursor(0, status_row() + 2);
     screen_puts("Not offered as an auto-correction: it is empty or holds a double quote.");
   }
-  return g_correction;
+  return run.correction;
 }
 
 }  // namespace
 
-char* correction_buffer() { return g_correction; }
+char* correction_buffer() { return correction_run().correction; }
 
 void show_context(const text::WordRecord& record, Stream& in) {
   const ScreenLayout& layout = screen_layout();
@@ -346,7 +344,7 @@ char* check_word(CorrectionRun& run, const text::WordRecord& record, Stream& in)
   bool acceptable = false;
   if (run_settings.program == Program::vorbex) {
     const char* checked = run_settings.have_changes
-                              ? syllable::apply_changes(word, g_respelt, run_settings.changes)
+                              ? syllable::apply_changes(word, run.respelt, run_settings.changes)
                               : word;
     acceptable = syllable::check_syllables(run.onc, checked) == 1;
   }

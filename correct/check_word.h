@@ -12,10 +12,7 @@
 
 namespace correct {
 
-// Receives the replacement of an auto-correction or the word being
-// corrected.  Room for any word of a record and any replacement of a
-// pair file (99 characters).
-constexpr int kCorrectionBufferSize = 100;
+// The run's correction buffer (CorrectionRun::correction).
 char* correction_buffer();
 
 // The word to write in place of record's word: the record's own word or

@@ -27,6 +27,7 @@
 #include "correct/settings.h"
 #include "correct/setup_file.h"
 #include "correct/status_line.h"
+#include "syllable/changes.h"
 #include "syllable/onc.h"
 
 namespace correct {
@@ -44,6 +45,11 @@ struct FileInHand {
   int32_t words_read = 0;  // over every file of the run
 };
 
+// Receives the replacement of an auto-correction or the word being
+// corrected.  Room for any word of a record and any replacement of a
+// pair file (99 characters).
+constexpr int kCorrectionBufferSize = 100;
+
 struct CorrectionRun {
   CorrectionRun() { onc.tokens.attach(&onc_storage); }
   CorrectionRun(const CorrectionRun&) = delete;
@@ -58,6 +64,10 @@ struct CorrectionRun {
   RunSuggestions suggestions;
   SetupFile setup_file;
   FileInHand file;
+  // The word check's buffers: the correction, and the word as respelt by
+  // the change table.
+  char correction[kCorrectionBufferSize] = {};
+  char respelt[syllable::kWordSize] = {};
 };
 
 // The program's run.

@@ -23,8 +23,11 @@ namespace {
 
 using console::Stream;
 
+// The state of the program's two early ends, which may come at any point
+// and so are kept here rather than handed to them: whether the screen
+// exists yet, and whether the fatal end is under way.
 bool g_screen_in_use = false;
-bool g_ending = false;  // the fatal end is under way
+bool g_ending = false;
 
 const char kOutputFacility[] = "TXTOUT";
 
