@@ -25,6 +25,8 @@ SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "advapi32.dll", "shel
                "ole32.dll", "oleaut32.dll", "gdi32.dll", "ws2_32.dll", "ntdll.dll"}
 # The code linked into the programs whose licence goes with them.
 LICENCES = ["mingw-w64", "utf8proc"]
+# The kinds of example file that the examples' README names one by one.
+NAMED_EXAMPLES = (".onc", ".cht", ".fields", ".cor", ".exc", ".setup", ".answers")
 # The examples that run without a terminal from their answer file.
 ANSWERED = ["delchk", "dresko", "hyphen"]
 
@@ -128,7 +130,13 @@ def main():
         readme = check_text(os.path.join(folder, "README-windows.txt"), "README-windows.txt")
         if b"< delchk.answers" not in readme:
             failures.append("README-windows.txt does not show a run from an answer file")
-        check_text(os.path.join(folder, "examples", "README.txt"), "examples/README.txt")
+        examples_readme = check_text(os.path.join(folder, "examples", "README.txt"),
+                                     "examples/README.txt").decode("utf-8")
+        # Every table, list, setup and answer file of the examples is named
+        # in their README, so a renamed example cannot leave it behind.
+        for name in sorted(os.listdir(os.path.join(folder, "examples"))):
+            if name.endswith(NAMED_EXAMPLES) and name not in examples_readme:
+                failures.append("examples/README.txt does not name %s" % name)
         for licence in LICENCES:
             text = check_text(os.path.join(folder, "licenses", licence + ".txt"),
                               "the licence of " + licence)
