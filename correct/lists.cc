@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "common/console/console.h"
 #include "common/text/alphabet.h"
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 #include "correct/keyboard_input.h"
 #include "correct/list_file.h"
 #include "correct/terminal.h"
@@ -147,23 +150,61 @@ bool correction_can_be_kept(const char* from, const char* to) {
 
 bool exception_can_be_kept(const char* word) { return !strchr(word, ' ') && !strchr(word, '\t'); }
 
+namespace {
+
+// Whether a line whose first character is `first` (its UTF-8 in bytes)
+// holds a word: one of the alphabetics, or a letter beyond ASCII, as the
+// word stream takes them.
+bool begins_word(std::string_view first) {
+  if (first.size() == 1) {
+    int c = static_cast<unsigned char>(first[0]);
+    return c != ' ' && c != '\t' && c < 0x80 && text::in_set(text::alphabetics, c);
+  }
+  text::unicode::Decoded d = text::unicode::decode(first);
+  if (!d.valid || d.length != static_cast<int>(first.size())) return false;
+  return text::unicode::is_letter(d.code) || strstr(text::alphabetics, std::string(first).c_str());
+}
+
+// The bytes of the character that begins with c: c and the continuation
+// bytes of its UTF-8 sequence.  *next is the byte read after them.
+std::string first_character(Stream& in, int c, int* next) {
+  std::string bytes(1, static_cast<char>(c));
+  int needed = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 1;
+  *next = in.get_text();
+  while (static_cast<int>(bytes.size()) < needed && *next != console::kEnd && (*next & 0xc0) == 0x80) {
+    bytes += static_cast<char>(*next);
+    *next = in.get_text();
+  }
+  return bytes;
+}
+
+}  // namespace
+
 int read_exception(Stream& in, char* buffer) {
   for (;;) {
     int c = in.get_text();
     if (c == console::kEnd) return -1;
     if (c == '\n') continue;  // an empty line
-    if (c == ' ' || c == '\t' || !text::in_set(text::alphabetics, c)) {
-      console::skip_rest_of_line(in);
+    std::string word = first_character(in, c, &c);
+    if (!begins_word(word)) {
+      if (c != '\n' && c != console::kEnd) console::skip_rest_of_line(in);
       continue;
     }
-    int length = 0;
     while (c != console::kEnd && c != '\n' && c != ' ' && c != '\t' &&
-           length < kExceptionLineSize - 1) {
-      buffer[length++] = static_cast<char>(c);
+           word.size() < static_cast<size_t>(kExceptionLineSize - 1)) {
+      word += static_cast<char>(c);
       c = in.get_text();
     }
-    buffer[length] = '\0';
+    // A word cut by the line's limit inside a character ends before it.
+    if (c != console::kEnd && (c & 0xc0) == 0x80) {
+      while (word.size() > 1 && (static_cast<unsigned char>(word.back()) & 0xc0) == 0x80) word.pop_back();
+      if (word.size() > 1) word.pop_back();
+    }
     if (c != '\n' && c != console::kEnd) console::skip_rest_of_line(in);
+    // The text's words are in NFC, and so are the keys they are found by.
+    std::string composed = text::unicode::nfc(word);
+    if (composed.size() < static_cast<size_t>(kExceptionLineSize)) word = composed;
+    memcpy(buffer, word.c_str(), word.size() + 1);
     return 0;
   }
 }

@@ -106,9 +106,10 @@ bool correction_can_be_kept(const char* from, const char* to);
 bool exception_can_be_kept(const char* word);
 
 // The next word of an exceptions file into buffer (kExceptionLineSize
-// bytes): 0 with the word, -1 at the end of the file.  Lines not beginning
-// with one of the alphabetics are skipped; a word ends at the first blank,
-// tab or line end; what a line holds beyond 99 characters is dropped.
+// bytes): 0 with the word, in NFC, -1 at the end of the file.  Lines not
+// beginning with one of the alphabetics or a letter beyond ASCII are
+// skipped; a word ends at the first blank, tab or line end; what a line
+// holds beyond 99 bytes is dropped, never part of a character.
 int read_exception(console::Stream& in, char* buffer);
 
 // Loads exceptions file i (from 0; its name is in the slot) into the trie

@@ -83,6 +83,12 @@ TEST_F(Lists, ReadExceptionTakesTheFirstWordOfLinesThatBeginWithALetter) {
       {"crlf\r\nlast", "[crlf][last]"},
       {long_line, "[a" + std::string(98, 'b') + "][next]"},
       {"x\x1ahidden\n", "[x]"},
+      // Letters beyond ASCII begin words; the words are taken in NFC and
+      // a line's limit never cuts a character.
+      {"\xca\x83ip\n\xc5\x8a" "ata\n\xe4\xb8\xad\n", "[\xca\x83ip][\xc5\x8a" "ata][\xe4\xb8\xad]"},
+      {"cafe\xcc\x81\n", "[caf\xc3\xa9]"},
+      {"\xe2\x80\x94" "dash\n\xc2\xa0nbsp\nok\n", "[ok]"},
+      {"a" + std::string(97, 'b') + "\xc5\x8b" "c\nnext\n", "[a" + std::string(97, 'b') + "][next]"},
   };
   for (const Case& c : cases) EXPECT_EQ(joined(exceptions_of(c.file)), c.words) << c.file;
 }

@@ -791,3 +791,144 @@ TEST_F(CorrectionSession, SuggestionsForAWordOfUnicodeLetters) {
               "\"teh\" \"the\"\n\"\xc3\xb1" "andu\" \"\xc3\xb1" "and\xc3\xba\"\n");
   }
 }
+
+namespace {
+
+// Waits until the suspect word stands in reverse video at column of the
+// context row, taking `columns` columns, and the editor's heading is up.
+void expect_suspect_in_columns(Session& s, const Size& size, const std::string& shown, int column,
+                               int columns) {
+  int row = size.word_row;
+  ASSERT_TRUE(s.wait_screen([&](const VtScreen& vt) {
+    return vt.text_at(row, column, columns) == shown && vt.reverse_at(row, column, columns) &&
+           !vt.reverse_at(row, column + columns, 1) && vt.row_text(size.status_row + 1) == kEditHeading;
+  })) << "suspect " << shown << "\n" << s.screen().dump();
+}
+
+}  // namespace
+
+// VORBEX on both screens with a text in UTF-8: IPA letters, an accent
+// written as a combining mark, wide characters and a capitalised word
+// whose capital is not ASCII.  The context shows every character at its
+// column, the editor takes letters typed as several bytes each and
+// deletes whole characters, and the text and lists come out byte for
+// byte.
+TEST_F(CorrectionSession, VorbexShowsAndEditsAnyCharacter) {
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("v.setup", "VORBEX test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\nsample.onc\n\n\n");
+    folder_.write("auto.cor", "\"teh\" \"the\"\n");
+    folder_.write("exc.lst", "known\n");
+    // ŋata / kata café bata (é as e and a combining acute) / 中文 Ŋata
+    folder_.write("text.txt",
+                  "\\lx \xc5\x8b" "ata\n\\ge kata cafe\xcc\x81 bata\n\\nt \xe4\xb8\xad\xe6\x96\x87 \xc5\x8a" "ata\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("vorbex", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "v.setup\r");
+
+    expect_suspect_in_columns(s, size, "\xc5\x8b" "ata", 4, 4);
+    VtScreen vt = s.screen();
+    int row = size.word_row;
+    EXPECT_EQ(vt.row_text(row), "\\lx \xc5\x8b" "ata") << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 1), "\\ge kata cafe\xcc\x81 bata") << vt.dump();
+    EXPECT_EQ(vt.cell(row + 1, 12).glyph, "e\xcc\x81") << "the mark is on its letter\n" << vt.dump();
+    EXPECT_EQ(vt.row_text(row + 2), "\\nt \xe4\xb8\xad\xe6\x96\x87 \xc5\x8a" "ata") << vt.dump();
+    EXPECT_EQ(vt.text_at(row + 2, 9, 4), "\xc5\x8a" "ata") << "after two wide characters\n" << vt.dump();
+    // ŋ for ɲ: three moves left put the cursor after ŋ, BACKSPACE takes
+    // its two bytes, the two keys of ɲ make one letter.
+    expect_edited(s, size, "\xc5\x8b" "ata", 4);
+    s.type("\x1b[D\x1b[D\x1b[D");
+    ASSERT_TRUE(s.wait_screen([&](const VtScreen& v) { return v.cursor_column() == 1; })) << s.screen().dump();
+    s.type("\x7f");
+    expect_edited(s, size, "ata", 0);
+    s.type("\xc9");
+    s.type("\xb2");
+    ASSERT_TRUE(s.wait_screen([&](const VtScreen& v) {
+      return v.row_text(size.status_row + 2) == "\xc9\xb2" "ata" && v.cursor_column() == 1;
+    })) << s.screen().dump();
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+    vt = s.screen();
+    EXPECT_EQ(vt.row_text(size.status_row + 2), "\"\xc5\x8b" "ata\" > \"\xc9\xb2" "ata\"") << vt.dump();
+
+    // café, shown composed as the word: BACKSPACE takes the é, e and a
+    // combining acute typed give it back, and the word left as it was is
+    // offered for the exceptions file.
+    expect_suspect_in_columns(s, size, "caf\xc3\xa9", 0, 4);
+    s.type("\b");
+    expect_edited(s, size, "caf", 3);
+    s.type("e\xcc\x81");
+    expect_edited(s, size, "cafe\xcc\x81", 4);
+    s.type("\r");
+    s.answer("Type 1 or <RETURN>: ", "1\r");
+    vt = s.screen();
+    EXPECT_NE(vt.dump().find("Add \"caf\xc3\xa9\" to exceptions file?"), std::string::npos) << vt.dump();
+
+    // 中文: the cursor moves two columns a character; DELETE takes 中.
+    expect_suspect_in_columns(s, size, "\xe4\xb8\xad\xe6\x96\x87", 4, 4);
+    expect_edited(s, size, "\xe4\xb8\xad\xe6\x96\x87", 4);
+    s.type("\x1b[D");
+    ASSERT_TRUE(s.wait_screen([&](const VtScreen& v) { return v.cursor_column() == 2; })) << s.screen().dump();
+    s.type("\x7f");
+    expect_edited(s, size, "\xe6\x96\x87", 0);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "\r");
+
+    // Ŋata is corrected by the new auto-correction, with its capital.
+    s.answer("Update auto-corr & all exceptions files to their current names? [n] ", "y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0) << size.rows;
+    EXPECT_EQ(folder_.read("text.spl"),
+              "\\lx \xc9\xb2" "ata\n\\ge kata cafe\xcc\x81 bata\n\\nt \xe6\x96\x87 \xc6\x9d" "ata\n")
+        << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"\xc5\x8b" "ata\" \"\xc9\xb2" "ata\"\n") << size.rows;
+    EXPECT_EQ(folder_.read("exc.lst"), "known\ncaf\xc3\xa9\n") << size.rows;
+  }
+}
+
+// QUIMAL on the small screen and on a terminal wider than 80 columns:
+// IPA letters in the context and the editor, a file name typed in UTF-8
+// at the next-file question and shown by its columns on the status line,
+// then an old 8-bit text, which shows its characters as it always has.
+TEST_F(CorrectionSession, QuimalTakesUtf8AnswersAndShowsAnOldTextAsBefore) {
+  const Size kWide = {100, 30, 8, 3};
+  for (const Size& size : {kAnsi, kWide}) {
+    folder_.write("q.setup", "QUIMAL test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\n");
+    folder_.write("auto.cor", "\"teh\" \"the\"\n");
+    folder_.write("exc.lst", "kinela\n\xca\x83ip\n");
+    folder_.write("text.txt", "\\tx \xca\x83ip \xce\xb8in kinela\n");  // ʃip θin kinela
+    folder_.write("\xc5\x8b" "a\xc5\x8b" "a.txt", "kinela caf\xe9\n");   // Latin-1 é
+    unlink(folder_.path("text.spl").c_str());
+    unlink(folder_.path("\xc5\x8b" "a\xc5\x8b" "a.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "q.setup\r");
+
+    expect_suspect_in_columns(s, size, "\xce\xb8in", 0, 3);
+    VtScreen vt = s.screen();
+    EXPECT_EQ(vt.row_text(size.word_row), "\xce\xb8in kinela") << vt.dump();
+    s.type("\x15\xc3\xb0in");  // CTRL/U, then ðin
+    expect_edited(s, size, "\xc3\xb0in", 3);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+    // A name typed in UTF-8, one key a byte; BACKSPACE takes back ŋ whole.
+    s.answer("Next input file: (<RETURN> if no more) ", "\xc5\x8b\x7f\xc5\x8b" "a\xc5\x8b" "a.txt\r");
+    s.answer("Output file: [\xc5\x8b" "a\xc5\x8b" "a.spl] ", "\r");
+
+    // The old text is read in seven bits, as before: é (0xE9) is i.
+    expect_suspect_in_columns(s, size, "cafi", 0, 4);
+    vt = s.screen();
+    std::string status = vt.text_at(size.status_row, 0, 32);
+    EXPECT_EQ(status, "QUIMAL       \xc5\x8b" "a\xc5\x8b" "a > \xc5\x8b" "a\xc5\x8b" "a.spl    ") << vt.dump();
+    EXPECT_EQ(vt.row_text(size.word_row), "cafi") << vt.dump();
+    s.type("\r");
+    s.answer("Type 1 or <RETURN>: ", "\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0) << size.columns;
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx \xca\x83ip \xc3\xb0in kinela\n") << size.columns;
+    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"\xce\xb8in\" \"\xc3\xb0in\"\n") << size.columns;
+    EXPECT_EQ(folder_.read("exc.lst"), "kinela\n\xca\x83ip\n") << size.columns;
+    EXPECT_EQ(folder_.read("\xc5\x8b" "a\xc5\x8b" "a.spl"), "kinela cafi\n") << size.columns;
+  }
+}
