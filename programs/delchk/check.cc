@@ -104,15 +104,15 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
   Level& level = levels_.back();
   if (first == 0) {
     // The first character of a later line ends the context for good.
-    level.appending = false;
+    level.appending = 0;
     note_innermost();
     return;
   }
-  const size_t limit = context_limit(level.windowed);
-  const size_t n = std::min(count, limit - level.context_length);
+  const size_t limit = context_limit(level.windowed());
+  const size_t n = std::min(count, limit - static_cast<size_t>(level.context_length));
   contexts_.append(reinterpret_cast<const char*>(chars), n);
   note_run(first + static_cast<long>(n) - 1, n);
-  level.context_length = static_cast<uint8_t>(level.context_length + n);
+  level.context_length = level.context_length + n;
   if (level.context_length == limit) note_innermost();
 }
 
@@ -149,27 +149,33 @@ inline void Checker::check_char(int c) {
   }
 }
 
-inline void Checker::check_pair(int opener, int closer) {
+void Checker::Level::set_column(long column) {
+  const long most = (1L << 37) - 1;
+  if (column > most) column = most;
+  column_low = static_cast<uint64_t>(column) & ((1u << 30) - 1);
+  column_high = static_cast<uint64_t>(column) >> 30;
+}
+
+inline void Checker::check_pair(int opener, int /*closer: closer_[opener]*/) {
   Level level;
-  level.line = line_;
-  level.column = column_;
-  level.opener = static_cast<char>(opener);
-  level.closer = static_cast<char>(closer);
-  level.appending = true;
-  level.windowed = column_ >= kKept;
-  level.contexts_mark = contexts_.size();
+  const long most_lines = (1L << 34) - 1;
+  level.line = static_cast<uint64_t>(line_ < most_lines ? line_ : most_lines);
+  level.set_column(column_);
+  level.opener = static_cast<unsigned char>(opener);
+  level.appending = 1;
   // Near the line's start the context begins with the line; further on
   // with a window of the characters up to the delimiter.
-  const size_t wanted = level.windowed ? kLeftWindow : static_cast<size_t>(line_length_);
-  level.context_length = static_cast<uint8_t>(wanted);
-  level.caret = static_cast<uint8_t>(level.windowed ? kLeftWindow - 1 : column_);
+  const size_t wanted = level.first_length();
+  level.context_length = wanted;
   if (run_line_ == line_ && run_end_ == column_ && run_length_ >= wanted) {
     // The enclosing level's context ends with these very characters
     // (deep nesting on one line): they are shared, not copied.
+    level.shared = 1;
     level.context_begin = contexts_.size() - wanted;
   } else {
+    level.shared = 0;
     level.context_begin = contexts_.size();
-    if (level.windowed) {
+    if (level.windowed()) {
       char window[kLeftWindow];
       copy_recent(window, kLeftWindow);
       contexts_.append(window, kLeftWindow);
@@ -182,10 +188,7 @@ inline void Checker::check_pair(int opener, int closer) {
   note_innermost();
 }
 
-// Only columns from kKept on go into the ring: line_text_ holds those
-// before.  Each character sits at its column % kKept, so a window of at
-// most kKept columns never meets two of the same slot.
-inline void Checker::remember(const unsigned char* chars, size_t count, long first) {
+void Checker::remember(const unsigned char* chars, size_t count, long first) {
   long from = std::max(first, static_cast<long>(kKept));
   const long end = first + static_cast<long>(count);
   if (end - from > kKept) from = end - kKept;
@@ -231,22 +234,22 @@ inline bool Checker::pair_reads(int c) {
   Level& level = levels_.back();
   // The first character of a later line ends the context for good.
   if (column_ == 0 && level.appending) {
-    level.appending = false;
+    level.appending = 0;
     note_innermost();
   }
-  if (level.appending && level.context_length < context_limit(level.windowed)) {
+  if (level.appending && level.context_length < context_limit(level.windowed())) {
     contexts_.push_back(static_cast<char>(c));
     note_run(column_, 1);
     ++level.context_length;
-    if (level.context_length == context_limit(level.windowed)) note_innermost();
+    if (level.context_length == context_limit(level.windowed())) note_innermost();
   }
-  if (c != static_cast<unsigned char>(level.closer)) return false;
+  if (c != static_cast<unsigned char>(closer_[level.opener])) return false;
   close_pair();
   return true;
 }
 
 inline void Checker::close_pair() {
-  contexts_.resize(levels_.back().contexts_mark);
+  contexts_.resize(levels_.back().contexts_mark());
   run_length_ = 0;
   levels_.pop_back();
   note_innermost();
@@ -254,19 +257,20 @@ inline void Checker::close_pair() {
 
 inline void Checker::note_innermost() {
   innermost_appends_ = !levels_.empty() && levels_.back().appending &&
-                       levels_.back().context_length < context_limit(levels_.back().windowed);
+                       levels_.back().context_length < context_limit(levels_.back().windowed());
 }
 
 void Checker::report_unmatched_left() {
   const Level& level = levels_.back();
-  char opener[2] = {level.opener, '\0'};
-  if (level.windowed)
-    report_.print("unmatched left %s on line %ld, column %ld;\n", opener, level.line,
-                  level.column + 1);
+  char opener[2] = {static_cast<char>(level.opener), '\0'};
+  const long line = static_cast<long>(level.line);
+  if (level.windowed())
+    report_.print("unmatched left %s on line %ld, column %ld;\n", opener, line,
+                  level.column() + 1);
   else
-    report_.print("unmatched left %s on line %ld;\n", opener, level.line);
-  write_shown(level.windowed, contexts_.data() + level.context_begin, level.context_length,
-              level.caret);
+    report_.print("unmatched left %s on line %ld;\n", opener, line);
+  write_shown(level.windowed(), contexts_.data() + level.context_begin, level.context_length,
+              level.caret());
   ++errors_;
   close_pair();
 }

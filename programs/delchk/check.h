@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -46,18 +47,32 @@ class Checker {
 
  private:
   // One open delimiter.
+  // One open delimiter in 16 bytes, kept in a deque (no doubling), so
+  // deep nesting costs about 17 bytes a level with its context.  Lines
+  // count up to 2^34 - 1 and columns up to 2^37 - 1, and stay there.
   struct Level {
-    long line;
-    long column;
-    size_t context_begin;   // in contexts_
-    size_t contexts_mark;   // size of contexts_ before this level's own bytes
-    uint8_t context_length;
-    uint8_t caret;          // where in the context the delimiter stands
-    char opener;
-    char closer;
-    bool appending;
-    bool windowed;          // shown as "..." and a window of its line
+    uint64_t line : 34;
+    uint64_t column_low : 30;
+    uint64_t column_high : 7;
+    uint64_t context_begin : 40;  // in contexts_
+    uint64_t context_length : 7;
+    uint64_t opener : 8;
+    uint64_t appending : 1;
+    uint64_t shared : 1;  // its first characters are the enclosing level's
+
+    long column() const { return static_cast<long>(column_high) << 30 | static_cast<long>(column_low); }
+    void set_column(long column);
+    // Shown as "..." and a window of its line.
+    bool windowed() const { return column() >= kKept; }
+    // Where in the context the delimiter stands.
+    long caret() const { return windowed() ? kLeftWindow - 1 : column(); }
+    // The characters the context starts with (the line's, up to the
+    // delimiter).
+    size_t first_length() const { return windowed() ? kLeftWindow : static_cast<size_t>(column()) + 1; }
+    // The size of contexts_ before this level's own bytes.
+    size_t contexts_mark() const { return context_begin + (shared ? first_length() : 0); }
   };
+  static_assert(sizeof(Level) == 16, "a level is two words");
 
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
 
@@ -111,7 +126,7 @@ class Checker {
   long run_end_ = -1;
   size_t run_length_ = 0;
 
-  std::vector<Level> levels_;
+  std::deque<Level> levels_;
   // The contexts of the open levels, innermost last: only the innermost
   // level reads characters, so only the last context ever grows.
   std::string contexts_;

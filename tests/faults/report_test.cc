@@ -1,6 +1,11 @@
 // DELCHK's report as users get it: on their terminal no byte of a text
 // acts as a control sequence, and a line of any length gives report lines
 // of bounded length.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +85,60 @@ TEST(DelchkReport, GrowsLinearlyWithALinesLength) {
     EXPECT_LE(longest, 101u);
     EXPECT_NE(report.find(", column 20001"), std::string::npos);
     EXPECT_NE(report.find("20001 errors."), std::string::npos);
+  }
+}
+
+// The peak memory (kilobytes) of DELCHK run in folder with answers.
+long peak_kilobytes(const TempFolder& folder, const std::string& answers) {
+  folder.write("answers", answers);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (chdir(folder.path().c_str()) != 0) _exit(126);
+    dup2(open("answers", O_RDONLY), 0);
+    dup2(open("/dev/null", O_WRONLY), 1);
+    dup2(open("/dev/null", O_WRONLY), 2);
+    execl(SUITE_BIN_DIR "/delchk", "delchk", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUITE_MEMORY_MEASURED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUITE_MEMORY_MEASURED 0
+#endif
+#endif
+#ifndef SUITE_MEMORY_MEASURED
+#define SUITE_MEMORY_MEASURED 1
+#endif
+
+TEST(DelchkReport, AnOpenDelimiterCostsAboutSeventeenBytes) {
+  if (!SUITE_MEMORY_MEASURED) GTEST_SKIP() << "memory figures mean nothing under the sanitizers";
+  TempFolder folder("report-test");
+  ASSERT_TRUE(folder.made());
+  folder.write("small.txt", "(\n");
+  const long base = peak_kilobytes(folder, "\nnul\nsmall.txt\n\n");
+  const long levels = 2000000;
+  for (const std::string& text : {std::string(levels, '('), [&] {
+         std::string lines;
+         for (long i = 0; i < levels; ++i) lines += "(\n";
+         return lines;
+       }()}) {
+    folder.write("deep.txt", text);
+    const long peak = peak_kilobytes(folder, "\nnul\ndeep.txt\n\n");
+    ASSERT_GT(base, 0);
+    ASSERT_GT(peak, 0);
+    // 16 bytes of level and about one of context; a string that doubles
+    // may hold up to twice its context bytes.
+    EXPECT_LT((peak - base) * 1024 / levels, 20) << peak << " KB against " << base << " KB";
   }
 }
 
