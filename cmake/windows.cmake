@@ -65,3 +65,22 @@ add_test(NAME windows_golden
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/golden.py --bin ${CMAKE_BINARY_DIR}/bin
           --wrap "${CMAKE_CROSSCOMPILING_EMULATOR}"
           ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/windows)
+
+# Only the programs and the Windows tests are built by default: the
+# benchmarks, the helper programs of the POSIX tests and the like are
+# left out (a library is still built for whatever links it).
+function(build_only_what_windows_needs dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "EXECUTABLE|LIBRARY"
+       AND NOT target MATCHES "^(delchk|dresko|hyphen|quimal|vorbex|windows_tests)$")
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    build_only_what_windows_needs(${folder})
+  endforeach()
+endfunction()
+build_only_what_windows_needs(${CMAKE_SOURCE_DIR})
