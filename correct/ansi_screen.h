@@ -28,6 +28,7 @@ class AnsiScreen : public Screen {
   void put_char(int c) override;
   void cut_rows_at_edge(bool on) override;
   int row_width() const override;
+  bool wraps_after_last_column() const override { return false; }
   void flush() override;
 
   bool narrow() const { return narrow_; }

@@ -35,6 +35,7 @@ class BiosScreen : public Screen {
   void put_char(int c) override;
   void cut_rows_at_edge(bool) override {}
   int row_width() const override { return kScreenColumns; }
+  bool wraps_after_last_column() const override { return true; }
   void flush() override;
 
   // A byte of 0x20 or more is first written at the cursor with the

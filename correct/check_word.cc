@@ -65,9 +65,9 @@ class ContextWriter {
     if (row_ >= rows_) return;
     if (c == '\n') {
       ++row_;
-      // On the `bios` screen the teletype has moved to the next row by
-      // itself after the last column; a line end there would add a row.
-      bool wrapped = column_ >= kScreenColumns && term_kind() == TermKind::bios;
+      // A screen that moves to the next row by itself after the last
+      // column (`bios`) is there already; a line end would add a row.
+      bool wrapped = column_ >= kScreenColumns && screen_wraps_after_last_column();
       column_ = 0;
       last_shown_ = false;
       if (row_ < rows_ && !wrapped) screen_putc('\n');

@@ -39,6 +39,10 @@ class Screen {
   virtual void cut_rows_at_edge(bool on) = 0;
   // The columns a fixed row may fill.
   virtual int row_width() const = 0;
+  // A character written in the last column moves the cursor on to the
+  // next row by itself (the teletype does), so a line end there would
+  // add an empty row.
+  virtual bool wraps_after_last_column() const = 0;
 
   // Writes out everything that is waiting, before a read.
   virtual void flush() = 0;

@@ -138,6 +138,7 @@ void cursor_right(int n) { screen().cursor_right(n); }
 void highlight(bool on) { screen().highlight(on); }
 void cut_rows_at_edge(bool on) { screen().cut_rows_at_edge(on); }
 int row_width() { return screen().row_width(); }
+bool screen_wraps_after_last_column() { return screen().wraps_after_last_column(); }
 void screen_putc(int c) { screen().put_char(c); }
 
 void clear_screen() {

@@ -112,6 +112,9 @@ struct RowsCutAtEdge {
 // terminal.  Its writers stop there, since a terminal that does not wrap
 // writes every further character over its last column.
 int row_width();
+// Whether the screen in use moves to the next row by itself after a
+// character in its last column (`bios`: the teletype does).
+bool screen_wraps_after_last_column();
 
 // --- Characters ---
 
