@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/console/utf8_check.h"
 #include "platform/platform.h"
@@ -85,6 +86,17 @@ class Stream {
       }
     }
     return get_text_slow(true);
+  }
+  // The bytes waiting in the buffer, for a reader that takes a run of
+  // plain bytes itself: none while a character is pushed back or at the
+  // end.  take_waiting(n) consumes the first n of them.
+  std::string_view waiting() const {
+    if (pushback_count_ != 0 || at_end_ || start_ >= length_) return {};
+    return std::string_view(buffer_ + start_, length_ - start_);
+  }
+  void take_waiting(size_t n) {
+    start_ += n;
+    last_pos_ = buffer_pos_ + static_cast<long>(start_) - 1;
   }
   // The common case (a byte waiting in the buffer) is taken here, so
   // readers that go byte by byte pay no call for it.

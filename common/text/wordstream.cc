@@ -1,5 +1,6 @@
 #include "common/text/wordstream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ class CharReader {
 
   TextChar take() { return utf8_ ? complete(in_.get_text_with_cr()) : single(in_.get_text()); }
   TextChar take_first() { return utf8_ ? complete(in_.get_raw()) : single(in_.get_raw()); }
+  // The plain bytes waiting in a UTF-8 text, for a run taken at once:
+  // bytes 1 to 127 other than Ctrl-Z are characters as they stand.
+  std::string_view waiting() const { return utf8_ ? in_.waiting() : std::string_view(); }
+  void took(size_t n) { in_.take_waiting(n); }
   void give_back(const TextChar& ch) {
     if (ch.first == kEnd) return;
     if (ch.length == 1)
@@ -168,6 +173,15 @@ class RecordFill {
     length_ += ch.length;
     return true;
   }
+  // How many one-byte characters may still be stored.
+  size_t room(int terminators) const {
+    const int left = record_capacity - length_ - terminators;
+    return left > 0 ? static_cast<size_t>(left) : 0;
+  }
+  void store_bytes(const char* bytes, size_t count) {
+    memcpy(record_.buffer + length_, bytes, count);
+    length_ += static_cast<int>(count);
+  }
   // Ends the piece that began at start; gives its length.
   int close(const char* start) {
     int length = static_cast<int>(here() - start);
@@ -185,9 +199,32 @@ enum class RunEnd { stopped, ended, cut };
 // Stores characters until one satisfies stop, the input ends or the
 // piece is full.  The character that stops the run, or that did not fit,
 // goes back to the input.
-template <typename Stop>
-RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop) {
+// stop_byte says the same as stop for a character of one byte below 128.
+template <typename Stop, typename StopByte>
+RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop,
+                StopByte stop_byte) {
   for (;;) {
+    // ASCII waiting in the buffer is taken a run at a time; the byte that
+    // ends the run is read below like any other character.
+    const std::string_view waiting = reader.waiting();
+    const size_t room = std::min(waiting.size(), fill.room(terminators));
+    size_t n = 0;
+    bool stopped = false;
+    while (n < room) {
+      const auto b = static_cast<unsigned char>(waiting[n]);
+      if (b == 0 || b == 26 || b >= 0x80) break;
+      if (stop_byte(b)) {
+        stopped = true;
+        break;
+      }
+      ++n;
+    }
+    if (n > 0) {
+      fill.store_bytes(waiting.data(), n);
+      reader.took(n);
+    }
+    // A plain byte that stops the run stays where it is.
+    if (stopped) return RunEnd::stopped;
     const TextChar ch = reader.take();
     if (ch.first == kEnd) return RunEnd::ended;
     if (stop(ch)) {
@@ -204,6 +241,10 @@ RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop
 bool ends_name(const TextChar& ch) { return !ch.sequence && ends_marker_name(ch.first); }
 bool starts_token(const TextChar& ch) { return classes.starts_token(ch); }
 bool ends_word(const TextChar& ch) { return classes.ends_word(ch); }
+// The same for a byte below 128, as objects the runs' loops take inline.
+constexpr auto byte_ends_name = [](int b) { return ends_marker_name(b); };
+constexpr auto byte_starts_token = [](int b) { return classes.starts_token(b); };
+constexpr auto byte_ends_word = [](int b) { return classes.ends_word(b); };
 
 // One or more markers, each with the text after it up to the next token
 // start.  ch is the backslash that begins the record; on return ch holds
@@ -215,8 +256,11 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
       reader.give_back(ch);
       return false;
     }
-    if (read_run(reader, fill, kMarkerTerminators, ends_name) == RunEnd::cut) return false;
-    if (read_run(reader, fill, kMarkerTerminators, starts_token) == RunEnd::cut) return false;
+    if (read_run(reader, fill, kMarkerTerminators, ends_name, byte_ends_name) == RunEnd::cut)
+      return false;
+    if (read_run(reader, fill, kMarkerTerminators, starts_token, byte_starts_token) ==
+        RunEnd::cut)
+      return false;
     ch = reader.take_first();
   }
   return true;
@@ -267,7 +311,8 @@ bool read_record(Stream& in, WordRecord& record) {
   bool word_whole = whole;
   if (whole && ch.first != kEnd && starts_token(ch)) {
     if (fill.store(ch, kWordTerminators))
-      word_whole = read_run(reader, fill, kWordTerminators, ends_word) != RunEnd::cut;
+      word_whole =
+          read_run(reader, fill, kWordTerminators, ends_word, byte_ends_word) != RunEnd::cut;
     else {
       reader.give_back(ch);
       word_whole = false;
@@ -281,7 +326,8 @@ bool read_record(Stream& in, WordRecord& record) {
     // Room for one character and its terminator always remains here.
     if (whole && ch.first != kEnd) fill.store(ch, kAfterTerminators);
   }
-  if (word_whole && ch.first != kEnd) read_run(reader, fill, kAfterTerminators, starts_token);
+  if (word_whole && ch.first != kEnd)
+    read_run(reader, fill, kAfterTerminators, starts_token, byte_starts_token);
   record.after_length = fill.close(record.after);
   deliver_word(record, word);
   return true;
