@@ -1,35 +1,57 @@
 // The exceptions file reader and its loading into the trie.  The input
-// holds the alphabetics answer and the exceptions file.  The words read
+// holds the alphabetics answer and the exceptions file, ASCII, UTF-8 or
+// an old 8-bit text.  The words read
 // must be those a plain reading of the lines gives, and each must then be
 // found in the trie as an exception.
+#include <cstring>
 #include <vector>
 
 #include "common/console/console.h"
+#include "common/console/utf8_check.h"
 #include "common/text/alphabet.h"
 #include "common/text/pool.h"
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 #include "correct/lists.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
-// Lines through the text layer; a line whose first character is an
-// alphabetic (not a blank or tab) gives its first 99 characters up to a
-// blank or tab.
+// Whether a line's first character (its UTF-8) begins a word: an
+// alphabetic, or in a UTF-8 text a letter beyond ASCII or one of the
+// alphabetics typed.
+bool begins_word(const std::string& line) {
+  unsigned char first = static_cast<unsigned char>(line[0]);
+  if (first < 0x80) return first != ' ' && first != '\t' && text::in_set(text::alphabetics, first);
+  text::unicode::Decoded d = text::unicode::decode(line);
+  if (!d.valid) return false;
+  std::string bytes = line.substr(0, static_cast<size_t>(d.length));
+  return text::unicode::is_letter(d.code) || strstr(text::alphabetics, bytes.c_str()) != nullptr;
+}
+
+// Lines through the text layer (bytes as they are in a UTF-8 text, their
+// low seven bits in any other); a line whose first character begins a
+// word gives its first 99 bytes up to a blank or tab, never half a
+// character, in NFC.
 std::vector<std::string> words_plainly(const std::string& file) {
+  console::Utf8Check check;
+  check.feed(file.data(), file.size());
+  const bool utf8 = check.complete();
   std::vector<std::string> words;
   std::string line;
-  bool ended = false;
   auto take = [&]() {
-    if (!line.empty() && line[0] != ' ' && line[0] != '\t' &&
-        text::in_set(text::alphabetics, static_cast<unsigned char>(line[0]))) {
+    if (!line.empty() && begins_word(line)) {
       std::string word = line.substr(0, line.find_first_of(" \t"));
-      words.push_back(word.substr(0, correct::kExceptionLineSize - 1));
+      const size_t limit = correct::kExceptionLineSize - 1;
+      if (word.size() > limit) word.resize(text::unicode::cut_point(word, limit));
+      std::string composed = text::unicode::nfc(word);
+      words.push_back(composed.size() <= limit ? composed : word);
     }
     line.clear();
   };
-  for (size_t i = 0; i < file.size() && !ended; ++i) {
-    int c = static_cast<unsigned char>(file[i]) & 0x7f;
+  for (size_t i = 0; i < file.size(); ++i) {
+    int c = static_cast<unsigned char>(file[i]);
+    if (!utf8) c &= 0x7f;
     if (c == 0 || c == '\r') continue;
     if (c == 26) break;
     if (c == '\n')
