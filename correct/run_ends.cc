@@ -110,7 +110,7 @@ void break_dialogue() {
       console::close_stream(in);
       // A copy cut short by a read error is not taken for the text.
       if (copy_cut)
-        console::discard_cut_output(out, "TXTOUT", file.output_name);
+        console::discard_output(out, file.output_name);
       else
         console::finish_output(out, kOutputFacility, file.output_name);
     }
@@ -118,6 +118,10 @@ void break_dialogue() {
     console::close_stream(in);
   }
   update_lists();
+  // Said after the list update, which clears the work area.
+  if (copy_cut)
+    screen_print("\nTXTOUT-W-%s not written: the rest of the input could not be read to its end.\n",
+                 file.output_name);
   console::end_run(copy_cut);
 }
 

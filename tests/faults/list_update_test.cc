@@ -132,6 +132,15 @@ Outcome run(const ListCase& c, const Fault& fault) {
   return o;
 }
 
+size_t names_count(const std::string& folder) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
 std::string shown(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += name + " ";
@@ -206,6 +215,69 @@ TEST(ListUpdateFaults, AKillAtAnyStepLeavesTheOldListOrTheCompleteNewOne) {
       }
     }
   }
+}
+
+// Ctrl-C in the middle of a long text, "save" answered: the rest of the
+// input is copied into the output.  A read that fails in that copy is
+// never taken for the end of the text: the output is not put in place and
+// the run ends with exit code 1.
+TEST(ListUpdateFaults, ACopyAfterCtrlCCutShortByAReadErrorIsNotTakenForTheText) {
+  std::string text = "one zzz\n";
+  while (text.size() < 300000) text += "one one one one\n";
+  // The run up to the save question, with the fault given.
+  auto run_to_save = [&](const Fault& fault, std::string* screen, bool* saved) {
+    TempFolder folder("ctrl-c-faults");
+    TempFolder counts("ctrl-c-count");
+    folder.write("answers", kSetup);
+    folder.write("exc.lst", "one\n");
+    folder.write("t1.txt", text);
+    PtyOptions options;
+    options.program = SUITE_BIN_DIR "/quimal";
+    options.directory = folder.path();
+    options.stdin_file = folder.path("answers");
+    options.rows = 25;
+    std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+    if (const char* given = getenv("ASAN_OPTIONS")) asan += std::string(":") + given;
+    options.environment = {"LD_PRELOAD=" SUITE_FAULT_SHIM, "SUITE_FAULT_CALL=read",
+                           "SUITE_FAULT_MATCH=/t1.txt", "SUITE_FAULT_AT=" + std::to_string(fault.at),
+                           "SUITE_FAULT_COUNT=" + counts.path("count"), asan};
+    PtySession session;
+    if (!session.start(options)) return -1L;
+    size_t at = 0;
+    *saved = answer(session, &at, "Input file: ", "t1.txt\r") &&
+             answer(session, &at, "Output file: [t1.spl] ", "\r") &&
+             answer(session, &at, kEditHeading, "\x03") &&
+             answer(session, &at, "Do you wish to save the corrections made thus far? [y] ", "\r");
+    if (*saved) answer(session, &at, "then press <RETURN>", "\r");
+    // A run whose fault fell before the word has nothing more to show.
+    int code = session.wait_exit(*saved ? 10000 : 0);
+    *screen = session.output();
+    const bool complete = folder.read("t1.spl") == text;
+    const bool absent = !folder.exists("t1.spl");
+    EXPECT_EQ(names_count(folder.path()), absent ? 3u : 4u);
+    if (fault.at == 0) {
+      EXPECT_EQ(code, 0) << *screen;
+      EXPECT_TRUE(complete);
+    } else if (*saved) {
+      // Where the fault fell in the copy, the copy is refused; where it
+      // fell in the reading before, nothing of the text was copied.
+      EXPECT_TRUE((code == 1 && absent) || (code == 0 && complete)) << code << *screen;
+    }
+    return atol(counts.read("count").c_str());
+  };
+  std::string screen;
+  bool saved = false;
+  const long reads = run_to_save({"read", "/t1.txt", 0, false}, &screen, &saved);
+  ASSERT_TRUE(saved) << screen;
+  ASSERT_GT(reads, 2);
+  long refused = 0;
+  for (long n = reads; n >= 1; --n) {
+    SCOPED_TRACE("read #" + std::to_string(n));
+    run_to_save({"read", "/t1.txt", n, false}, &screen, &saved);
+    if (!saved) break;  // the fault falls before the word is shown
+    if (screen.find("not written") != std::string::npos) ++refused;
+  }
+  EXPECT_GT(refused, 0) << "no fault fell in the copy";
 }
 
 }  // namespace
