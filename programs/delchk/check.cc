@@ -150,15 +150,16 @@ inline void Checker::check_char(int c) {
 }
 
 void Checker::Level::set_column(long column) {
-  const long most = (1L << 37) - 1;
-  if (column > most) column = most;
-  column_low = static_cast<uint64_t>(column) & ((1u << 30) - 1);
-  column_high = static_cast<uint64_t>(column) >> 30;
+  const uint64_t most = (uint64_t{1} << 37) - 1;
+  uint64_t value = static_cast<uint64_t>(column);
+  if (value > most) value = most;
+  column_low = value & ((1u << 30) - 1);
+  column_high = value >> 30;
 }
 
 inline void Checker::check_pair(int opener, int /*closer: closer_[opener]*/) {
   Level level;
-  const long most_lines = (1L << 34) - 1;
+  const long long most_lines = (1LL << 34) - 1;
   level.line = static_cast<uint64_t>(line_ < most_lines ? line_ : most_lines);
   level.set_column(column_);
   level.opener = static_cast<unsigned char>(opener);

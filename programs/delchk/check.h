@@ -60,7 +60,10 @@ class Checker {
     uint64_t appending : 1;
     uint64_t shared : 1;  // its first characters are the enclosing level's
 
-    long column() const { return static_cast<long>(column_high) << 30 | static_cast<long>(column_low); }
+    // Worked out in 64 bits: a long has 32 on some systems (Windows).
+    long column() const {
+      return static_cast<long>(static_cast<uint64_t>(column_high) << 30 | column_low);
+    }
     void set_column(long column);
     // Shown as "..." and a window of its line.
     bool windowed() const { return column() >= kKept; }
