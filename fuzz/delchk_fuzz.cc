@@ -1,12 +1,31 @@
 // DELCHK's delimiter file and its check.  The input holds a delimiter
 // file and the text.  The report must be the one that the plain recursive
-// check writes.
+// check writes, which takes every byte for a character: so for every text
+// but a UTF-8 one beyond ASCII, whose characters and columns are Unicode's;
+// there the lists of ASCII delimiters must still find as many errors.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "common/text/unicode.h"
 #include "programs/delchk/check.h"
 #include "programs/delchk/delimiters.h"
 #include "tests/support/delchk/reference_check.h"
+
+namespace {
+
+bool is_ascii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string last_line(const std::string& report) {
+  const size_t end = report.size() > 0 ? report.size() - 1 : 0;
+  const size_t start = report.rfind('\n', end > 0 ? end - 1 : 0);
+  return start == std::string::npos ? report : report.substr(start + 1);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Harness& h = fuzz::harness();
@@ -20,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryInput file(delimiter_file);
     delchk::DelimiterLists read;
     if (delchk::read_delimiter_file(file, &read) == delchk::ListsRead::kValid) {
-      if (strlen(read.left) != strlen(read.right)) fuzz::finding("valid lists of unequal length");
+      if (text::unicode::length_in_characters(read.left) !=
+          text::unicode::length_in_characters(read.right))
+        fuzz::finding("valid lists of unequal length");
       lists = read;
     }
   }
@@ -32,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checker.check_file(input);
   }
   std::string want = delchk::plain_check_report(lists, text);
-  if (report.written() != want)
-    fuzz::finding("report differs from the plain check", report.written() + "\n----\n" + want);
+  const bool bytes_are_characters = !text::unicode::is_valid_utf8(text) || is_ascii(text);
+  if (bytes_are_characters) {
+    if (report.written() != want)
+      fuzz::finding("report differs from the plain check", report.written() + "\n----\n" + want);
+  } else if (is_ascii(lists.left) && is_ascii(lists.right) &&
+             last_line(report.written()) != last_line(want)) {
+    fuzz::finding("error count differs from the plain check", report.written() + "\n----\n" + want);
+  }
   return 0;
 }

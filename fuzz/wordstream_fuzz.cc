@@ -1,7 +1,9 @@
 // The word stream with field selection and text output.  The input holds
 // the alphabetics answer, a marker field file and the text.  Every text
-// must come back from the records written out again: the bytes the text
-// layer lets through, line feeds as CR LF, every letter in its own case.
+// must come back from the records written out again, every letter in its
+// own case: a UTF-8 text byte for byte but for its NUL bytes and what
+// follows a Ctrl-Z; an old 8-bit text as the text layer reads it, its
+// line ends written as its first one.
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #include "common/text/fields.h"
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
+#include "common/text/unicode.h"
 #include "common/text/wordstream.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/plain_markers.h"
@@ -18,15 +21,18 @@ namespace {
 // The text as the reader takes it: the first byte as it is, every later
 // one through the text layer, up to a Ctrl-Z.  Then as the writer puts it.
 std::string expected_output(const std::string& in) {
+  const bool utf8 = text::unicode::is_valid_utf8(in);
+  const size_t feed = in.find('\n');
+  const bool crlf = feed != std::string::npos && feed > 0 && in[feed - 1] == '\r';
   std::string out;
   for (size_t i = 0; i < in.size(); ++i) {
     int c = static_cast<unsigned char>(in[i]);
     if (i > 0) {
-      c &= 0x7f;
-      if (c == 0 || c == '\r') continue;
+      if (!utf8) c &= 0x7f;
+      if (c == 0 || (c == '\r' && !utf8)) continue;
       if (c == 26) break;
     }
-    if (c == '\n') out += '\r';
+    if (c == '\n' && !utf8 && crlf) out += '\r';
     out += static_cast<char>(c);
   }
   return out;
@@ -37,7 +43,9 @@ void check_record_bounds(const text::WordRecord& r) {
   const char* end = r.buffer + text::record_capacity;
   auto inside = [&](const char* p) { return p >= begin && p < end; };
   if (r.marker && !inside(r.marker)) fuzz::finding("marker outside the record");
-  if (!inside(r.word) || !inside(r.after)) fuzz::finding("piece outside the record");
+  if (!inside(r.after)) fuzz::finding("piece outside the record");
+  if (r.word != r.matching || strlen(r.word) >= sizeof r.matching)
+    fuzz::finding("word outside its matching form");
   if (r.after + r.after_length >= end) fuzz::finding("after-text runs past the record");
 }
 
@@ -53,7 +61,7 @@ class PlainSelection {
     if (!r.marker) return selected_;
     std::string text = r.marker;
     std::string in_force = text.substr(text.rfind('\\'));
-    in_force = in_force.substr(0, in_force.find_first_of(" \t\n"));
+    in_force = in_force.substr(0, in_force.find_first_of(" \t\n\r"));
     in_force = in_force.substr(0, text::marker_capacity - 1);
     selected_ = std::find(markers_.begin(), markers_.end(), in_force) != markers_.end();
     return selected_;
@@ -100,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::MemoryInput in(input);
     fuzz::MemoryOutput out;
+    text::take_line_ends(out, in);
     text::WordRecord record;
     int32_t words_read = 0;
     size_t records = 0;

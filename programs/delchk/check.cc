@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/console/visible_text.h"
+#include "common/text/unicode.h"
 
 namespace delchk {
 
@@ -12,37 +13,110 @@ namespace {
 
 size_t context_limit(bool windowed) { return windowed ? kWindowKept : kKept; }
 
+// The characters of a list: a UTF-8 sequence of more than one byte is one.
+std::vector<std::string> characters(const char* list) {
+  std::vector<std::string> out;
+  for (std::string_view rest = list; !rest.empty();) {
+    const size_t n = static_cast<size_t>(text::unicode::decode(rest).length);
+    out.emplace_back(rest.substr(0, n));
+    rest.remove_prefix(n);
+  }
+  return out;
+}
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// count less the bytes of a UTF-8 sequence that the end of bytes cuts.
+size_t whole_characters(const char* bytes, size_t count) {
+  size_t lead = count;
+  while (lead > 0 && count - lead < 4 && is_continuation(static_cast<unsigned char>(bytes[lead - 1])))
+    --lead;
+  if (lead == 0 || lead == count) return count;
+  const unsigned char b = static_cast<unsigned char>(bytes[lead - 1]);
+  const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return count - lead + 1 < length ? lead - 1 : count;
+}
+
 }  // namespace
 
 Checker::Checker(const DelimiterLists& lists, console::Stream& report)
     : report_(report), block_(kBlockSize) {
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
+  memset(wide_stops_, 0, sizeof wide_stops_);
+  const std::vector<std::string> left = characters(lists.left), right = characters(lists.right);
+  auto code_of = [this](const std::string& ch) {
+    if (ch.size() == 1) return static_cast<int>(static_cast<unsigned char>(ch[0]));
+    for (size_t k = 0; k < wide_.size(); ++k)
+      if (wide_[k].bytes == ch) return kWideCodes + static_cast<int>(k);
+    wide_.push_back(Wide{ch, kOrdinary, 0});
+    wide_stops_[static_cast<unsigned char>(ch.back())] = 1;
+    return kWideCodes + static_cast<int>(wide_.size() - 1);
+  };
+  auto set_class = [this](int code, CharClass role, int closer) {
+    if (code < kWideCodes) {
+      class_[code] = role;
+      closer_[code] = closer;
+    } else {
+      wide_[static_cast<size_t>(code - kWideCodes)].role = role;
+      wide_[static_cast<size_t>(code - kWideCodes)].closer = closer;
+    }
+  };
+  const size_t pairs = std::min(left.size(), right.size());
   // The left list is searched first and its first occurrence counts.
-  size_t pairs = strlen(lists.left);
-  for (size_t i = pairs; i-- > 0;) {
-    unsigned char c = static_cast<unsigned char>(lists.left[i]);
-    class_[c] = kOpens;
-    closer_[c] = lists.right[i];
-  }
-  for (const char* p = lists.right; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (class_[c] == kOrdinary) class_[c] = kClosesOnly;
+  for (size_t i = pairs; i-- > 0;) set_class(code_of(left[i]), kOpens, code_of(right[i]));
+  for (size_t i = 0; i < right.size(); ++i) {
+    const int code = code_of(right[i]);
+    const CharClass now = code < kWideCodes ? class_[code] : wide_[static_cast<size_t>(code - kWideCodes)].role;
+    if (now == kOrdinary) set_class(code, kClosesOnly, 0);
   }
   // A line feed never reaches the check.
   class_[static_cast<unsigned char>('\n')] = kOrdinary;
-  for (int c = 0; c < 256; ++c) stops_[c] = class_[c] != kOrdinary || c == '\n';
+}
+
+int Checker::wide_code(unsigned char c) const {
+  for (size_t k = 0; k < wide_.size(); ++k) {
+    const std::string& bytes = wide_[k].bytes;
+    const size_t length = bytes.size();
+    if (static_cast<unsigned char>(bytes.back()) != c || column_ + 1 < static_cast<long>(length))
+      continue;
+    // The line's last bytes, c the last of them.
+    char last[text::unicode::max_sequence];
+    copy_recent(last, length);
+    if (memcmp(last, bytes.data(), length) == 0) return kWideCodes + static_cast<int>(k);
+  }
+  return c;
+}
+
+const char* Checker::code_text(int code, char* one) const {
+  if (code >= kWideCodes) return wide_[static_cast<size_t>(code - kWideCodes)].bytes.c_str();
+  one[0] = static_cast<char>(code);
+  one[1] = '\0';
+  return one;
+}
+
+int Checker::code_length(int code) const {
+  return code >= kWideCodes ? static_cast<int>(wide_[static_cast<size_t>(code - kWideCodes)].bytes.size())
+                            : 1;
 }
 
 void Checker::check_file(console::Stream& input) {
   line_ = 1;
   column_ = -1;
   line_length_ = 0;
+  line_extra_ = 0;
+  pending_length_ = 0;
   run_length_ = 0;
   errors_ = 0;
   levels_.clear();
+  shown_columns_.clear();
   contexts_.clear();
   innermost_appends_ = false;
+  // Delimiters of more than one byte are characters of a UTF-8 text; an
+  // old 8-bit text has bytes only.
+  utf8_ = input.reading() == console::Reading::utf8;
+  for (int c = 0; c < 256; ++c)
+    stops_[c] = class_[c] != kOrdinary || c == '\n' || (utf8_ && wide_stops_[c]);
 
   while (size_t count = input.read_raw(block_.data(), block_.size()))
     check_chars(reinterpret_cast<const unsigned char*>(block_.data()), count);
@@ -89,13 +163,16 @@ inline void Checker::check_stop(unsigned char c, long& column) {
     ++line_;
     column = -1;
     line_length_ = 0;
+    line_extra_ = 0;
+    pending_length_ = 0;
     return;
   }
   ++column;
   keep(&c, 1, column - 1);
   column_ = column;
-  if (!levels_.empty() && pair_reads(c)) return;
-  check_char(c);
+  const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
+  if (!levels_.empty() && pair_reads(code, c)) return;
+  check_char(code);
 }
 
 // The innermost level reads a run of characters that are no delimiters,
@@ -119,6 +196,7 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
 // Keeps what of count characters after column (the last one kept or
 // passed) falls among the line's first kKept.
 void Checker::keep(const unsigned char* chars, size_t count, long column) {
+  if (utf8_) count_extra(chars, count);
   const long first = column + 1;
   if (first + static_cast<long>(count) > kKept) remember(chars, count, first);
   if (first >= kKept || count == 0) return;
@@ -127,20 +205,26 @@ void Checker::keep(const unsigned char* chars, size_t count, long column) {
   line_length_ = static_cast<int>(first + static_cast<long>(n));
 }
 
-inline void Checker::check_char(int c) {
-  switch (class_[c]) {
+inline void Checker::check_char(int code) {
+  const bool wide = code >= kWideCodes;
+  const CharClass role = wide ? wide_[static_cast<size_t>(code - kWideCodes)].role : class_[code];
+  // The caret stands under the delimiter's first byte.
+  const long back = code_length(code) - 1;
+  char one[2];
+  switch (role) {
     case kOpens:
-      check_pair(c, static_cast<unsigned char>(closer_[c]));
+      check_pair(code, wide ? wide_[static_cast<size_t>(code - kWideCodes)].closer : closer_[code]);
       break;
     case kClosesOnly:
       if (column_ < kKept) {
-        report_.print("unmatched right %c on line %ld \n", c, line_);
-        write_shown(false, line_text_, static_cast<size_t>(line_length_), column_);
+        report_.print("unmatched right %s on line %ld \n", code_text(code, one), line_);
+        write_shown(false, line_text_, static_cast<size_t>(line_length_), column_ - back);
       } else {
-        report_.print("unmatched right %c on line %ld, column %ld \n", c, line_, column_ + 1);
+        report_.print("unmatched right %s on line %ld, column %ld \n", code_text(code, one), line_,
+                      utf8_ ? shown_column(column_ - back) : column_ + 1);
         char window[kWindowKept];
         copy_recent(window, kWindowKept);
-        write_shown(true, window, kWindowKept, kWindowKept - 1);
+        write_shown(true, window, kWindowKept, kWindowKept - 1 - back);
       }
       ++errors_;
       break;
@@ -157,12 +241,12 @@ void Checker::Level::set_column(long column) {
   column_high = value >> 30;
 }
 
-inline void Checker::check_pair(int opener, int /*closer: closer_[opener]*/) {
+inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
   Level level;
   const long long most_lines = (1LL << 34) - 1;
   level.line = static_cast<uint64_t>(line_ < most_lines ? line_ : most_lines);
   level.set_column(column_);
-  level.opener = static_cast<unsigned char>(opener);
+  level.opener = static_cast<uint64_t>(opener);
   level.appending = 1;
   // Near the line's start the context begins with the line; further on
   // with a window of the characters up to the delimiter.
@@ -186,7 +270,45 @@ inline void Checker::check_pair(int opener, int /*closer: closer_[opener]*/) {
     note_run(column_, wanted);
   }
   levels_.push_back(level);
+  if (utf8_) shown_columns_.push_back(shown_column(column_ - (code_length(opener) - 1)));
   note_innermost();
+}
+
+// The bytes of the line beyond the columns a terminal gives them: each
+// continuation byte of a sequence, and a character's own width less one
+// (a combining mark none, a wide character two).
+// A sequence that a run's end cuts is completed by the next run.
+void Checker::count_extra(const unsigned char* chars, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char c = chars[i];
+    if (c < 0x80) {
+      pending_length_ = 0;
+      continue;
+    }
+    if (is_continuation(c)) {
+      ++line_extra_;
+      if (pending_length_ > 0 && pending_length_ < text::unicode::max_sequence) {
+        pending_[pending_length_++] = static_cast<char>(c);
+        const text::unicode::Decoded d =
+            text::unicode::decode(std::string_view(pending_, static_cast<size_t>(pending_length_)));
+        if (d.valid) {
+          line_extra_ += 1 - text::unicode::width(d.code);
+          pending_length_ = 0;
+        }
+      }
+      continue;
+    }
+    pending_[0] = static_cast<char>(c);
+    pending_length_ = 1;
+  }
+}
+
+// The column (from 1) that a terminal shows the character whose first
+// byte is at byte column first of the line, the bytes before it counted.
+long Checker::shown_column(long first) const {
+  // line_extra_ holds what the bytes read so far add: those from first
+  // on are the delimiter's own, each of its continuation bytes one.
+  return first + 1 - (line_extra_ - (column_ - first));
 }
 
 void Checker::remember(const unsigned char* chars, size_t count, long first) {
@@ -231,7 +353,7 @@ void Checker::note_run(long column, size_t count) {
 
 
 // The innermost level reads c: true when c is its partner.
-inline bool Checker::pair_reads(int c) {
+inline bool Checker::pair_reads(int code, unsigned char c) {
   Level& level = levels_.back();
   // The first character of a later line ends the context for good.
   if (column_ == 0 && level.appending) {
@@ -244,7 +366,7 @@ inline bool Checker::pair_reads(int c) {
     ++level.context_length;
     if (level.context_length == context_limit(level.windowed())) note_innermost();
   }
-  if (c != static_cast<unsigned char>(closer_[level.opener])) return false;
+  if (code != closer_of(static_cast<int>(level.opener))) return false;
   close_pair();
   return true;
 }
@@ -253,6 +375,7 @@ inline void Checker::close_pair() {
   contexts_.resize(levels_.back().contexts_mark());
   run_length_ = 0;
   levels_.pop_back();
+  if (!shown_columns_.empty() && shown_columns_.size() > levels_.size()) shown_columns_.pop_back();
   note_innermost();
 }
 
@@ -263,15 +386,18 @@ inline void Checker::note_innermost() {
 
 void Checker::report_unmatched_left() {
   const Level& level = levels_.back();
-  char opener[2] = {static_cast<char>(level.opener), '\0'};
+  const int code = static_cast<int>(level.opener);
+  char one[2];
+  const char* opener = code_text(code, one);
   const long line = static_cast<long>(level.line);
   if (level.windowed())
     report_.print("unmatched left %s on line %ld, column %ld;\n", opener, line,
-                  level.column() + 1);
+                  utf8_ && !shown_columns_.empty() ? shown_columns_.back() : level.column() + 1);
   else
     report_.print("unmatched left %s on line %ld;\n", opener, line);
+  // The caret stands under the delimiter's first byte.
   write_shown(level.windowed(), contexts_.data() + level.context_begin, level.context_length,
-              level.caret());
+              level.caret() - (code_length(code) - 1));
   ++errors_;
   close_pair();
 }
@@ -281,11 +407,26 @@ void Checker::report_unmatched_left() {
 // as they are, NUL bytes too, so the text is never cut short of the
 // delimiter it shows; on a terminal controls are shown in caret form, and
 // the caret moves with the characters that adds.
+//
+// In a UTF-8 text no character is cut in two at either end of the kept
+// text, and the caret counts the columns that a terminal gives the
+// characters before it: none for a combining mark, two for a wide one.
 void Checker::write_shown(bool windowed, const char* bytes, size_t count, long caret) {
+  long columns = caret;
+  if (utf8_) {
+    size_t skip = 0;
+    while (skip < count && skip < static_cast<size_t>(caret) &&
+           is_continuation(static_cast<unsigned char>(bytes[skip])))
+      ++skip;
+    bytes += skip;
+    count = whole_characters(bytes, count - skip);
+    caret -= static_cast<long>(skip);
+    columns = text::unicode::width(std::string_view(bytes, static_cast<size_t>(caret)));
+  }
   if (windowed) report_.write_text("...");
   console::put_visible(report_, bytes, count);
   report_.put_text('\n');
-  long blanks = caret + (windowed ? kWindowMark : 0);
+  long blanks = columns + (windowed ? kWindowMark : 0);
   if (report_.is_console()) blanks += console::visible_extra(bytes, static_cast<size_t>(caret));
   for (long i = 0; i < blanks; ++i) report_.put_raw(' ');
   report_.put_raw('^');

@@ -54,9 +54,9 @@ class Checker {
     uint64_t line : 34;
     uint64_t column_low : 30;
     uint64_t column_high : 7;
-    uint64_t context_begin : 40;  // in contexts_
+    uint64_t context_begin : 39;  // in contexts_
     uint64_t context_length : 7;
-    uint64_t opener : 8;
+    uint64_t opener : 9;  // its code (see code_text)
     uint64_t appending : 1;
     uint64_t shared : 1;  // its first characters are the enclosing level's
 
@@ -86,12 +86,23 @@ class Checker {
   // level is closed by it, to check_char.
   void check_chars(const unsigned char* bytes, size_t count);
   void check_stop(unsigned char c, long& column);
+  // The delimiter of more than one byte that the byte c, just read,
+  // ends, as its code; c itself when there is none.
+  int wide_code(unsigned char c) const;
+  // The bytes of a delimiter code, and how many of them there are.
+  const char* code_text(int code, char* one) const;
+  int code_length(int code) const;
+  int closer_of(int code) const {
+    return code < kWideCodes ? closer_[code] : wide_[static_cast<size_t>(code - kWideCodes)].closer;
+  }
   void keep(const unsigned char* chars, size_t count, long column);
+  void count_extra(const unsigned char* chars, size_t count);
+  long shown_column(long first) const;
   void innermost_reads(const unsigned char* chars, size_t count, long first);
-  void check_char(int c);
+  void check_char(int code);
   // Opens a level for opener, which closer will close.
   void check_pair(int opener, int closer);
-  bool pair_reads(int c);
+  bool pair_reads(int code, unsigned char c);
   void close_pair();
   void report_unmatched_left();
   // Whether the innermost level still adds what it reads to its context.
@@ -109,15 +120,30 @@ class Checker {
   void write_shown(bool windowed, const char* bytes, size_t count, long caret);
 
   console::Stream& report_;
+  // A delimiter's code is its byte, or for a UTF-8 character of more
+  // than one byte (read only in a UTF-8 input) 256 and its place in wide_.
+  static constexpr int kWideCodes = 256;
+  struct Wide {
+    std::string bytes;
+    CharClass role;
+    int closer;
+  };
+  std::vector<Wide> wide_;
   CharClass class_[256];
-  char closer_[256];
-  uint8_t stops_[256];  // 1 for a delimiter or a line feed
+  int closer_[256];
+  uint8_t stops_[256];  // 1 for a delimiter or a line feed; in a UTF-8
+                        // input also the last byte of a wide delimiter
+  uint8_t wide_stops_[256];
+  bool utf8_ = false;
 
   long line_ = 1;
   long column_ = -1;
   long errors_ = 0;
   char line_text_[kKept];
   int line_length_ = 0;
+  long line_extra_ = 0;  // see count_extra
+  char pending_[4] = {};  // a sequence begun, not yet whole
+  int pending_length_ = 0;
   // The last kKept characters of the current line from column kKept on,
   // each at its column % kKept.
   char recent_[kKept];
@@ -130,6 +156,8 @@ class Checker {
   size_t run_length_ = 0;
 
   std::deque<Level> levels_;
+  // In a UTF-8 text, each open level's column as a terminal shows it.
+  std::deque<long> shown_columns_;
   // The contexts of the open levels, innermost last: only the innermost
   // level reads characters, so only the last context ever grows.
   std::string contexts_;

@@ -79,6 +79,41 @@ TEST(Check, LongLinesShowAWindowAroundTheDelimiterAndItsTrueColumn) {
                               "\n^\n1 errors. \n");
 }
 
+// Any characters pair in a UTF-8 text: « », “ ”, 「 」.  The caret stands
+// under the delimiter as a terminal shows the line (a combining mark takes
+// no column, a wide character two).  An old 8-bit text has bytes only.
+TEST(Check, UnicodeDelimitersAndColumnsAsATerminalShowsThem) {
+  DelimiterLists lists;
+  strcpy(lists.left, "\xC2\xAB\xE2\x80\x9C\xE3\x80\x8C(\n");
+  strcpy(lists.right, "\xC2\xBB\xE2\x80\x9D\xE3\x80\x8D)\n");
+  struct Case {
+    std::string input, report;
+  } cases[] = {
+      {"\xC2\xAB" "a \xE2\x80\x9C" "b\xE2\x80\x9D\xC2\xBB \xE3\x80\x8C" "c\xE3\x80\x8D\n", "0 errors. \n"},
+      // ë ends in the byte of «, Ë in that of »: neither is a delimiter.
+      {"\xC3\xAB \xC3\x8B B+ B;\n", "0 errors. \n"},
+      {"e\xCC\x81\xE4\xB8\xAD)\n", "unmatched right ) on line 1 \ne\xCC\x81\xE4\xB8\xAD)\n   ^\n1 errors. \n"},
+      {"\xC9\x9B\xCC\x81 \xC2\xBB\n",
+       "unmatched right \xC2\xBB on line 1 \n\xC9\x9B\xCC\x81 \xC2\xBB\n  ^\n1 errors. \n"},
+      {"\xE4\xB8\xAD \xC2\xAB" "x\n",
+       "unmatched left \xC2\xAB on line 1;\n\xE4\xB8\xAD \xC2\xAB" "x\n   ^\n1 errors. \n"},
+      // Not UTF-8: « and » are two bytes each, matched by nothing.
+      {"\xAB" "a\xBB)\n", "unmatched right ) on line 1 \n\xAB" "a\xBB)\n   ^\n1 errors. \n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(c.input, lists), c.report) << "input '" << c.input << "'";
+  // Past the kept start of a line: the column counts as the terminal
+  // shows it, and a window never starts inside a character.
+  const std::string long_line = std::string(98, 'a') + "\xC3\xA9)\n";
+  EXPECT_EQ(check(long_line, lists), "unmatched right ) on line 1, column 100 \n..." +
+                                         std::string(93, 'a') + "\xC3\xA9)\n" +
+                                         std::string(97, ' ') + "^\n1 errors. \n");
+  std::string wide_run;
+  for (int i = 0; i < 16; ++i) wide_run += "\xE4\xB8\xAD";  // 中, two columns each
+  const std::string cut = std::string(60, 'a') + wide_run + "(x\n";
+  EXPECT_EQ(check(cut, lists), "unmatched left ( on line 1, column 93;\n..." + wide_run.substr(3) +
+                                   "(x\n" + std::string(3 + 30, ' ') + "^\n1 errors. \n");
+}
+
 TEST(Check, OwnListsFromADelimiterFile) {
   DelimiterLists lists;
   strcpy(lists.left, "<ab\n");

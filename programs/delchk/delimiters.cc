@@ -5,6 +5,7 @@
 #include "common/console/console.h"
 #include "common/console/file_place.h"
 #include "common/console/ufopen.h"
+#include "common/text/unicode.h"
 
 namespace delchk {
 namespace {
@@ -28,7 +29,9 @@ ListsRead read_delimiter_file(console::Stream& file, DelimiterLists* lists) {
   if (count < 2) return ListsRead::kInvalid;
   const char* left = count == 2 ? lines[0] : lines[1];
   const char* right = count == 2 ? lines[1] : lines[2];
-  if (strlen(left) != strlen(right)) return ListsRead::kUnequal;
+  // The lists pair their characters: a UTF-8 character counts one.
+  if (text::unicode::length_in_characters(left) != text::unicode::length_in_characters(right))
+    return ListsRead::kUnequal;
   console::copy_to_end(lists->left, left);
   console::copy_to_end(lists->right, right);
   return ListsRead::kValid;

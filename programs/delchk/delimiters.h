@@ -10,8 +10,9 @@ namespace delchk {
 // Room for 99 characters of a list, its line end included, and the NUL.
 constexpr int kListSize = 100;
 
-// left[i] opens a pair that right[i] closes.  Both lists have the same
-// length.  A character may stand in both at the same place (the double
+// The i-th character of left opens a pair that the i-th character of
+// right closes (a UTF-8 character of more than one byte is one
+// character).  Both lists have the same length in characters.  A character may stand in both at the same place (the double
 // quote by default).
 struct DelimiterLists {
   char left[kListSize];
