@@ -1,8 +1,8 @@
 // DELCHK's delimiter file and its check.  The input holds a delimiter
 // file and the text.  The report must be the one that the plain recursive
-// check writes, which takes every byte for a character: so for every text
-// but a UTF-8 one beyond ASCII, whose characters and columns are Unicode's;
-// there the lists of ASCII delimiters must still find as many errors.
+// check writes, which takes every byte for a character: so for ASCII
+// delimiters in every text but a UTF-8 one beyond ASCII, whose characters
+// and columns are Unicode's; there they must still find as many errors.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -53,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checker.check_file(input);
   }
   std::string want = delchk::plain_check_report(lists, text);
+  // Lists of characters beyond ASCII (from a UTF-8 delimiter file) pair
+  // characters, which the plain check does not know: only run.
+  const bool ascii_lists = is_ascii(lists.left) && is_ascii(lists.right);
   const bool bytes_are_characters = !text::unicode::is_valid_utf8(text) || is_ascii(text);
-  if (bytes_are_characters) {
+  if (ascii_lists && bytes_are_characters) {
     if (report.written() != want)
       fuzz::finding("report differs from the plain check", report.written() + "\n----\n" + want);
-  } else if (is_ascii(lists.left) && is_ascii(lists.right) &&
-             last_line(report.written()) != last_line(want)) {
+  } else if (ascii_lists && last_line(report.written()) != last_line(want)) {
     fuzz::finding("error count differs from the plain check", report.written() + "\n----\n" + want);
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text/fields.h"
+#include "common/text/unicode.h"
 
 namespace fuzz {
 
@@ -18,9 +19,11 @@ inline std::vector<std::string> markers_plainly(const std::string& file) {
   size_t i = 0;
   int pending = -1;
   bool ended = false;
+  // A UTF-8 file's bytes are read as they are, an old 8-bit one's in 7 bits.
+  const int mask = text::unicode::is_valid_utf8(file) ? 0xff : 0x7f;
   auto text_char = [&]() -> int {
     while (i < file.size()) {
-      int c = static_cast<unsigned char>(file[i++]) & 0x7f;
+      int c = static_cast<unsigned char>(file[i++]) & mask;
       if (c == 0 || c == '\r') continue;
       if (c == 26) {
         ended = true;
@@ -45,12 +48,14 @@ inline std::vector<std::string> markers_plainly(const std::string& file) {
     for (;;) {
       int t = text_char();
       if (t < 0) break;
-      if (t == ' ' || t == '\t' || t == '\n' || t == '\\') {
+      if (t == ' ' || t == '\t' || t == '\n' || t == '\r' || t == '\\') {
         pending = t;
         break;
       }
       if (marker.size() < text::marker_capacity - 1) marker += static_cast<char>(t);
     }
+    if (mask == 0xff && marker.size() == text::marker_capacity - 1)
+      marker.resize(text::unicode::complete_prefix(marker));
     found.insert(found.begin(), marker);
   }
   return found;

@@ -6,6 +6,7 @@
 #include "common/console/file_place.h"
 #include "common/console/ufopen.h"
 #include "common/text/pool.h"
+#include "common/text/unicode.h"
 
 namespace syllable {
 namespace {
@@ -41,8 +42,24 @@ bool read_quoted(console::Stream& in, ChangeWriter* writer) {
   }
 }
 
+// The two texts of the change stored from start on, in NFC like the
+// words they are matched with.  An NFC that would be longer (rare) leaves
+// them as written.
+void compose_change(change_table& table, int start) {
+  char* from = table.text + start;
+  char* to = from + strlen(from) + 1;
+  if (!text::unicode::may_need_nfc(from) && !text::unicode::may_need_nfc(to)) return;
+  const std::string f = text::unicode::nfc(from), t = text::unicode::nfc(to);
+  const size_t stored = static_cast<size_t>(to + strlen(to) + 1 - from);
+  if (f.size() + t.size() + 2 > stored) return;
+  memcpy(from, f.c_str(), f.size() + 1);
+  memcpy(from + f.size() + 1, t.c_str(), t.size() + 1);
+  table.used = static_cast<uint16_t>(start + static_cast<int>(f.size() + t.size() + 2));
+}
+
 // Reads one change after its opening quote.  False when it did not fit.
 bool read_change(change_table& table, int size, console::Stream& in) {
+  const int start = table.used;
   ChangeWriter writer(table.text, size, table.used);
   bool more = read_quoted(in, &writer);
   writer.put('\0');
@@ -52,6 +69,7 @@ bool read_change(change_table& table, int size, console::Stream& in) {
   if (more) console::skip_rest_of_line(in);
   if (!writer.fits()) return false;
   table.used = static_cast<uint16_t>(writer.end());
+  compose_change(table, start);
   ++table.count;
   return true;
 }
@@ -155,8 +173,11 @@ bool apply_change(const Change& c, const char* word, size_t word_length, char* o
     form.add(c.to, c.to_length);
     return form.finish();
   }
+  // A match never ends in front of a combining mark.
   if (c.at_start) {
-    if (word_length < n || !same_text(word, c.from, n)) return false;
+    if (word_length < n || !same_text(word, c.from, n) ||
+        text::unicode::begins_with_combining(word + n))
+      return false;
     form.add(c.to, c.to_length);
     form.add(word + n, word_length - n);
     return form.finish();
@@ -166,7 +187,8 @@ bool apply_change(const Change& c, const char* word, size_t word_length, char* o
   bool applied = false;
   while (at + n <= word_length) {
     // The first letter rules out most places without a call.
-    if (word[at] != c.from[0] || !same_text(word + at, c.from, n)) {
+    if (word[at] != c.from[0] || !same_text(word + at, c.from, n) ||
+        text::unicode::begins_with_combining(word + at + n)) {
       ++at;
       continue;
     }

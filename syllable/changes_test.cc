@@ -86,7 +86,7 @@ TEST(LoadChanges, ReadingRules) {
       {"\"a\" \"b\"\n\x1a\n\"c\" \"d\"", {"a|b"}},  // a Ctrl-Z at an entry ends the table
       {"\"a\x1a\" \"b\"\n\"c\" \"d\"", {"a|"}},    // inside a text it ends the file
       {"\"\xe1\" \"b\"", {"a|b"}},                  // an 8-bit file's texts in seven bits
-      {"\"\xC3\xA9\" \"e\xCC\x81\"", {"\xC3\xA9|e\xCC\x81"}},  // UTF-8 texts as they are
+      {"\"\xC3\xA9\" \"e\xCC\x81\"", {"\xC3\xA9|\xC3\xA9"}},  // UTF-8 texts, in NFC
       {"\xa2" "a\" \"b\"\n\"c\" \"d\"", {"c|d"}},   // at an entry the byte is not a quote
       {"\"\" \"x\"\n\" \" \"y\"", {"|x", " |y"}},   // empty from-texts load
   };
@@ -166,6 +166,11 @@ TEST(ApplyChanges, Anchoring) {
   expect_applied("\"a\" \"aa\"", {{"aba", "aabaa"}});
   // Later changes see the earlier ones' results.
   expect_applied("\"a\" \"b\"\n\"bb\" \"c\"", {{"ab", "c"}, {"ba", "c"}});
+  // UTF-8 texts, in NFC like the words; a match never ends in front of a
+  // combining mark.
+  expect_applied("\"e\xCC\x81\" \"e\"", {{"caf\xC3\xA9", "cafe"}});
+  expect_applied("\"\xC5\x8B\" \"n\"", {{"\xC5\x8B" "a\xC5\x8B\xCC\x81", "na\xC5\x8B\xCC\x81"}});
+  expect_applied("\" \xC5\x8B\" \"n\"", {{"\xC5\x8B\xCC\x81" "a", "\xC5\x8B\xCC\x81" "a"}});
   // A from-text that is empty once its anchors are taken off never applies.
   expect_applied("\"\" \"x\"\n\" \" \"y\"\n\"  \" \"z\"\n\"a\" \"e\"", {{"ab", "eb"}, {"", ""}});
 }

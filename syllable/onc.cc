@@ -6,6 +6,7 @@
 #include "common/console/file_place.h"
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
+#include "common/text/unicode.h"
 
 namespace syllable {
 
@@ -105,20 +106,29 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     } while (c != console::kEnd && is_white(c));
     if (c == console::kEnd) fail_at_end(in);
     if (c == separator) return;
-    char token[kTokenLength + 1];
+    // Up to kTokenLength characters: in a UTF-8 file each sequence is
+    // one, in an old 8-bit one each byte.
+    char token[kTokenLength * text::unicode::max_sequence + 1];
     int length = 0;
+    int characters = 0;
+    const bool utf8 = in.reading() == console::Reading::utf8;
     while (c != console::kEnd && !is_white(c) && c != separator) {
       // A NUL byte is no character of any word and cannot stand in a token
       // text: it is dropped, as the text layer drops it everywhere.  Kept,
       // it would end the text early, and a token of nothing would match
       // everywhere.
       if (c != 0) {
-        if (length == kTokenLength) fail(in, kTokenTooLong);
+        const bool continues = utf8 && (c & 0xC0) == 0x80;
+        if (!continues && characters == kTokenLength) fail(in, kTokenTooLong);
+        if (length == static_cast<int>(sizeof token) - 1) fail(in, kTokenTooLong);
+        if (!continues) ++characters;
         token[length++] = static_cast<char>(c);
       }
       c = in.get_raw();
     }
     token[length] = '\0';
+    // Matched in NFC, as the words are.
+    text::unicode::nfc_in_place(token, sizeof token);
     if (c == separator) in.unget(c);
     if (length > 0) {
       int number = onc.tokens.find(token);

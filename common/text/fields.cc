@@ -9,6 +9,7 @@
 #include "common/console/console.h"
 #include "common/console/ufopen.h"
 #include "common/console/visible_text.h"
+#include "common/text/unicode.h"
 
 namespace text {
 
@@ -80,6 +81,9 @@ void read_marker(console::Stream& file, char* marker) {
     }
     if (length < marker_capacity - 1) marker[length++] = static_cast<char>(c);
   }
+  // A name cut by the capacity keeps whole characters.
+  if (length == marker_capacity - 1 && file.reading() == console::Reading::utf8)
+    length = static_cast<int>(unicode::complete_prefix(std::string_view(marker, length)));
   marker[length] = '\0';
 }
 
@@ -161,6 +165,8 @@ int marker_in_force(const WordRecord& record, char* in_force) {
     in_force[length] = last[length];
     ++length;
   }
+  if (length == marker_capacity - 1 && record.pieces_as_read)
+    length = static_cast<int>(unicode::complete_prefix(std::string_view(in_force, length)));
   in_force[length] = '\0';
   return length;
 }

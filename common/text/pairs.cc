@@ -7,6 +7,7 @@
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 
 namespace text {
 namespace {
@@ -19,10 +20,12 @@ namespace {
 }
 
 // Copies the text from `from` up to `to` (not included) into a pair text
-// buffer, keeping at most its first 99 characters.
+// buffer, keeping at most its first 99 bytes, never part of a UTF-8
+// sequence.
 void take_text(char* buffer, const char* from, const char* to) {
   size_t length = static_cast<size_t>(to - from);
-  if (length > kPairTextSize - 1) length = kPairTextSize - 1;
+  if (length > kPairTextSize - 1)
+    length = unicode::cut_point(std::string_view(from, length), kPairTextSize - 1);
   memcpy(buffer, from, length);
   buffer[length] = '\0';
 }
@@ -58,6 +61,9 @@ int read_pair(console::Stream& file, char* key, char* value) {
     while (*p == ' ' || *p == '\t') ++p;
     if (*p != '"') continue;
     cut_pair(file, p, key, value);
+    // Compared in NFC, as the words are.
+    unicode::nfc_in_place(key, kPairTextSize);
+    unicode::nfc_in_place(value, kPairTextSize);
     return 0;
   }
 }

@@ -81,6 +81,18 @@ size_t cut_point(std::string_view bytes, size_t limit) {
   return limit;
 }
 
+size_t complete_prefix(std::string_view bytes) {
+  size_t lead = bytes.size();
+  while (lead > 0 && bytes.size() - lead < max_sequence - 1 &&
+         is_continuation(static_cast<unsigned char>(bytes[lead - 1])))
+    --lead;
+  if (lead == 0) return bytes.size();
+  const unsigned char b = static_cast<unsigned char>(bytes[lead - 1]);
+  if (b < 0xC0) return bytes.size();
+  const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+  return bytes.size() - (lead - 1) < length ? lead - 1 : bytes.size();
+}
+
 size_t length_in_characters(std::string_view bytes) {
   size_t count = 0;
   while (!bytes.empty()) {
@@ -156,10 +168,23 @@ std::string nfc(std::string_view bytes) {
   return result;
 }
 
+void nfc_in_place(char* text, size_t size) {
+  if (size == 0 || !may_need_nfc(text)) return;
+  const std::string form = nfc(text);
+  const size_t keep = cut_point(form, size - 1);
+  memcpy(text, form.data(), keep);
+  text[keep] = '\0';
+}
+
 bool is_combining(char32_t code) {
   if (code == 0x200D) return true;
   const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(code));
   return p->combining_class != 0 || is_mark(code);
+}
+
+bool begins_with_combining_sequence(const char* text) {
+  const Decoded d = decode(std::string_view(text, strnlen(text, max_sequence)));
+  return d.valid && is_combining(d.code);
 }
 
 int width(char32_t code) {

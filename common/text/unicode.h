@@ -49,6 +49,10 @@ size_t valid_prefix(std::string_view bytes);
 // one character each.
 size_t cut_point(std::string_view bytes, size_t limit);
 
+// bytes less a UTF-8 sequence that its end cuts short: where a text cut
+// by a byte count must end so as to hold whole characters.
+size_t complete_prefix(std::string_view bytes);
+
 // The number of characters of a text (an invalid byte counts one).
 size_t length_in_characters(std::string_view bytes);
 
@@ -81,10 +85,22 @@ bool may_need_nfc(std::string_view bytes);
 // unchanged, as is one for which may_need_nfc is false.
 std::string nfc(std::string_view bytes);
 
+// The same for a zero-terminated text in its own buffer of size bytes;
+// a form that would not fit is cut at a character boundary.
+void nfc_in_place(char* text, size_t size);
+
 // True when code attaches to the character before it on the screen and
 // in matching: a mark, or a character of a nonzero canonical combining
 // class, or a zero width joiner.  A match never ends in front of one.
 bool is_combining(char32_t code);
+
+// True when text (zero-terminated) begins with a combining character: a
+// match that ended just before it would part a letter from its mark.
+// ASCII, and any text whose first byte is below 0xCC, costs one test.
+bool begins_with_combining_sequence(const char* text);
+inline bool begins_with_combining(const char* text) {
+  return static_cast<unsigned char>(*text) >= 0xCC && begins_with_combining_sequence(text);
+}
 
 // Columns that a terminal gives the character: 0 for a combining mark
 // and for zero-width format characters, 2 for a wide or fullwidth

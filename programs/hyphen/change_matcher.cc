@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 #include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
@@ -117,7 +118,8 @@ const char* ChangeMatcher::change_word(const char* word, char* changed) const {
       state = row(next);
       ++walked;
       const int32_t w = state[at_word_start * 2 + (at[walked] == '\0')];
-      if (w != kNone) {
+      // A match never ends in front of a combining mark.
+      if (w != kNone && !text::unicode::begins_with_combining(at + walked)) {
         best = w;
         best_length = walked;
       }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 #include "programs/hyphen/change_table.h"
 
 namespace hyphen {
@@ -42,6 +43,9 @@ void examine(PoolAddress node, size_t walked, const char* remaining, bool at_wor
     const long taken = applying_length(match, text::pool_text(text::entry_rest(e)), remaining,
                                        at_word_start);
     if (taken < 0) continue;
+    // A match never ends in front of a combining mark: "e" does not
+    // match the e of an e with an accent written after it.
+    if (text::unicode::begins_with_combining(remaining + taken)) continue;
     const size_t length = walked + static_cast<size_t>(taken);
     if (length > best->length || (length == best->length && match > best->match)) {
       best->length = length;

@@ -81,6 +81,15 @@ TEST_F(ChangeWordTest, MatchTypesAndAnchors) {
       {0, "\"\" \"x\"\n\" \" \"y\"", "cat", "="},
       {0, "% nothing\n", "cat", "="},
       {0, "\"a\" \"\"\"", "cat", "c\"t"},
+      // UTF-8 keys, compared in NFC: é written as e and U+0301 in the
+      // table matches the é of a word (whose matching form is NFC).
+      {0, "\"e\xCC\x81\" \"e\"", "caf\xC3\xA9", "cafe"},
+      {0, "\"\xC5\x8B\" \"ng\"", "\xC5\x8B" "a\xC5\x8B", "ngang"},
+      // A match never ends in front of a combining mark: ŋ + acute has no
+      // composed form, and its ŋ is not the key's.
+      {0, "\"\xC5\x8B\" \"ng\"", "\xC5\x8B\xCC\x81" "a", "="},
+      {1, "\"a\" \"o\"", "ka\xCC\x83", "="},
+      {0, "\"\xC9\x9A\" \"r\"", "b\xC9\x9A\xC9\x9A", "brr"},  // ɚ holds the byte 0x9A
   };
   for (const Case& c : cases) {
     load(std::string(c.table) + "\n", c.type);
