@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/text/unicode.h"
 #include "correct/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/dresko/sizes.h"
@@ -76,9 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const syllable::int_array& c : onc->classes)
     if (c.count < 0 || c.count > syllable::kClassLimit) fuzz::finding("class over its limit");
-  for (int i = 0; i < onc->tokens.count(); ++i)
-    if (strlen(onc->tokens.text(i)) > static_cast<size_t>(syllable::kTokenLength))
+  // Ten characters: in a UTF-8 file each sequence counts one.
+  const bool utf8 = text::unicode::is_valid_utf8(file);
+  for (int i = 0; i < onc->tokens.count(); ++i) {
+    const char* token = onc->tokens.text(i);
+    const size_t characters = utf8 ? text::unicode::length_in_characters(token) : strlen(token);
+    if (characters > static_cast<size_t>(syllable::kTokenLength))
       fuzz::finding("token over its length");
+  }
   for (const std::string& word : words_for(*onc, file)) {
     int got = syllable::check_syllables(*onc, word.c_str());
     int want = syllable::plain_check_syllables(*onc, word.c_str());

@@ -127,8 +127,11 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
       c = in.get_raw();
     }
     token[length] = '\0';
-    // Matched in NFC, as the words are.
+    // Matched in NFC, as the words are (a form that would be longer than
+    // a token may be is refused like any long token).
     text::unicode::nfc_in_place(token, sizeof token);
+    if (utf8 && text::unicode::length_in_characters(token) > static_cast<size_t>(kTokenLength))
+      fail(in, kTokenTooLong);
     if (c == separator) in.unget(c);
     if (length > 0) {
       int number = onc.tokens.find(token);

@@ -147,6 +147,18 @@ TEST(LoadOnc, ClassesAndTokens) {
     EXPECT_EQ(read_onc_text(d.onc, file_with_lists(" abcdefghij ", "", "", "", " a ")), "");
     EXPECT_STREQ(d.onc.tokens.text(0), "abcdefghij");
   }
+  {
+    // In a UTF-8 file a token is ten characters, of any bytes, in NFC.
+    Description<> d;
+    const std::string ten = "\xC5\x8B\xCA\x83\xC9\x9B\xC9\x94\xC9\xB2\xCA\x92\xC3\xB0\xCE\xB8\xC5\x8B\xCA\x83";
+    EXPECT_EQ(read_onc_text(d.onc, file_with_lists(" " + ten + " ", "", "", "", " e\xCC\x81 a ")), "");
+    EXPECT_EQ(d.onc.tokens.text(0), ten);
+    EXPECT_STREQ(d.onc.tokens.text(1), "\xC3\xA9");
+    EXPECT_EQ(check_syllables(d.onc, "\xC3\xA9"), 1);
+    Description<> e;
+    EXPECT_EQ(read_onc_text(e.onc, file_with_lists(" " + ten + "a ", "", "", "", " a ")),
+              kTokenTooLong);
+  }
 }
 
 TEST(LoadOnc, TokenTextSpaceMustKeepAByteFree) {
