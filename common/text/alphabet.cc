@@ -4,7 +4,6 @@
 
 #include "common/console/console.h"
 #include "common/text/ascii.h"
-#include "common/text/unicode.h"
 
 namespace text {
 
@@ -55,19 +54,6 @@ void show_result(const char* alpha) {
 
 bool in_set(const char* set, int c) {
   return c > 0 && c <= 127 && strchr(set, c) != nullptr;
-}
-
-bool begins_alphabetic(std::string_view bytes) {
-  if (bytes.empty()) return false;
-  const unsigned char first = static_cast<unsigned char>(bytes[0]);
-  if (first < 0x80) return in_set(alphabetics, first);
-  const unicode::Decoded d = unicode::decode(bytes);
-  if (!d.valid) return false;
-  if (unicode::is_letter_or_mark(d.code)) return true;
-  // A character the user named: UTF-8 is self-synchronising, so its
-  // bytes found in the alphabetics are that character.
-  return std::string_view(alphabetics).find(bytes.substr(0, static_cast<size_t>(d.length))) !=
-         std::string_view::npos;
 }
 
 void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {

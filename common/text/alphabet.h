@@ -4,8 +4,6 @@
 #ifndef SUITE_COMMON_TEXT_ALPHABET_H_
 #define SUITE_COMMON_TEXT_ALPHABET_H_
 
-#include <string_view>
-
 namespace text {
 
 constexpr int alphabet_capacity = 100;
@@ -20,11 +18,6 @@ extern char token_starts[token_starts_capacity];
 
 // True when c (any value, the end of input included) occurs in set.
 bool in_set(const char* set, int c);
-
-// True when the character that bytes begins with makes words: an ASCII
-// character of the alphabetics, or a character beyond ASCII that is a
-// Unicode letter or mark or that the alphabetics name.
-bool begins_alphabetic(std::string_view bytes);
 
 // The console dialogue: offers "~'" and reads the user's characters from
 // the standard input.  An answer longer than capacity - 1 characters keeps
