@@ -417,6 +417,24 @@ TEST_F(CorrectionSession, AnOutputIsNeverOpenedOverAFileTheRunRead) {
   }
 }
 
+// An input name of 79 characters without a dot: the default output name
+// cuts the base name, not its ".spl", so the default is never the input
+// itself.
+TEST_F(CorrectionSession, ALongInputNameKeepsSplInTheDefaultOutputName) {
+  folder_.write("t.setup", "long name\n\n\n\n\nwords.exc\n\n\n");
+  folder_.write("words.exc", "bata\n");
+  const std::string input(79, 'n');
+  folder_.write(input, "bata\n");
+  Session s("quimal", kAnsi, folder_.path());
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "t.setup\r");
+  s.answer("Input file: ", input + "\r");
+  s.answer("Output file: [", "\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "\r");
+  EXPECT_EQ(s.finish(), 0) << s.screen().dump();
+  EXPECT_EQ(folder_.read(std::string(75, 'n') + ".spl"), "bata\n");
+}
+
 // ESC makes the editor take the next key and ignore both, a special key
 // (an arrow, Home, F1) with all its codes: a key pressed after ESC never
 // lands in the word.
