@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -315,13 +316,23 @@ long write_handle(int handle, const void* buffer, size_t size) {
   return static_cast<long>(done);
 }
 
+namespace {
+
+// A file position as a long, which has 32 bits here: -1 for one beyond
+// it (a file over 2 GiB is read on, but not sought in).
+long as_long(LONGLONG value) {
+  return value >= 0 && value <= LONG_MAX ? static_cast<long>(value) : -1;
+}
+
+}  // namespace
+
 long seek_handle(int handle, long position) {
   HANDLE h = system_handle(handle);
   if (!is_disk_file(h) || position < 0) return -1;
   LARGE_INTEGER to, now;
   to.QuadPart = position;
   if (!SetFilePointerEx(h, to, &now, FILE_BEGIN)) return -1;
-  return static_cast<long>(now.QuadPart);
+  return as_long(now.QuadPart);
 }
 
 long tell_handle(int handle) {
@@ -330,7 +341,7 @@ long tell_handle(int handle) {
   LARGE_INTEGER zero, now;
   zero.QuadPart = 0;
   if (!SetFilePointerEx(h, zero, &now, FILE_CURRENT)) return -1;
-  return static_cast<long>(now.QuadPart);
+  return as_long(now.QuadPart);
 }
 
 bool close_handle(int handle) {
@@ -369,7 +380,7 @@ long handle_size(int handle) {
   HANDLE h = system_handle(handle);
   LARGE_INTEGER size;
   if (!is_disk_file(h) || !GetFileSizeEx(h, &size)) return -1;
-  return static_cast<long>(size.QuadPart);
+  return as_long(size.QuadPart);
 }
 
 bool lock_handle(int handle, int timeout_ms) {
