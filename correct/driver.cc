@@ -17,6 +17,7 @@
 #include "correct/settings.h"
 #include "correct/status_line.h"
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 namespace {
@@ -61,7 +62,8 @@ bool correct_one_file(CorrectionRun& run) {
   while (text::next_word(*file.input, record, file.words_read)) {
     raise_status_count(StatusCount::words);
     bool selected = text::field_selected(run_settings.markers, record) != 0;
-    if (selected && static_cast<int>(strlen(record.word)) >= run_settings.min_length)
+    // The minimum length counts letters, a letter with its marks as one.
+    if (selected && character_count(record.word) >= run_settings.min_length)
       record.word = check_word(run, record, *file.input);
     text::TXTOUT(*file.output, record, file.output_name);
   }

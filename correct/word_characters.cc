@@ -41,6 +41,12 @@ size_t next_character(std::string_view text, size_t at) {
   return end;
 }
 
+int character_count(std::string_view text) {
+  int count = 0;
+  for (size_t at = 0; at < text.size(); at = next_character(text, at)) ++count;
+  return count;
+}
+
 int display_columns(std::string_view text) { return unicode::width(text); }
 
 size_t fitting_prefix(std::string_view text, int columns, size_t bytes) {

@@ -18,6 +18,8 @@ namespace correct {
 size_t previous_character(std::string_view text, size_t at);
 // The end of the character that begins at `at` (text.size() at the end).
 size_t next_character(std::string_view text, size_t at);
+// The characters of a text, each base with its marks counted once.
+int character_count(std::string_view text);
 // The columns the text takes on the screen.
 int display_columns(std::string_view text);
 // The longest start of text that fits into `columns` columns and `bytes`

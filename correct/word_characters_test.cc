@@ -42,6 +42,7 @@ TEST(WordCharacters, StepsOverWholeCharactersBothWays) {
     EXPECT_EQ(forward, t.boundaries) << t.what;
     EXPECT_EQ(back, t.boundaries) << t.what;
     EXPECT_EQ(display_columns(t.text), t.columns) << t.what;
+    EXPECT_EQ(character_count(t.text), static_cast<int>(t.boundaries.size()) - 1) << t.what;
   }
 }
 

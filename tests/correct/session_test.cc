@@ -911,10 +911,12 @@ TEST_F(CorrectionSession, VorbexShowsAndEditsAnyCharacter) {
 TEST_F(CorrectionSession, QuimalTakesUtf8AnswersAndShowsAnOldTextAsBefore) {
   const Size kWide = {100, 30, 8, 3};
   for (const Size& size : {kAnsi, kWide}) {
-    folder_.write("q.setup", "QUIMAL test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\n");
+    // Words of three letters or more are checked: ŋa, two letters in
+    // three bytes, is not.
+    folder_.write("q.setup", "QUIMAL test set-up\n\n\n3\nauto.cor\nn\nexc.lst\n\n\n");
     folder_.write("auto.cor", "\"teh\" \"the\"\n");
     folder_.write("exc.lst", "kinela\n\xca\x83ip\n");
-    folder_.write("text.txt", "\\tx \xca\x83ip \xce\xb8in kinela\n");  // ʃip θin kinela
+    folder_.write("text.txt", "\\tx \xca\x83ip \xc5\x8b" "a \xce\xb8in kinela\n");  // ʃip ŋa θin kinela
     folder_.write("\xc5\x8b" "a\xc5\x8b" "a.txt", "kinela caf\xe9\n");   // Latin-1 é
     unlink(folder_.path("text.spl").c_str());
     unlink(folder_.path("\xc5\x8b" "a\xc5\x8b" "a.spl").c_str());
@@ -944,7 +946,7 @@ TEST_F(CorrectionSession, QuimalTakesUtf8AnswersAndShowsAnOldTextAsBefore) {
     s.answer("Type 1 or <RETURN>: ", "\r");
     s.answer("Next input file: (<RETURN> if no more) ", "\r");
     EXPECT_EQ(s.finish(), 0) << size.columns;
-    EXPECT_EQ(folder_.read("text.spl"), "\\tx \xca\x83ip \xc3\xb0in kinela\n") << size.columns;
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx \xca\x83ip \xc5\x8b" "a \xc3\xb0in kinela\n") << size.columns;
     EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"\xce\xb8in\" \"\xc3\xb0in\"\n") << size.columns;
     EXPECT_EQ(folder_.read("exc.lst"), "kinela\n\xca\x83ip\n") << size.columns;
     EXPECT_EQ(folder_.read("\xc5\x8b" "a\xc5\x8b" "a.spl"), "kinela cafi\n") << size.columns;
