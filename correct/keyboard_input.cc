@@ -145,10 +145,17 @@ bool read_stream_line(console::Stream& stream, char* buffer, int size, bool* cut
     int c = stream.get_text();
     if (c == console::kEnd || c == '\n') break;
     if (c == kCtrlC) ctrl_c = true;
-    if (stored < size - 1)
+    if (*cut) continue;
+    if (stored < size - 1) {
       buffer[stored++] = static_cast<char>(c);
-    else
+    } else {
       *cut = true;
+      // The answer ends before a character its room cuts in two.
+      if ((c & 0xc0) == 0x80) {
+        while (stored > 1 && (static_cast<unsigned char>(buffer[stored - 1]) & 0xc0) == 0x80) --stored;
+        if (stored > 0 && static_cast<unsigned char>(buffer[stored - 1]) >= 0xc0) --stored;
+      }
+    }
   }
   buffer[stored] = '\0';
   return ctrl_c;

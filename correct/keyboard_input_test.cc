@@ -61,6 +61,14 @@ TEST_F(Replies, WithoutAKeyboardLinesComeThroughTheTextLayer) {
   EXPECT_EQ(std::string(small), "abc");
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "xy");
+  // A UTF-8 answer longer than its room ends before the character cut.
+  MemoryInput utf8("a\xc5\x8b\xc5\x8b\nab\xe4\xb8\xad\nabc\xc5\x8b\n");
+  read_reply(small, sizeof small);
+  EXPECT_EQ(std::string(small), "a\xc5\x8b");
+  read_reply(small, sizeof small);
+  EXPECT_EQ(std::string(small), "ab");
+  read_reply(small, sizeof small);
+  EXPECT_EQ(std::string(small), "abc");
   // Answers are not repeated on the screen; an 8-bit input is noted once.
   const std::string said = messages.take();
   EXPECT_NE(said.find("is not UTF-8"), std::string::npos) << said;
