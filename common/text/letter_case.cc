@@ -35,7 +35,7 @@ CaseCode case_of(std::string_view word) {
   const size_t first = next_cased(word, 0, &capital);
   if (first == std::string_view::npos || !capital) return CaseCode::lower;
   const size_t after = first + static_cast<size_t>(unicode::decode(word.substr(first)).length);
-  if (unicode::length_in_characters(word) == 1) return CaseCode::all_capitals;
+  if (first == 0 && after == word.size()) return CaseCode::all_capitals;  // one character
   bool next_capital = false;
   const size_t next = next_cased(word, after, &next_capital);
   return next != std::string_view::npos && next_capital ? CaseCode::all_capitals

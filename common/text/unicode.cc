@@ -16,7 +16,29 @@ const utf8proc_uint8_t* bytes_of(std::string_view text) {
   return reinterpret_cast<const utf8proc_uint8_t*>(text.data());
 }
 
+// The categories and small letters of the alphabets most texts are
+// written in (below U+3000: Latin, IPA, Greek, Cyrillic, the scripts of
+// India and the rest up to the CJK symbols), looked up in tables made
+// once instead of asked of utf8proc for every character.
+constexpr char32_t kTabled = 0x3000;
+
+struct Tables {
+  Tables() {
+    for (char32_t c = 0; c < kTabled; ++c) {
+      categories[c] = static_cast<uint8_t>(utf8proc_category(static_cast<utf8proc_int32_t>(c)));
+      lower[c] = static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+    }
+  }
+  uint8_t categories[kTabled];
+  char32_t lower[kTabled];
+};
+
+// Made before main, so that a lookup pays no guard.
+const Tables g_tables;
+const Tables& tables() { return g_tables; }
+
 utf8proc_category_t category(char32_t code) {
+  if (code < kTabled) return static_cast<utf8proc_category_t>(tables().categories[code]);
   return utf8proc_category(static_cast<utf8proc_int32_t>(code));
 }
 
@@ -47,6 +69,14 @@ Decoded decode(std::string_view bytes) {
   if (bytes.empty()) return d;
   const unsigned char first = static_cast<unsigned char>(bytes[0]);
   if (first < 0x80) return Decoded{first, 1, true};
+  // Two bytes (Latin, IPA, Greek, Cyrillic and more), the most common
+  // sequence by far, needs no call: from 0xC2 on no form is overlong.
+  if (first >= 0xC2 && first <= 0xDF && bytes.size() >= 2) {
+    const unsigned char second = static_cast<unsigned char>(bytes[1]);
+    if ((second & 0xC0) == 0x80)
+      return Decoded{static_cast<char32_t>((first & 0x1F) << 6 | (second & 0x3F)), 2, true};
+    return Decoded{first, 1, false};
+  }
   utf8proc_int32_t code = -1;
   const utf8proc_ssize_t n = utf8proc_iterate(
       bytes_of(bytes), static_cast<utf8proc_ssize_t>(bytes.size() < 4 ? bytes.size() : 4), &code);
@@ -128,6 +158,7 @@ bool is_capital(char32_t code) {
 bool is_small(char32_t code) { return category(code) == UTF8PROC_CATEGORY_LL; }
 
 char32_t to_lower(char32_t code) {
+  if (code < kTabled) return tables().lower[code];
   return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(code)));
 }
 // utf8proc gives the small sharp s the capital U+1E9E, which Unicode's
