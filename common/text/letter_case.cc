@@ -31,6 +31,17 @@ size_t next_cased(std::string_view word, size_t at, bool* capital) {
 }  // namespace
 
 CaseCode case_of(std::string_view word) {
+  if (is_ascii(word)) {
+    // The same rule where every cased letter is A-Z or a-z.
+    size_t first = 0;
+    while (first < word.size() && !is_ascii_letter(word[first])) ++first;
+    if (first == word.size() || !is_capital(word[first])) return CaseCode::lower;
+    if (word.size() == 1) return CaseCode::all_capitals;
+    size_t next = first + 1;
+    while (next < word.size() && !is_ascii_letter(word[next])) ++next;
+    return next < word.size() && is_capital(word[next]) ? CaseCode::all_capitals
+                                                         : CaseCode::capitalised;
+  }
   bool capital = false;
   const size_t first = next_cased(word, 0, &capital);
   if (first == std::string_view::npos || !capital) return CaseCode::lower;

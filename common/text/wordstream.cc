@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 #include "common/text/unicode.h"
 
 namespace text {
@@ -274,6 +275,15 @@ void deliver_word(WordRecord& record, const char* as_read) {
   const size_t length = strlen(as_read);
   memcpy(record.as_read, as_read, length + 1);
   record.case_code = case_of(std::string_view(as_read, length));
+  bool ascii = true;
+  for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(as_read[i]) < 0x80;
+  if (ascii) {
+    // The matching form of ASCII is its small letters, as long as the word.
+    for (size_t i = 0; i <= length; ++i) record.matching[i] = to_small(as_read[i]);
+    memcpy(record.delivered, record.matching, length + 1);
+    record.word = record.matching;
+    return;
+  }
   const std::string form = matching_form(std::string_view(as_read, length));
   const size_t keep = unicode::cut_point(form, record_capacity - 1);
   memcpy(record.matching, form.data(), keep);
