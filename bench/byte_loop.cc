@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   static unsigned char table[256];
   static unsigned char block[65536];
   for (const char* d = "({[\")}]"; *d; ++d) table[static_cast<unsigned char>(*d)] = 1;
-  table['\n'] = 2;
+  table[static_cast<unsigned char>('\n')] = 2;
   long lines = 0;
   long delimiters = 0;
   size_t n;

@@ -19,6 +19,10 @@
 //
 // "short" writes half of the Nth write and fails every later matching
 // write with ENOSPC: a disk that fills in the middle of a buffer.
+//
+// The shim defines the C library's own read(), which the fortified headers
+// of a hardened build define inline for clang.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
