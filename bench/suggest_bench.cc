@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -19,9 +18,7 @@
 #include "correct/distance_rows.h"
 #include "correct/settings.h"
 #include "correct/suggestions.h"
-#include "syllable/check.h"
-#include "syllable/onc.h"
-#include "tests/support/sample_onc.h"
+#include "tests/support/correct/sample_language.h"
 
 namespace {
 
@@ -94,24 +91,7 @@ class PlainScan {
   std::vector<size_t> starts_;
 };
 
-class SampleLanguage : public correct::EditCheck {
- public:
-  SampleLanguage() : storage_(new syllable::TokenStorage<correct::kVorbexOncTextSpace,
-                                                         correct::kVorbexOncTokenSlots>) {
-    onc_.tokens.attach(storage_.get());
-    console::Stream in;
-    in.attach_memory_input(testing_support::kSampleOnc);
-    syllable::read_onc(onc_, in, '\\');
-  }
-  bool accepts(std::string_view word) override {
-    return syllable::check_syllables(onc_, std::string(word).c_str()) == 1;
-  }
-
- private:
-  std::unique_ptr<syllable::TokenStorage<correct::kVorbexOncTextSpace, correct::kVorbexOncTokenSlots>>
-      storage_;
-  syllable::onc_description onc_;
-};
+using testing_support::SampleLanguage;
 
 }  // namespace
 

@@ -3,42 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "correct/settings.h"
+#include "tests/support/correct/sample_language.h"
 #include "tests/support/correct/suggest_reference.h"
-#include "common/console/stream.h"
-#include "syllable/check.h"
-#include "syllable/onc.h"
-#include "tests/support/sample_onc.h"
 
 namespace correct {
 namespace {
 
 using reference::World;
-
-// The sample language's syllable check as the judge of generated edits.
-class SampleLanguage : public EditCheck {
- public:
-  SampleLanguage() {
-    onc_.tokens.attach(storage_.get());
-    console::Stream in;
-    in.attach_memory_input(testing_support::kSampleOnc);
-    syllable::read_onc(onc_, in, '\\');
-  }
-  bool accepts(std::string_view word) override {
-    return syllable::check_syllables(onc_, std::string(word).c_str()) == 1;
-  }
-
- private:
-  using Storage = syllable::TokenStorage<kVorbexOncTextSpace, kVorbexOncTokenSlots>;
-  std::unique_ptr<Storage> storage_ = std::make_unique<Storage>();
-  syllable::onc_description onc_;
-};
+using testing_support::SampleLanguage;
 
 class KeyMap : public Replacements {
  public:
