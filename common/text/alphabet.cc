@@ -4,6 +4,7 @@
 
 #include "common/console/console.h"
 #include "common/text/ascii.h"
+#include "common/text/unicode.h"
 
 namespace text {
 
@@ -80,7 +81,9 @@ void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capac
   console::mem_clear(alpha, static_cast<size_t>(capacity));
   console::mem_clear(non_alpha, static_cast<size_t>(capacity));
   const char* answer = line[0] == '\0' ? "~`" : line;
-  strncpy(alpha, answer, static_cast<size_t>(capacity - 1));
+  // No UTF-8 character of the line is cut in two.
+  const size_t length = unicode::cut_point(answer, static_cast<size_t>(capacity - 1));
+  memcpy(alpha, answer, length);
   complete_sets(alpha, non_alpha, capacity, "\n?Too many alphabetic characters wanted.\n");
   show_result(alpha);
 }

@@ -155,6 +155,17 @@ TEST(SetupAlphabetics, LimitMessageHasItsOwnLineEnds) {
   EXPECT_EQ(dialogue.message_text(), "\n?Too many alphabetic characters wanted.\n" + kShown + shown);
 }
 
+// Characters beyond ASCII stand in the set as typed, each one character;
+// a line cut by the set's room never keeps part of one.
+TEST(SetupAlphabetics, Utf8CharactersAreNeverCut) {
+  DialogueCapture dialogue("");
+  setup_alphabetics("\xE2\x80\x99-", alphabetics, non_alphabetics, alphabet_capacity);
+  EXPECT_EQ(std::string(alphabetics), "\xE2\x80\x99-" + kCapitals + kSmall);
+  const std::string line = std::string(98, '-') + "\xC3\xA9";
+  setup_alphabetics(line.c_str(), alphabetics, non_alphabetics, alphabet_capacity);
+  EXPECT_EQ(std::string(alphabetics), std::string(98, '-') + "A");
+}
+
 TEST(TokenStarts, BackslashThenTheAlphabetics) {
   DialogueCapture dialogue("");
   setup_alphabetics("", alphabetics, non_alphabetics, alphabet_capacity);

@@ -100,8 +100,9 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
       continue;
     }
     if (suspects < INT32_MAX) ++suspects;
-    text::restore_capitals(record.word, sizeof record.matching, record.case_code);
-    report->write_text(record.word);  // "%s\n", without the formatting
+    // Capitals put back can take more bytes than the small letters
+    // (ɐ, Ɐ): the word is written whole, not into the record.
+    report->write_text(text::with_capitals(record.word, record.case_code).c_str());
     report->put_text('\n');
   }
   const bool read_whole = !input->has_error();
