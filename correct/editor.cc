@@ -240,11 +240,16 @@ EditCommand edit_command(int key) {
     case 18: return EditCommand::restore;
     case 21: case 23: return EditCommand::kill;
     case '?': return EditCommand::help;
-    case 27:
+    case 27: {
       // The key after ESC is ignored whole: a special key comes as 0 and
-      // its code, which alone would read as an ordinary key.
-      if (read_key() == 0) read_key();
+      // its code, which alone would read as an ordinary key, and a
+      // character beyond ASCII as the bytes of its UTF-8.
+      int next = read_key();
+      int more = next == 0 ? 1 : next >= 0xc2 && next <= 0xdf ? 1 : next >= 0xe0 && next <= 0xef ? 2
+               : next >= 0xf0 && next <= 0xf4 ? 3 : 0;
+      for (int i = 0; i < more; ++i) read_key();
       return EditCommand::ignore;
+    }
     case 0:
       switch (read_key()) {
         case scan::kLeft: return EditCommand::left;

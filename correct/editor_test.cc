@@ -99,6 +99,8 @@ const EditCase kCases[] = {
     {"ab", kRight + "\xcc\x81\r", "ab", 0, 1},
     {"ab", "\xc5" "x\r", "abx", 3, 1},
     {"ab", "\xc2\x85\r", "ab", 2, 1},
+    // ESC takes the whole character after it, without the bell.
+    {"ab", "\x1b\xc5\x8b\x1b\xe4\xb8\xad\r", "ab", 2, 0},
 };
 
 std::string show_keys(const std::string& keys) {
@@ -301,6 +303,8 @@ TEST(EditCommand, ClassifiesKeys) {
       {{0, 77}, EditCommand::right},     {{0, 72}, EditCommand::ignore},
       {{0, 83}, EditCommand::ignore},    {{'a'}, EditCommand::insert},
       {{1}, EditCommand::insert},        {{200}, EditCommand::insert},
+      // ESC and a character of several bytes (Alt held on many terminals).
+      {{27, 0xc5, 0x8b}, EditCommand::ignore}, {{27, 0xe4, 0xb8, 0xad}, EditCommand::ignore},
   };
   for (const Case& c : cases) {
     FakeKeyboard keys;
