@@ -43,7 +43,8 @@ bool in_use(const char* name, platform::OpenMode mode) {
   const Stream* other = stream_in_the_way(name, mode);
   if (!other) return false;
   message_stream().print("\n\"%s\" is being %s; it cannot be %s at the same time.",
-                         name, other->is_writing() ? "written" : "read",
+                         shown_on(message_stream(), name).c_str(),
+                         other->is_writing() ? "written" : "read",
                          mode == platform::OpenMode::kRead ? "read" : "written");
   return true;
 }
@@ -76,7 +77,8 @@ ReadFiles& read_files() {
 
 bool read_before(const char* name) {
   if (!read_files().holds(name)) return false;
-  message_stream().print("\n\"%s\" was read by this run; it is not written over.", name);
+  message_stream().print("\n\"%s\" was read by this run; it is not written over.",
+                         shown_on(message_stream(), name).c_str());
   return true;
 }
 
@@ -134,7 +136,7 @@ Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
       return stream;
     }
     message_stream().print("\nCan't open %s file, %s\n", letter == 'r' ? "input" : "output",
-                           local);
+                           shown_on(message_stream(), local).c_str());
     if (reason && *reason) message_stream().print("\t(%s)\n", reason);
     message_stream().write_text("\t\tRetry: ");
     if (!read_from_console(local, kNameSize)) {
@@ -183,7 +185,8 @@ bool is_output_error_notice(const char* format) {
 
 int overwrite_ok(const char* name) {
   if (!exists_as_file(name) || is_exact_device_name(name)) return 1;
-  message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ", name);
+  message_stream().print("\n\"%s\" already exists.  Overwrite it? [n] ",
+                         shown_on(message_stream(), name).c_str());
   char answer[kShortAnswerSize];
   read_from_console(answer, sizeof answer);
   return answer_yes(answer) ? 1 : 0;

@@ -75,6 +75,22 @@ void put_visible(Stream& out, const char* bytes, size_t count) {
 
 void put_visible(Stream& out, const char* text) { put_visible(out, text, strlen(text)); }
 
+std::string shown_on(const Stream& out, const char* text) {
+  if (!out.is_console()) return text;
+  std::string shown;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  const size_t count = strlen(text);
+  for (size_t i = 0; i < count;) {
+    Shown s = shown_at(p + i, count - i);
+    if (s.form[0])
+      shown += s.form;
+    else
+      shown.append(text + i, s.length);
+    i += s.length;
+  }
+  return shown;
+}
+
 long visible_extra(const char* bytes, size_t count) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   long extra = 0;

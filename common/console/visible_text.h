@@ -9,6 +9,7 @@
 #define SUITE_COMMON_CONSOLE_VISIBLE_TEXT_H_
 
 #include <cstddef>
+#include <string>
 
 #include "common/console/stream.h"
 
@@ -18,6 +19,10 @@ namespace console {
 // terminal and unchanged otherwise.
 void put_visible(Stream& out, const char* bytes, size_t count);
 void put_visible(Stream& out, const char* text);
+
+// The text as put_visible would show it on out: the visible form when out
+// is the terminal, the text itself otherwise (for a name in a message).
+std::string shown_on(const Stream& out, const char* text);
 
 // How many more characters the visible form of the first count bytes has
 // than the bytes themselves (so that a caret can stand under the byte it

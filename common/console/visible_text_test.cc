@@ -69,6 +69,24 @@ TEST(VisibleText, ControlCharactersReachATerminalOnlyInCaretForm) {
   }
 }
 
+TEST(VisibleText, ANameInAMessageIsShownAsPutVisibleShowsIt) {
+  int master, slave;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  console::Stream terminal, file;
+  terminal.attach_handle(slave, true, false);
+  std::string unused;
+  file.attach_memory_output(&unused);
+  for (const Case& c : kCases) {
+    if (c.bytes.find('\0') != std::string::npos) continue;  // no name holds a NUL
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(console::shown_on(terminal, c.bytes.c_str()), c.shown);
+    EXPECT_EQ(console::shown_on(file, c.bytes.c_str()), c.bytes);
+  }
+  terminal.detach();
+  close(slave);
+  close(master);
+}
+
 TEST(VisibleText, AFileKeepsEveryByte) {
   for (const Case& c : kCases) {
     std::string written;
