@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 namespace console {
@@ -182,6 +184,98 @@ TEST(OpenStream, AtMostTwentyAtOnce) {
   }
   EXPECT_EQ(count, kMaxStreams - 3);
   for (int i = 0; i < count; ++i) close_stream(opened[i]);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// The message stream gathered while a test reads.
+class Messages {
+ public:
+  Messages() {
+    message_stream().flush();
+    message_stream().attach_memory_output(&text_);
+  }
+  ~Messages() {
+    message_stream().attach_handle(platform::kStderr, true, false);
+    message_stream().set_flush_interval(100);
+  }
+  const std::string& text() {
+    message_stream().flush();
+    return text_;
+  }
+
+ private:
+  std::string text_;
+};
+
+std::string read_text(Stream& s) {
+  std::string out;
+  for (int c; (c = s.get_text()) != kEnd;) out += static_cast<char>(c);
+  return out;
+}
+
+// The reading is decided by the whole text before its first byte is used.
+TEST(Reading, UTF8IsKeptAnOld8BitTextIsMaskedWithOneNotice) {
+  struct Case {
+    std::string input, read;
+    Reading reading;
+    LineEnd first_line_end;
+  } cases[] = {
+      {"caf\xC3\xA9\r\nx\n", "caf\xC3\xA9\nx\n", Reading::utf8, LineEnd::crlf},
+      {"plain\nascii\r\n", "plain\nascii\n", Reading::utf8, LineEnd::lf},
+      {"no line end", "no line end", Reading::utf8, LineEnd::lf},
+      {"ok\n" + std::string(70000, 'a') + "\xE9", "ok\n" + std::string(70000, 'a') + "i",
+       Reading::seven_bit, LineEnd::lf},  // the breaking byte far from the start
+      {"\xC9\x9A\x1a" "rest", "\xC9\x9A", Reading::utf8, LineEnd::lf},  // ɚ holds 0x9A
+  };
+  for (const Case& c : cases) {
+    Messages messages;
+    Stream s;
+    s.attach_memory_input(c.input);
+    EXPECT_EQ(read_text(s), c.read) << c.input.substr(0, 20);
+    EXPECT_EQ(s.reading(), c.reading) << c.input.substr(0, 20);
+    EXPECT_EQ(s.first_line_end(), c.first_line_end) << c.input.substr(0, 20);
+    const size_t notices = messages.text().find("is not UTF-8") == std::string::npos ? 0 : 1;
+    EXPECT_EQ(notices, c.reading == Reading::seven_bit ? 1u : 0u) << messages.text();
+    EXPECT_EQ(messages.text().find("is not UTF-8", messages.text().find("is not UTF-8") + 1),
+              std::string::npos);
+  }
+}
+
+// A pipe cannot be looked through first: it is read as UTF-8, and the byte
+// that breaks it is kept, with the notice.
+TEST(Reading, APipeIsTakenAsUTF8AndABreakingByteIsKept) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string bytes = "\xC5\x8B" "a\n\xE9t\xE9\n";
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fds[1]);
+  Messages messages;
+  Stream s;
+  s.attach_handle(fds[0], false, true);
+  EXPECT_EQ(read_text(s), bytes);
+  EXPECT_EQ(s.reading(), Reading::utf8);
+  EXPECT_NE(messages.text().find("is not UTF-8: the bytes that break UTF-8 are kept as they are"),
+            std::string::npos)
+      << messages.text();
+}
+
+TEST(Pushback, ACharacterOfSeveralBytesComesBackInItsOrder) {
+  Stream s;
+  s.attach_memory_input("x\xE2\x80\x9Cy");
+  EXPECT_EQ(s.get_raw(), 'x');
+  char got[3];
+  for (char& b : got) b = static_cast<char>(s.get_raw());
+  s.unget_bytes(got, 3);
+  EXPECT_EQ(s.tell(), 1);
+  std::string again;
+  for (int i = 0; i < 4; ++i) again += static_cast<char>(s.get_raw());
+  EXPECT_EQ(again, "\xE2\x80\x9Cy");
+  EXPECT_EQ(s.get_raw(), kEnd);
 }
 
 }  // namespace
