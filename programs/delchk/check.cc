@@ -279,7 +279,16 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
 // (a combining mark none, a wide character two).
 // A sequence that a run's end cuts is completed by the next run.
 void Checker::count_extra(const unsigned char* chars, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  // Plain ASCII adds nothing and only ends an unfinished sequence; it is
+  // passed eight bytes at a time.
+  size_t ascii = 0;
+  for (uint64_t eight; ascii + 8 <= count; ascii += 8) {
+    memcpy(&eight, chars + ascii, 8);
+    if (eight & 0x8080808080808080u) break;
+  }
+  while (ascii < count && chars[ascii] < 0x80) ++ascii;
+  if (ascii > 0) pending_length_ = 0;
+  for (size_t i = ascii; i < count; ++i) {
     const unsigned char c = chars[i];
     if (c < 0x80) {
       pending_length_ = 0;
