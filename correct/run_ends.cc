@@ -93,6 +93,8 @@ void break_dialogue() {
   bool copy_cut = false;
   if (in && out) {
     screen_puts("\nDo you wish to save the corrections made thus far? [y] ");
+    // The row may hold the suggestions offered under the word.
+    clear_to_eol();
     read_reply(reply_buffer(), kReplySize);
     if (!console::answer_not_no(reply_buffer())) {
       console::close_stream(in);

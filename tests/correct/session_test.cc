@@ -574,6 +574,34 @@ TEST_F(CorrectionSession, CtrlCCopiesTheByteAfterTheRecordAsItStands) {
   }
 }
 
+// Ctrl-C while suggestions longer than the question are offered under
+// the word: the question stands alone on their row, the answer after it.
+TEST_F(CorrectionSession, CtrlCAmidSuggestionsAsksOnARowOfItsOwn) {
+  const std::string kQuestion = "Do you wish to save the corrections made thus far? [y]";
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("q.setup", "title\n\n\n\n\nexc.lst\n\n\n");
+    folder_.write("exc.lst", "kalapatome\nkalapatomi\nkalapatomo\nkalapatomu\nkalapatama\n");
+    folder_.write("text.txt", "\\gl kalapatoma tomo\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "q.setup\r");
+    s.expect_suspect("kalapatoma", 4);
+    const int row = size.status_row + 3;
+    ASSERT_TRUE(s.wait_screen([&](const VtScreen& vt) {
+      return vt.row_text(row).rfind("CTRL/N, CTRL/P: 1 ", 0) == 0 && vt.row_text(row).size() > kQuestion.size() + 2;
+    })) << s.screen().dump();
+    s.type("\x03");
+    ASSERT_TRUE(s.wait_shown(kQuestion)) << s.screen().dump();
+    EXPECT_EQ(s.screen().row_text(row), kQuestion) << s.screen().dump();
+    s.type("y");
+    ASSERT_TRUE(s.wait_row(row, kQuestion + " y")) << s.screen().dump();
+    s.type("\r");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(folder_.read("text.spl"), "\\gl kalapatoma tomo\n") << size.rows;
+  }
+}
+
 TEST_F(CorrectionSession, CtrlCAnsweredNoDeletesTheOutput) {
   folder_.write("b.setup", kBreakSetup);
   folder_.write("text.txt", kBreakText);
