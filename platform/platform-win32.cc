@@ -363,14 +363,33 @@ bool sync_handle(int handle) {
   return FlushFileBuffers(h) != 0;
 }
 
+namespace {
+
+bool cut_at(HANDLE h, long length) {
+  LARGE_INTEGER to;
+  to.QuadPart = length;
+  return SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+}  // namespace
+
 bool truncate_handle(int handle, long length) {
   HANDLE h = system_handle(handle);
   if (!is_disk_file(h) || length < 0) return false;
-  LARGE_INTEGER zero, now, to;
+  LARGE_INTEGER zero, now;
   zero.QuadPart = 0;
-  to.QuadPart = length;
   if (!SetFilePointerEx(h, zero, &now, FILE_CURRENT)) return false;
-  bool cut = SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+  bool cut = cut_at(h, length);
+  if (!cut) {
+    // A handle that only appends may not cut its file: a second one to
+    // the same file, made for writing, does.
+    HANDLE writer =
+        ReOpenFile(h, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (writer != INVALID_HANDLE_VALUE) {
+      cut = cut_at(writer, length);
+      CloseHandle(writer);
+    }
+  }
   // The position stays where it was, as with ftruncate.
   SetFilePointerEx(h, now, nullptr, FILE_BEGIN);
   return cut;

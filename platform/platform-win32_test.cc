@@ -215,6 +215,60 @@ TEST_F(Win32Platform, FoldersAndMissingDevicesAreNotOpened) {
   EXPECT_EQ(kNoHandle, open_file(path("missing.txt").c_str(), OpenMode::kRead));
 }
 
+TEST_F(Win32Platform, WhatANameStandsForIsFoundWithoutReadingIt) {
+  std::string file = make("kind.txt", "x");
+  HANDLE holder = hold_without_sharing(wide(file));
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  struct Case {
+    std::string name;
+    FileKind kind;
+  } cases[] = {
+      {path("missing.txt"), FileKind::kNone},
+      {file, FileKind::kOrdinary},  // held without sharing, and still known
+      {folder_.path(), FileKind::kDirectory},
+      {"nul", FileKind::kSpecial},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(file_kind(c.name.c_str()))) << c.name;
+  CloseHandle(holder);
+}
+
+TEST_F(Win32Platform, SizeCutSyncAndLockOfAHandlesFile) {
+  std::string name = make("list.cor", "0123456789");
+  int h = open_file(name.c_str(), OpenMode::kRead);
+  ASSERT_NE(kNoHandle, h);
+  EXPECT_EQ(10, handle_size(h));
+  EXPECT_EQ(6, seek_handle(h, 6));
+  int writer = open_file(name.c_str(), OpenMode::kAppend);
+  ASSERT_NE(kNoHandle, writer);
+  EXPECT_TRUE(truncate_handle(writer, 4));
+  EXPECT_TRUE(sync_handle(writer));
+  EXPECT_EQ(4, handle_size(h));
+  EXPECT_EQ(6, tell_handle(h));  // cutting leaves the positions alone
+  close_handle(writer);
+
+  // One run holds the lock; another waits for it and gives up, yet may
+  // read the file's bytes meanwhile.
+  int other = open_file(name.c_str(), OpenMode::kRead);
+  ASSERT_NE(kNoHandle, other);
+  EXPECT_TRUE(lock_handle(h, 0));
+  long long start = monotonic_ms();
+  EXPECT_FALSE(lock_handle(other, 100));
+  EXPECT_GE(monotonic_ms() - start, 90);
+  char bytes[8];
+  EXPECT_EQ(4, read_handle(other, bytes, sizeof bytes));
+  close_handle(h);  // the lock goes with its handle
+  EXPECT_TRUE(lock_handle(other, 0));
+  close_handle(other);
+
+  int null = open_file("nul", OpenMode::kWrite);
+  ASSERT_NE(kNoHandle, null);
+  EXPECT_EQ(-1, handle_size(null));
+  EXPECT_TRUE(sync_handle(null));
+  EXPECT_FALSE(lock_handle(null, 0));
+  close_handle(null);
+}
+
 TEST_F(Win32Platform, TheClocksNeverGoBackAndTheCoarseOneStaysClose) {
   long long last = monotonic_ms();
   for (int i = 0; i < 50; ++i) {
