@@ -99,7 +99,7 @@ class ContextWriter {
   void take_sequence_byte(int c) {
     if (pending_length_ > 0 && (c & 0xc0) != 0x80) finish();
     if (pending_length_ == 0) {
-      pending_needed_ = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+      pending_needed_ = sequence_length(c);
       if (pending_needed_ == 0) {
         put_character(kReplacement, 0xfffd);
         return;

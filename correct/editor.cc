@@ -179,7 +179,7 @@ struct Editor {
   std::string typed_character(int key) {
     std::string bytes(1, static_cast<char>(key));
     if (key < 0x80) return bytes;
-    int needed = key >= 0xc2 && key <= 0xdf ? 2 : key >= 0xe0 && key <= 0xef ? 3 : key >= 0xf0 && key <= 0xf4 ? 4 : 0;
+    int needed = sequence_length(key);
     if (needed == 0) return {};
     while (static_cast<int>(bytes.size()) < needed) {
       int next = read_key();
@@ -245,8 +245,7 @@ EditCommand edit_command(int key) {
       // its code, which alone would read as an ordinary key, and a
       // character beyond ASCII as the bytes of its UTF-8.
       int next = read_key();
-      int more = next == 0 ? 1 : next >= 0xc2 && next <= 0xdf ? 1 : next >= 0xe0 && next <= 0xef ? 2
-               : next >= 0xf0 && next <= 0xf4 ? 3 : 0;
+      int more = next == 0 ? 1 : next >= 0x80 && sequence_length(next) > 0 ? sequence_length(next) - 1 : 0;
       for (int i = 0; i < more; ++i) read_key();
       return EditCommand::ignore;
     }

@@ -67,8 +67,7 @@ void erase_last_character(char* buffer, int* stored) {
 // when the keys make none (a key that does not continue the sequence is
 // put in *held).
 int typed_sequence(Keyboard* keyboard, int lead, char* bytes, int* held) {
-  int needed = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-             : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+  int needed = lead >= 0x80 ? sequence_length(lead) : 0;
   if (needed == 0) return 0;
   bytes[0] = static_cast<char>(lead);
   for (int i = 1; i < needed; ++i) {

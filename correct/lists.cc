@@ -12,6 +12,7 @@
 #include "correct/keyboard_input.h"
 #include "correct/list_file.h"
 #include "correct/terminal.h"
+#include "correct/word_characters.h"
 #include "platform/platform.h"
 
 namespace correct {
@@ -169,7 +170,7 @@ bool begins_word(std::string_view first) {
 // bytes of its UTF-8 sequence.  *next is the byte read after them.
 std::string first_character(Stream& in, int c, int* next) {
   std::string bytes(1, static_cast<char>(c));
-  int needed = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 1;
+  int needed = sequence_length(c);
   *next = in.get_text();
   while (static_cast<int>(bytes.size()) < needed && *next != console::kEnd && (*next & 0xc0) == 0x80) {
     bytes += static_cast<char>(*next);

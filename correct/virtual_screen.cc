@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/text/unicode.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 namespace {
@@ -42,20 +43,6 @@ constexpr char16_t kHighGlyphs[128] = {
     0x00b0, 0x2219, 0x00b7, 0x221a, 0x207f, 0x00b2, 0x25a0, 0x00a0,
 };
 
-// The bytes a UTF-8 sequence with this lead byte takes; 0 for a byte that
-// leads none.
-int sequence_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 0;
-}
-
-// Characters a terminal would act on instead of showing: the C1 controls
-// and the line and paragraph separators.
-bool is_unshowable(char32_t code) {
-  return (code >= 0x80 && code < 0xa0) || code == 0x2028 || code == 0x2029;
-}
 
 constexpr char kReplacement[] = "\xef\xbf\xbd";
 
@@ -218,7 +205,9 @@ void VirtualScreen::take_sequence_byte(unsigned char c) {
   pending_length_ = pending_needed_ = 0;
   pending_attribute_ = -1;
   char32_t code = decoded.code;
-  if (is_unshowable(code))
+  // The C1 controls and the line and paragraph separators would act on a
+  // terminal instead of showing.
+  if (!is_typeable(code))
     put_character(kReplacement, 0xfffd, attribute);
   else if (unicode::is_combining(code))
     join_previous(utf8, attribute);

@@ -75,6 +75,14 @@ size_t fitting_suffix_start(std::string_view text, int columns) {
   return start;
 }
 
+int sequence_length(int lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) return 2;
+  if (lead >= 0xe0 && lead <= 0xef) return 3;
+  if (lead >= 0xf0 && lead <= 0xf4) return 4;
+  return 0;
+}
+
 bool is_typeable(char32_t code) {
   if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return false;
   return code != 0x2028 && code != 0x2029;

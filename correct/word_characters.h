@@ -29,6 +29,10 @@ size_t fitting_prefix(std::string_view text, int columns, size_t bytes);
 // a character boundary: the offset where it begins.
 size_t fitting_suffix_start(std::string_view text, int columns);
 
+// The bytes of the UTF-8 sequence that a byte leads: 2 to 4 for a lead
+// byte (0xC2 to 0xF4), 0 for any other byte of 0x80 or above, 1 below.
+int sequence_length(int lead);
+
 // Whether a typed character may go into a word or an answer: not a
 // control character (C0, DEL, C1) and not a line or paragraph separator.
 bool is_typeable(char32_t code);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace correct {
@@ -65,6 +66,13 @@ TEST(WordCharacters, FitsWholeCharactersIntoColumnsAndBytes) {
     EXPECT_EQ(fitting_prefix(c.text, c.columns, c.bytes), c.prefix) << c.what;
     EXPECT_EQ(fitting_suffix_start(c.text, c.columns), c.suffix_start) << c.what;
   }
+}
+
+TEST(WordCharacters, SequenceLengthsOfLeadBytes) {
+  const std::pair<int, int> cases[] = {{'a', 1}, {0x7f, 1}, {0x80, 0}, {0xbf, 0}, {0xc0, 0}, {0xc1, 0},
+                                       {0xc2, 2}, {0xdf, 2}, {0xe0, 3}, {0xef, 3}, {0xf0, 4},
+                                       {0xf4, 4}, {0xf5, 0}, {0xff, 0}};
+  for (auto [lead, length] : cases) EXPECT_EQ(sequence_length(lead), length) << lead;
 }
 
 TEST(WordCharacters, TypeableCharactersLeaveOutControls) {
