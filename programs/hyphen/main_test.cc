@@ -7,10 +7,12 @@
 #include <map>
 #include <string>
 
+#include "tests/support/number_words.h"
 #include "tests/support/program_test.h"
 
 namespace {
 
+using testing_support::letters_for;
 using testing_support::PtySession;
 
 const char kHyphen[] = SUITE_BIN_DIR "/hyphen";
@@ -95,18 +97,6 @@ TEST_F(HyphenProgram, CountsDoNotWrap) {
   std::string out = folder_.read("many.chg");
   EXPECT_EQ(out.size(), static_cast<size_t>(words) * 3);
   EXPECT_EQ(out.substr(0, 6), "bx\nxb\n");
-}
-
-// A table too big for the pool ends the load with the report and the
-// no-space message, through HYPHEN's fatal end.
-// A word of small letters for a number: its digits in base 26.
-std::string letters_for(int n) {
-  std::string word;
-  do {
-    word += static_cast<char>('a' + n % 26);
-    n /= 26;
-  } while (n > 0);
-  return word;
 }
 
 // A table far bigger than the first pool: the pool grows, says so once,

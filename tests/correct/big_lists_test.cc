@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/number_words.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
 
+using testing_support::letters_for;
 using testing_support::PtyOptions;
 using testing_support::PtySession;
 using testing_support::VtScreen;
@@ -22,16 +24,6 @@ const char kEditing[] = "WORD EDIT:";
 // A session of thousands of questions on a slow machine (or under the
 // sanitizers) takes its time; one step never takes this long.
 constexpr int kStepMs = 20000;
-
-// A word of small letters for a number: its digits in base 26.
-std::string letters_for(int n) {
-  std::string word;
-  do {
-    word += static_cast<char>('a' + n % 26);
-    n /= 26;
-  } while (n > 0);
-  return word;
-}
 
 class BigLists : public ::testing::Test {
  protected:
