@@ -2,7 +2,8 @@
 // the trie they fill.  The input holds the trie depth, the match type and
 // the pair file.  Every key read must be found with the value of its last
 // pair, and every word must change as a plain list of the same changes
-// says it should.
+// says it should, through the trie and through the flat table of key
+// states built from it alike.
 #include <cstring>
 #include <map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "common/text/trie.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/hyphen/change_table.h"
+#include "programs/hyphen/change_matcher.h"
 #include "programs/hyphen/change_word.h"
 
 namespace {
@@ -166,9 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (match_type == kNoMatchType) return 0;
+  const hyphen::ChangeMatcher matcher(root);
   for (const std::string& word : words_for(changes, file)) {
     char buffer[hyphen::kChangedWordSize];
     const char* result = hyphen::change_word(word.c_str(), buffer, root);
+    char flat_buffer[hyphen::kChangedWordSize];
+    const char* flat = matcher.change_word(word.c_str(), flat_buffer);
+    if ((flat == word.c_str()) != (result == word.c_str()) || strcmp(flat, result) != 0)
+      fuzz::finding("the flat table changed the word otherwise than the trie", word);
     bool changed;
     std::string want = change_plainly(word, changes, &changed);
     if ((result != word.c_str()) != changed) fuzz::finding("altered or not, wrongly", word);
