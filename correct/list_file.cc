@@ -70,11 +70,10 @@ ListFileScan scan_named_file(const char* name, bool end_lines) {
 // How long an update waits for another run's update of the same list.
 constexpr int kLockWaitMs = 10000;
 
-// Opens the list file called name for reading and holds its lock.  The
-// lock is taken on the file that the name shows once it is held: a run
-// that replaced the file meanwhile has left the old one behind.  Gives
-// nullptr with *busy when another run held it too long, nullptr alone
-// when there is no such file.
+}  // namespace
+
+// The lock is taken on the file that the name shows once it is held: a
+// run that replaced the file meanwhile has left the old one behind.
 Stream* open_locked(const char* name, bool* busy) {
   *busy = false;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -92,7 +91,13 @@ Stream* open_locked(const char* name, bool* busy) {
   return nullptr;
 }
 
-}  // namespace
+Stream* lock_target(const char* name, bool* busy) {
+  *busy = false;
+  if (platform::classify_name(name) != platform::NameKind::kFile ||
+      platform::file_kind(name) != platform::FileKind::kOrdinary)
+    return nullptr;
+  return open_locked(name, busy);
+}
 
 // Writes one line and pushes it to the file at once, so that a write
 // error shows at the line that met it.

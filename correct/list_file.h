@@ -36,6 +36,18 @@ bool copy_rest(console::Stream& old, console::Stream& target);
 using ListWriter =
     std::function<bool(console::Stream* old_file, console::Stream* target, const char* target_name)>;
 
+// Opens the list file called name for reading and holds its lock (waiting
+// up to ten seconds for another run's).  Gives nullptr with *busy when
+// another run held it too long, nullptr alone when there is no such file.
+console::Stream* open_locked(const char* name, bool* busy);
+
+// The lock of a file that an output written under name will replace, held
+// by the reading given until it is closed, once the output is in place: so
+// a run updating that list in place either ends before the output takes
+// its name, or waits and then adds to the output.  nullptr alone when name
+// is no ordinary file (a new name, a device: nothing to lock).
+console::Stream* lock_target(const char* name, bool* busy);
+
 // What became of an update.
 enum class ListUpdate {
   kWritten,     // the writer ran (and said itself whether it succeeded)

@@ -284,6 +284,13 @@ void save_new_entries(WordList& list) {
   char name[console::kNameSize];
   read_reply(name, sizeof name);
   Stream* target = console::ufopen(name, "w");
+  bool busy = false;
+  Stream* lock = lock_target(name, &busy);
+  if (busy) {
+    leave_as_it_was(target);
+    warn_not_saved(list, name, "is being updated by another run");
+    return;
+  }
   char line[kEntryLineSize];
   bool ok = true;
   for (PoolAddress node = list.new_entries; node && ok; node = entry_next(format, node)) {
@@ -292,6 +299,7 @@ void save_new_entries(WordList& list) {
   }
   if (!ok) leave_as_it_was(target);
   if (!ok || !console::close_stream(target)) warn_write_error(list);
+  console::close_stream(lock);
 }
 
 namespace {
@@ -318,7 +326,15 @@ void merge_list(WordList& list) {
   // The current file is the old one; the target, another file, is written.
   Stream* old_file = console::ufopen(list.name, "r");
   Stream* target = console::ufopen(target_name, "w");
-  write_list(list, old_file, target, target_name);
+  bool busy = false;
+  Stream* lock = lock_target(target_name, &busy);
+  if (busy) {
+    leave_as_it_was(target);
+    warn_not_saved(list, target_name, "is being updated by another run");
+  } else {
+    write_list(list, old_file, target, target_name);
+  }
+  console::close_stream(lock);
   console::close_stream(old_file);
 }
 

@@ -4,14 +4,19 @@
 // program is killed there.  A failed update leaves the list as it was and
 // keeps its entries, which the next file's update saves; a killed one
 // leaves the old list or the complete new one.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/pty_session.h"
@@ -214,6 +219,61 @@ TEST(ListUpdateFaults, AKillAtAnyStepLeavesTheOldListOrTheCompleteNewOne) {
         EXPECT_LE(o.strays.size(), named ? 1u : 0u) << shown(o.strays);
       }
     }
+  }
+}
+
+// A merge to another name and "save only new" replace their target while
+// holding its lock, as an update in place does: another run that holds it
+// (here one that writes that list again) is waited for, so its
+// replacement cannot come after this one's and throw away the entry
+// counted as saved.
+TEST(ListUpdateFaults, AMergeOrSaveToAnotherNameWaitsForTheTargetsLock) {
+  struct Case {
+    const char* what;
+    const char* choice;
+    const char* question;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"merge", "1\r", "Exceptions file: [", "one\nzzz\n"},
+      {"save only new", "2\r", "File for new exceptions: ", "zzz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder("list-lock");
+    ASSERT_TRUE(folder.made());
+    folder.write("answers", kSetup);
+    folder.write("exc.lst", "one\n");
+    folder.write("t1.txt", "one zzz\n");
+    const std::string target = folder.write("shared.lst", "s\n");
+    int held = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    PtyOptions options;
+    options.program = SUITE_BIN_DIR "/quimal";
+    options.directory = folder.path();
+    options.stdin_file = folder.path("answers");
+    options.rows = 25;
+    PtySession session;
+    ASSERT_TRUE(session.start(options));
+    size_t at = 0;
+    bool going = answer(session, &at, "Input file: ", "t1.txt\r") &&
+                 answer(session, &at, "Output file: [t1.spl] ", "nul\r") &&
+                 answer(session, &at, kEditHeading, "\r") &&
+                 answer(session, &at, "or <RETURN>: ", "1\r") && answer(session, &at, kUpdate, "n\r") &&
+                 answer(session, &at, "Type 1, 2, or <RETURN>: ", c.choice) &&
+                 answer(session, &at, c.question, "shared.lst\r") &&
+                 answer(session, &at, "Overwrite it? [n] ", "y\r");
+    // The other run writes the list again while this one waits for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    folder.write("other.tmp", "s\nother\n");
+    rename(folder.path("other.tmp").c_str(), target.c_str());
+    close(held);
+    going = going && answer(session, &at, kNext, "\r") &&
+            answer(session, &at, "then press <RETURN>", "\r");
+    EXPECT_TRUE(going) << session.output();
+    EXPECT_EQ(session.wait_exit(10000), 0) << session.output();
+    EXPECT_EQ(folder.read("shared.lst"), c.expected) << session.output();
+    EXPECT_EQ(session.output().find("QUIMAL-W-"), std::string::npos) << session.output();
   }
 }
 
