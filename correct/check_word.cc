@@ -304,7 +304,7 @@ void show_context(const text::WordRecord& record, Stream& in) {
   }
   writer.put(shown);
 
-  char word[text::record_capacity];
+  char word[text::record_bytes];
   snprintf(word, sizeof word, "%s", record.word);
   text::restore_capitals(word, sizeof word, record.case_code);
   highlight(true);

@@ -11,6 +11,7 @@
 #include "common/text/pairs.h"
 #include "common/text/pool.h"
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_matcher.h"
@@ -86,7 +87,8 @@ std::string change_plainly(const std::string& word, const std::vector<Change>& c
       out += word[p++];
     }
   }
-  if (out.size() > hyphen::kChangedWordSize - 1) {
+  if (hyphen::characters_begun(out.data(), out.size()) > hyphen::kChangedWordCharacters ||
+      out.size() > hyphen::kChangedWordSize - 1) {
     *changed = false;
     return word;
   }
@@ -135,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::pair<std::string, std::string>> pairs = read_all(file);
   std::vector<Change> changes;
   for (const auto& [first, second] : pairs) {
-    if (match_type != kNoMatchType && second.size() > hyphen::kMaxReplacement) continue;
+    if (match_type != kNoMatchType && text::unicode::length_in_characters(second) > hyphen::kMaxReplacement)
+      continue;
     changes.push_back(as_change(first, second, match_type));
   }
 

@@ -40,7 +40,7 @@ std::string expected_output(const std::string& in) {
 
 void check_record_bounds(const text::WordRecord& r) {
   const char* begin = r.buffer;
-  const char* end = r.buffer + text::record_capacity;
+  const char* end = r.buffer + text::record_bytes;
   auto inside = [&](const char* p) { return p >= begin && p < end; };
   if (r.marker && !inside(r.marker)) fuzz::finding("marker outside the record");
   if (!inside(r.after)) fuzz::finding("piece outside the record");

@@ -127,17 +127,20 @@ Change change_at(const char* text) {
 namespace {
 
 // Builds a form into a buffer of kWordSize bytes; notes when it would
-// exceed 99 characters.
+// exceed kWordCharacters characters (or, for bytes that are not UTF-8,
+// the buffer).
 class Form {
  public:
   explicit Form(char* buffer) : buffer_(buffer) {}
   void add(const char* text, size_t count) {
-    if (length_ + count > kWordSize - 1) {
+    const size_t characters = text::unicode::length_in_characters(std::string_view(text, count));
+    if (characters_ + characters > kWordCharacters || length_ + count > kWordSize - 1) {
       too_long_ = true;
       return;
     }
     memcpy(buffer_ + length_, text, count);
     length_ += count;
+    characters_ += characters;
   }
   bool finish() {
     buffer_[length_] = '\0';
@@ -147,6 +150,7 @@ class Form {
  private:
   char* buffer_;
   size_t length_ = 0;
+  size_t characters_ = 0;
   bool too_long_ = false;
 };
 

@@ -7,10 +7,15 @@
 #include <cstdint>
 
 #include "common/console/stream.h"
+#include "common/text/unicode.h"
 
 namespace syllable {
 
-constexpr int kWordSize = 100;  // result buffers; 99 characters usable
+// A respelt word holds at most kWordCharacters characters, whatever
+// their bytes; its buffers (kWordSize bytes) have room for that many of
+// the longest UTF-8 sequence and the terminator.
+constexpr int kWordCharacters = 99;
+constexpr int kWordSize = (kWordCharacters + 1) * text::unicode::max_sequence;
 
 struct change_table {
   // Changes in file order: from-text, terminator, to-text, terminator.

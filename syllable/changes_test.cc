@@ -189,6 +189,23 @@ TEST(ApplyChanges, ResultsStayWithin99Characters) {
   expect_applied("\"x\" \"y\"\n\"q\" \"r\"", {{long_word.c_str(), long_word.c_str()}});
 }
 
+// The 99 characters of a result count characters, whatever their bytes.
+TEST(ApplyChanges, ResultsCountCharactersNotBytes) {
+  const char* kinds[] = {"a", "\xC5\x8B", "\xE1\xB8\x81", "\xF0\x90\x90\xA8", "\xCC\x81"};
+  for (const char* k : kinds) {
+    SCOPED_TRACE(k);
+    auto times = [&](int n) {
+      std::string text;
+      for (int i = 0; i < n; ++i) text += k;
+      return text;
+    };
+    const std::string table = "\"b\" \"" + std::string(k) + std::string(k) + "\"";
+    const std::string fits = times(97) + "b", fitted = times(99);
+    const std::string over = times(98) + "b";
+    expect_applied(table.c_str(), {{fits.c_str(), fitted.c_str()}, {over.c_str(), over.c_str()}});
+  }
+}
+
 // Random tables in small spaces: the changes stay inside the space with a
 // byte to spare, and applying them to random words keeps within 99
 // characters.

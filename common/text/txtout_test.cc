@@ -48,7 +48,7 @@ std::string copy_text(const std::string& input, const char* from = nullptr, cons
   in.attach_memory_input(input);
   out.attach_memory_output(&written);
   take_line_ends(out, in);
-  char own[record_capacity];
+  char own[record_bytes];
   while (next_word(in, word_record, words_read)) {
     if (from && strcmp(word_record.word, from) == 0) {
       snprintf(own, sizeof own, "%s", to);

@@ -125,6 +125,9 @@ size_t complete_prefix(std::string_view bytes) {
 
 size_t length_in_characters(std::string_view bytes) {
   size_t count = 0;
+  // Plain ASCII, most of every text, is one character a byte.
+  while (count < bytes.size() && static_cast<unsigned char>(bytes[count]) < 0x80) ++count;
+  bytes.remove_prefix(count);
   while (!bytes.empty()) {
     bytes.remove_prefix(static_cast<size_t>(decode(bytes).length));
     ++count;

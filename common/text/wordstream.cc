@@ -159,40 +159,46 @@ class CharReader {
   bool utf8_;
 };
 
-// Fills the pieces of one record into its buffer in order.  A character
-// is stored only while room remains for all its bytes and for the
-// terminators still to come, so the buffer never overflows, every piece
-// can be closed and no UTF-8 sequence is cut.
+// Fills the pieces of one record into its buffer in order.  The room is
+// counted in characters, a terminator being one; the buffer holds the
+// longest sequence for each, so a character is stored only while room
+// remains for it and for the terminators still to come: the buffer never
+// overflows, every piece can be closed and no UTF-8 sequence is cut.
 class RecordFill {
  public:
   explicit RecordFill(WordRecord& record) : record_(record) {}
 
   char* here() { return record_.buffer + length_; }
   bool store(const TextChar& ch, int terminators) {
-    if (length_ + ch.length + terminators > record_capacity) return false;
+    if (characters_ + 1 + terminators > record_capacity) return false;
     memcpy(record_.buffer + length_, ch.bytes, static_cast<size_t>(ch.length));
     length_ += ch.length;
+    ++characters_;
     return true;
   }
   // How many one-byte characters may still be stored.
   size_t room(int terminators) const {
-    const int left = record_capacity - length_ - terminators;
+    const int left = record_capacity - characters_ - terminators;
     return left > 0 ? static_cast<size_t>(left) : 0;
   }
+  // count characters of one byte each.
   void store_bytes(const char* bytes, size_t count) {
     memcpy(record_.buffer + length_, bytes, count);
     length_ += static_cast<int>(count);
+    characters_ += static_cast<int>(count);
   }
-  // Ends the piece that began at start; gives its length.
+  // Ends the piece that began at start; gives its length in bytes.
   int close(const char* start) {
     int length = static_cast<int>(here() - start);
     record_.buffer[length_++] = '\0';
+    ++characters_;
     return length;
   }
 
  private:
   WordRecord& record_;
-  int length_ = 0;
+  int length_ = 0;      // bytes stored, terminators included
+  int characters_ = 0;  // characters stored, terminators included
 };
 
 enum class RunEnd { stopped, ended, cut };
@@ -268,9 +274,10 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
 }
 
 // The word's matching form into record.matching and delivered; word
-// points at it.  A form longer than the record (a letter whose small
-// form is longer, rare) is cut at a character boundary; the word as read
-// stays whole.
+// points at it.  The form has no more characters than the word (its
+// mappings go character to character, and NFC only joins them), so it
+// fits the record; the cut at a character boundary only keeps the bound
+// checked.
 void deliver_word(WordRecord& record, const char* as_read) {
   const size_t length = strlen(as_read);
   memcpy(record.as_read, as_read, length + 1);
@@ -285,7 +292,7 @@ void deliver_word(WordRecord& record, const char* as_read) {
     return;
   }
   const std::string form = matching_form(std::string_view(as_read, length));
-  const size_t keep = unicode::cut_point(form, record_capacity - 1);
+  const size_t keep = unicode::cut_point(form, record_bytes - 1);
   memcpy(record.matching, form.data(), keep);
   record.matching[keep] = '\0';
   memcpy(record.delivered, record.matching, keep + 1);

@@ -8,10 +8,17 @@
 
 #include "common/console/stream.h"
 #include "common/text/letter_case.h"
+#include "common/text/unicode.h"
 
 namespace text {
 
+// A record holds record_capacity characters, the terminators of its
+// pieces included (a word after no marker: 98 characters), whatever the
+// bytes of each character; its buffers are record_bytes long, room for
+// that many characters of the longest UTF-8 sequence.  A text of ASCII
+// fills a record exactly as a text of one byte per character always did.
 constexpr int record_capacity = 100;
+constexpr int record_bytes = record_capacity * unicode::max_sequence;
 
 struct WordRecord {
   // The three pieces lie one after another in buffer, each with its
@@ -32,15 +39,15 @@ struct WordRecord {
   // an old 8-bit text the carriage returns were dropped, and the line
   // ends are written as the output's own.
   bool pieces_as_read = false;
-  char buffer[record_capacity] = {};
+  char buffer[record_bytes] = {};
   // The word as it stood in the text, capitals and all.  A word the
   // program leaves alone is written back from here, so inner capitals
   // (McDonald, iPod) are never lost.
-  char as_read[record_capacity] = {};
+  char as_read[record_bytes] = {};
   // The word's matching form, where word points after a read, and a copy
   // that no program changes: a word equal to it was left alone.
-  char matching[record_capacity] = {};
-  char delivered[record_capacity] = {};
+  char matching[record_bytes] = {};
+  char delivered[record_bytes] = {};
 };
 
 // Reads the next record of in into record, overwriting it, raises

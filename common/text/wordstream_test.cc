@@ -155,15 +155,61 @@ TEST(NextWord, UnicodeLettersAndMarksMakeWords) {
   EXPECT_STREQ(word_record.as_read, "\xC3\x89" "cole");
 }
 
-TEST(NextWord, ACutNeverFallsInsideACharacter) {
+std::string repeated(const std::string& character, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += character;
+  return text;
+}
+
+std::string substituted(const std::string& text, const std::string& character) {
+  std::string out;
+  for (char c : text) out += c == 'a' ? character : std::string(1, c);
+  return out;
+}
+
+// A record holds as many characters whatever their bytes: a text of any
+// letters is cut where the same text in ASCII is cut, between two
+// characters.
+TEST(NextWord, ARecordCountsCharacters) {
   use_alphabet("~'");
-  const std::string a(97, 'a');
-  // 97 letters leave one byte of the word's 98: not enough for é.
-  expect_records(a + "\xC3\xA9 x", {{nullptr, a, "", kLower}, {nullptr, "\xC3\xA9", " ", kLower},
-                                    {nullptr, "x", "", kLower}});
-  const std::string spaces(96, ' ');
-  expect_records("a" + spaces + "\xE2\x80\x9Cz",
-                 {{nullptr, "a", spaces, kLower}, {nullptr, "", "\xE2\x80\x9C", kLower},
+  // The ASCII reference: a word after no marker keeps 98 letters.
+  const std::string a98(98, 'a');
+  expect_records(a98, {{nullptr, a98, "", kLower}});
+  expect_records(a98 + "a x", {{nullptr, a98, "", kLower}, {nullptr, "a", " ", kLower},
+                               {nullptr, "x", "", kLower}});
+  const std::string layouts[] = {
+      a98, a98 + "a", a98 + " x", std::string(97, 'a') + " x", std::string(200, 'a'),
+      "\\hw " + std::string(93, 'a'), "\\hw " + std::string(94, 'a') + " x",
+      "\\hw a\n\\gl " + std::string(90, 'a') + ".",
+  };
+  const char* kinds[] = {
+      "\xC5\x8B",            // two bytes, U+014B
+      "\xE1\xB8\x81",        // three bytes, U+1E01
+      "\xF0\x90\x90\xA8",    // four bytes, U+10428
+      "\xCC\x81",            // a combining mark, a character of its own
+  };
+  for (const std::string& layout : layouts) {
+    const std::vector<Got> ascii = read_all(layout);
+    for (const char* kind : kinds) {
+      std::vector<Rec> expected;
+      std::vector<std::string> markers;
+      for (const Got& g : ascii) markers.push_back(substituted(g.marker, kind));
+      for (size_t i = 0; i < ascii.size(); ++i)
+        expected.push_back({ascii[i].has_marker ? markers[i].c_str() : nullptr,
+                            substituted(ascii[i].word, kind), substituted(ascii[i].after, kind),
+                            kLower});
+      expect_records(substituted(layout, kind), expected);
+    }
+  }
+  // Letters with their marks: two characters each, matched in NFC.
+  const std::string accented = repeated("e\xCC\x81", 49);
+  const std::string composed = repeated("\xC3\xA9", 49);
+  expect_records(accented + accented,
+                 {{nullptr, composed, "", kLower}, {nullptr, composed, "", kLower}});
+  // The text after a word counts characters too.
+  const std::string quotes = repeated("\xE2\x80\x9C", 97);
+  expect_records("a" + quotes + "\xE2\x80\x9Cz",
+                 {{nullptr, "a", quotes, kLower}, {nullptr, "", "\xE2\x80\x9C", kLower},
                   {nullptr, "z", "", kLower}});
 }
 

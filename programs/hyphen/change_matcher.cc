@@ -94,15 +94,19 @@ ChangeMatcher::ChangeMatcher(PoolAddress root) {
 
 const char* ChangeMatcher::change_word(const char* word, char* changed) const {
   // Unchanged characters are copied a run at a time, when a change
-  // applies and at the end.  The new word only grows, so it fits 99
+  // applies and at the end.  The new word only grows, so it fits its 99
   // characters exactly when every piece fits on its way.
   size_t length = 0;
+  size_t characters = 0;
   bool any_change = false;
   const char* unchanged = word;
   auto append = [&](const char* bytes, size_t count) {
-    if (length + count > kChangedWordSize - 1) return false;
+    const size_t more = characters_begun(bytes, count);
+    if (characters + more > kChangedWordCharacters || length + count > kChangedWordSize - 1)
+      return false;
     memcpy(changed + length, bytes, count);
     length += count;
+    characters += more;
     return true;
   };
   const char* at = word;

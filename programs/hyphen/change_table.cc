@@ -5,6 +5,7 @@
 #include "common/console/file_place.h"
 #include "common/text/pairs.h"
 #include "common/text/trie.h"
+#include "common/text/unicode.h"
 
 namespace hyphen {
 namespace {
@@ -29,7 +30,7 @@ int32_t load_change_table(console::Stream& file, PoolAddress root, int trie_leve
   char second[text::kPairTextSize];
   int32_t count = 0;
   while (text::read_pair(file, first, second) == 0) {
-    if (strlen(second) > kMaxReplacement) {
+    if (text::unicode::length_in_characters(second) > kMaxReplacement) {
       console::message_stream().print(
           "\nHYPHEN-W-Replacement over %d characters, change \"%s\" left out", kMaxReplacement,
           first);

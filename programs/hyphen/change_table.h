@@ -30,7 +30,7 @@ constexpr char kMatchCharacters[] = {kAnywhereCharacter, kAtEndCharacter, kAtSta
                                      kWholeWordCharacter, '\0'};
 
 // The longest replacement a change may hold.
-constexpr int kMaxReplacement = kReplacementSize - 1;
+constexpr int kMaxReplacement = kReplacementCharacters;
 
 // Files every change of the table under root and gives their number.  The
 // value is the match character (the match type with the key's blanks as

@@ -76,6 +76,21 @@ TEST_F(LoadChangeTableTest, LongReplacementsAreLeftOut) {
             "\r\nHYPHEN-W-Replacement over 39 characters, change \"b\" left out");
 }
 
+// The 39 characters of a replacement count characters, whatever their bytes.
+TEST_F(LoadChangeTableTest, ReplacementsCountCharacters) {
+  const char* kinds[] = {"\xC5\x8B"};
+  for (const char* k : kinds) {
+    SetUp();
+    std::string fits, too_long;
+    for (int i = 0; i < 39; ++i) fits += k;
+    too_long = fits + k;
+    std::string table = "\"a\" \"" + fits + "\"\n\"b\" \"" + too_long + "\"\n";
+    EXPECT_EQ(load(table, 0), 1) << k;
+    EXPECT_EQ(messages(),
+              "\r\nHYPHEN-W-Replacement over 39 characters, change \"b\" left out") << k;
+  }
+}
+
 TEST_F(LoadChangeTableTest, EntriesAndValuesComeFromThePool) {
   text::setup_alloc(1000, 0);
   root_ = text::trie_make_node();

@@ -68,10 +68,13 @@ void find_best(PoolAddress root, const char* at, bool at_word_start, Best* best)
 }
 
 // Appends count bytes to the new word; false when they would not fit.
-bool append(char* changed, size_t* length, const char* bytes, size_t count) {
-  if (*length + count > kChangedWordSize - 1) return false;
+bool append(char* changed, size_t* length, size_t* characters, const char* bytes, size_t count) {
+  const size_t more = characters_begun(bytes, count);
+  if (*characters + more > kChangedWordCharacters || *length + count > kChangedWordSize - 1)
+    return false;
   memcpy(changed + *length, bytes, count);
   *length += count;
+  *characters += more;
   return true;
 }
 
@@ -79,6 +82,7 @@ bool append(char* changed, size_t* length, const char* bytes, size_t count) {
 
 const char* change_word(const char* word, char* changed, PoolAddress root) {
   size_t length = 0;
+  size_t characters = 0;
   bool any_change = false;
   bool at_word_start = true;
   for (const char* at = word; *at != '\0'; at_word_start = false) {
@@ -88,11 +92,11 @@ const char* change_word(const char* word, char* changed, PoolAddress root) {
     if (best.length > 0) {
       // The loader keeps replacements within their buffer; cut all the same.
       const size_t n = strnlen(best.replacement, kReplacementSize - 1);
-      fits = append(changed, &length, best.replacement, n);
+      fits = append(changed, &length, &characters, best.replacement, n);
       at += best.length;
       any_change = true;
     } else {
-      fits = append(changed, &length, at, 1);
+      fits = append(changed, &length, &characters, at, 1);
       ++at;
     }
     if (!fits) {

@@ -108,6 +108,21 @@ TEST_F(ChangeWordTest, NewWordsOverNinetyNineCharactersAreNotMade) {
   EXPECT_EQ(change(word.c_str()), "=");
 }
 
+// The 99 characters of a new word count characters, whatever their bytes.
+TEST_F(ChangeWordTest, NewWordsCountCharactersNotBytes) {
+  const char* kinds[] = {"a", "\xC5\x8B", "\xE1\xB8\x81", "\xF0\x90\x90\xA8", "\xCC\x81"};
+  for (const char* k : kinds) {
+    auto times = [&](int n) {
+      std::string text;
+      for (int i = 0; i < n; ++i) text += k;
+      return text;
+    };
+    load("\"b\" \"" + times(2) + "\"\n", 0);
+    EXPECT_EQ(change((times(97) + "b").c_str()), times(99)) << k;
+    EXPECT_EQ(change((times(98) + "b").c_str()), "=") << k;
+  }
+}
+
 // A plain reference: every change of the table tried at every position.
 struct Change {
   std::string key;
