@@ -117,6 +117,8 @@ void Checker::check_file(console::Stream& input) {
   utf8_ = input.reading() == console::Reading::utf8;
   for (int c = 0; c < 256; ++c)
     stops_[c] = class_[c] != kOrdinary || c == '\n' || (utf8_ && wide_stops_[c]);
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 256; ++c) stop_bits_[k][c] = static_cast<uint8_t>(stops_[c] << k);
 
   while (size_t count = input.read_raw(block_.data(), block_.size()))
     check_chars(reinterpret_cast<const unsigned char*>(block_.data()), count);
@@ -137,28 +139,51 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
   for (size_t at = 0; at < count; at += 64) {
     const unsigned char* p = bytes + at;
     const size_t chunk = std::min<size_t>(64, count - at);
+    bool high = true;
     uint64_t marks = 0;
-    for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[p[i]]) << i;
+    if (chunk == 64) {
+      marks = chunk_marks(p, high);
+    } else {
+      for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[p[i]]) << i;
+    }
+    const bool ascii = !high;
     size_t next = 0;  // the first byte of the chunk not yet read
     for (;;) {
       const size_t mark = marks ? static_cast<size_t>(std::countr_zero(marks)) : chunk;
       if (mark > next) {
         const size_t n = mark - next;
-        keep(p + next, n, column);
+        keep(p + next, n, column, ascii);
         if (innermost_appends_) innermost_reads(p + next, n, column + 1);
         column += static_cast<long>(n);
       }
       if (mark == chunk) break;
       marks &= marks - 1;
       next = mark + 1;
-      check_stop(p[mark], column);
+      check_stop(p[mark], column, ascii);
     }
   }
   column_ = column;
 }
 
+inline uint64_t Checker::chunk_marks(const unsigned char* p, bool& high) const {
+  uint64_t marks = 0;
+  uint64_t any = 0;
+  for (int word = 0; word < 8; ++word) {
+    const unsigned char* q = p + 8 * word;
+    uint64_t eight;
+    memcpy(&eight, q, 8);
+    any |= eight;
+    const unsigned bits = stop_bits_[0][q[0]] | stop_bits_[1][q[1]] | stop_bits_[2][q[2]] |
+                          stop_bits_[3][q[3]] | stop_bits_[4][q[4]] | stop_bits_[5][q[5]] |
+                          stop_bits_[6][q[6]] | stop_bits_[7][q[7]];
+    marks |= static_cast<uint64_t>(bits) << (8 * word);
+  }
+  high = (any & 0x8080808080808080u) != 0;
+  return marks;
+}
+
 // A delimiter or a line feed.
-inline void Checker::check_stop(unsigned char c, long& column) {
+inline void Checker::check_stop(unsigned char c, long& column, bool ascii) {
   if (c == '\n') {
     ++line_;
     column = -1;
@@ -168,7 +193,7 @@ inline void Checker::check_stop(unsigned char c, long& column) {
     return;
   }
   ++column;
-  keep(&c, 1, column - 1);
+  keep(&c, 1, column - 1, ascii);
   column_ = column;
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
   if (!levels_.empty() && pair_reads(code, c)) return;
@@ -195,8 +220,14 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
 
 // Keeps what of count characters after column (the last one kept or
 // passed) falls among the line's first kKept.
-void Checker::keep(const unsigned char* chars, size_t count, long column) {
-  if (utf8_) count_extra(chars, count);
+void Checker::keep(const unsigned char* chars, size_t count, long column, bool ascii) {
+  if (utf8_) {
+    // Plain ASCII adds no width and only ends an unfinished sequence.
+    if (!ascii)
+      count_extra(chars, count);
+    else if (count > 0)
+      pending_length_ = 0;
+  }
   const long first = column + 1;
   if (first + static_cast<long>(count) > kKept) remember(chars, count, first);
   if (first >= kKept || count == 0) return;

@@ -85,7 +85,10 @@ class Checker {
   // for a run of characters that are no delimiters) and, unless that
   // level is closed by it, to check_char.
   void check_chars(const unsigned char* bytes, size_t count);
-  void check_stop(unsigned char c, long& column);
+  // The marks of a chunk of 64 bytes (bit i for byte i), and whether
+  // any of its bytes is over 127.
+  uint64_t chunk_marks(const unsigned char* p, bool& high) const;
+  void check_stop(unsigned char c, long& column, bool ascii);
   // The delimiter of more than one byte that the byte c, just read,
   // ends, as its code; c itself when there is none.
   int wide_code(unsigned char c) const;
@@ -95,7 +98,8 @@ class Checker {
   int closer_of(int code) const {
     return code < kWideCodes ? closer_[code] : wide_[static_cast<size_t>(code - kWideCodes)].closer;
   }
-  void keep(const unsigned char* chars, size_t count, long column);
+  // ascii: the characters are known to be below 128.
+  void keep(const unsigned char* chars, size_t count, long column, bool ascii);
   void count_extra(const unsigned char* chars, size_t count);
   long shown_column(long first) const;
   void innermost_reads(const unsigned char* chars, size_t count, long first);
@@ -133,6 +137,9 @@ class Checker {
   int closer_[256];
   uint8_t stops_[256];  // 1 for a delimiter or a line feed; in a UTF-8
                         // input also the last byte of a wide delimiter
+  // stops_ moved to bit k of a byte, for the byte k of eight: so the
+  // mask of eight bytes is eight table reads joined, with no shifts.
+  uint8_t stop_bits_[8][256];
   uint8_t wide_stops_[256];
   bool utf8_ = false;
 
