@@ -21,6 +21,7 @@
 
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
+#include "common/text/pairs.h"
 #include "common/text/wordstream.h"
 #include "correct/lists.h"
 #include "correct/run_suggestions.h"
@@ -47,8 +48,9 @@ struct FileInHand {
 
 // Receives the replacement of an auto-correction or the word being
 // corrected.  Room for any word of a record and any replacement of a
-// pair file (99 characters).
-constexpr int kCorrectionBufferSize = 100;
+// pair file (99 characters whatever their bytes).
+constexpr int kCorrectionBufferSize = text::record_bytes;
+static_assert(kCorrectionBufferSize >= text::kPairTextSize);
 
 struct CorrectionRun {
   CorrectionRun() { onc.tokens.attach(&onc_storage); }

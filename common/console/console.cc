@@ -14,12 +14,23 @@ int utf8_length(int lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 }  // namespace
 
 char* read_line(char* buffer, int size, Stream& stream) {
+  return read_line(buffer, size, size - 1, stream);
+}
+
+char* read_line(char* buffer, int size, int characters, Stream& stream) {
   if (size <= 0) return nullptr;
   int stored = 0;
+  int counted = 0;
   bool any = false;
   while (stored < size - 1) {
     int c = stream.get_text();
     if (c == kEnd) break;
+    // The bytes that continue a character are stored with it.
+    const bool begins_character = (c & 0xC0) != 0x80;
+    if (begins_character && counted == characters) {
+      stream.unget(c);
+      break;
+    }
     // A UTF-8 character that no longer fits is left for the next read:
     // no sequence is ever cut in two.
     if (c >= 0xC0 && stream.reading() == Reading::utf8 && stored + utf8_length(c) > size - 1) {
@@ -36,6 +47,7 @@ char* read_line(char* buffer, int size, Stream& stream) {
     }
     any = true;
     buffer[stored++] = static_cast<char>(c);
+    counted += begins_character;
     if (c == '\n') break;
   }
   buffer[stored] = '\0';

@@ -20,6 +20,9 @@ constexpr int kShortAnswerSize = 4;
 // then cuts it at its first line feed.  Gives nullptr (and an empty
 // buffer) when the stream ended before any character was read.
 char* read_line(char* buffer, int size, Stream& stream);
+// The same for a line whose room is counted in characters: at most
+// characters of them (the line feed one), and at most size-1 bytes.
+char* read_line(char* buffer, int size, int characters, Stream& stream);
 
 // read_line for an answer: a line longer than the buffer is cut to what
 // fits, with "\nCONSOLE-W-Answer longer than %d characters; only the

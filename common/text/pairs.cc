@@ -20,12 +20,10 @@ namespace {
 }
 
 // Copies the text from `from` up to `to` (not included) into a pair text
-// buffer, keeping at most its first 99 bytes, never part of a UTF-8
-// sequence.
+// buffer, keeping at most its first 99 characters.
 void take_text(char* buffer, const char* from, const char* to) {
-  size_t length = static_cast<size_t>(to - from);
-  if (length > kPairTextSize - 1)
-    length = unicode::cut_point(std::string_view(from, length), kPairTextSize - 1);
+  const size_t length = unicode::characters_prefix(
+      std::string_view(from, static_cast<size_t>(to - from)), kPairTextCharacters);
   memcpy(buffer, from, length);
   buffer[length] = '\0';
 }
@@ -52,7 +50,7 @@ void cut_pair(console::Stream& file, const char* open, char* key, char* value) {
 int read_pair(console::Stream& file, char* key, char* value) {
   char line[kPairLineSize];
   for (;;) {
-    if (!console::read_line(line, sizeof line, file)) return -1;
+    if (!console::read_line(line, sizeof line, kPairLineCharacters, file)) return -1;
     // A line cut short by a read error is no pair: the caller reports the
     // read error.
     if (file.has_error()) return -1;

@@ -8,11 +8,17 @@
 
 #include "common/console/stream.h"
 #include "common/text/pool.h"
+#include "common/text/unicode.h"
 
 namespace text {
 
-constexpr int kPairTextSize = 100;  // each text of a pair: 99 characters
-constexpr int kPairLineSize = 200;  // a line: 199 characters with its line end
+// Each text of a pair holds 99 characters, and a line 199 with its line
+// end, whatever their bytes; the buffers (sizes in bytes) have room for
+// that many of the longest UTF-8 sequence.
+constexpr int kPairTextCharacters = 99;
+constexpr int kPairLineCharacters = 199;
+constexpr int kPairTextSize = (kPairTextCharacters + 1) * unicode::max_sequence;
+constexpr int kPairLineSize = (kPairLineCharacters + 1) * unicode::max_sequence;
 
 // Reads the next pair into key and value (kPairTextSize bytes each).
 // Gives 0 with both filled, or -1 at the end of the table.  A text longer

@@ -69,6 +69,29 @@ TEST(ReadPair, LongLinesAndTexts) {
   EXPECT_EQ(pairs[0].value, std::string(99, 'v'));
 }
 
+// Lines and texts hold as many characters whatever their bytes: a file
+// of any letters is cut where the same file in ASCII is.
+TEST(ReadPair, LongLinesAndTextsCountCharacters) {
+  const char* kinds[] = {"\xC5\x8B", "\xE1\xB8\x81", "\xF0\x90\x90\xA8", "\xCC\x81"};
+  auto substituted = [](const std::string& text, const char* kind) {
+    std::string out;
+    for (char c : text) out += c == 'x' ? std::string(kind) : std::string(1, c);
+    return out;
+  };
+  const std::string files[] = {
+      "\"a\" \"b\" " + std::string(199 - 8, 'x') + "\"c\" \"d\"\n",
+      "\"" + std::string(120, 'x') + "\" \"" + std::string(60, 'x') + "\"\n",
+      "\"a\" \"" + std::string(150, 'x') + "\"\n",
+      "\"" + std::string(99, 'x') + "\" \"" + std::string(94, 'x') + "\"\n",
+  };
+  for (const std::string& file : files) {
+    const std::string ascii = show(read_all(file));
+    for (const char* kind : kinds)
+      EXPECT_EQ(show(read_all(substituted(file, kind))), substituted(ascii, kind))
+          << "file: " << substituted(file, kind);
+  }
+}
+
 TEST(ReadPairDeathTest, MissingQuoteEndsWithCodeOne) {
   for (const char* file : {"\"a\" \"\"\n", "\"a\" \"b\n", "\"a\"\n", "\"a\n", "\"a\" \""}) {
     EXPECT_EXIT(read_all(file), ::testing::ExitedWithCode(1), "\\?Missing delimiter in changes")

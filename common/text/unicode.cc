@@ -135,6 +135,13 @@ size_t length_in_characters(std::string_view bytes) {
   return count;
 }
 
+size_t characters_prefix(std::string_view bytes, size_t count) {
+  size_t taken = 0;
+  for (size_t n = 0; n < count && taken < bytes.size(); ++n)
+    taken += static_cast<size_t>(decode(bytes.substr(taken)).length);
+  return taken;
+}
+
 bool is_letter(char32_t code) {
   switch (category(code)) {
     case UTF8PROC_CATEGORY_LU:

@@ -55,6 +55,9 @@ size_t complete_prefix(std::string_view bytes);
 
 // The number of characters of a text (an invalid byte counts one).
 size_t length_in_characters(std::string_view bytes);
+// The bytes of the first count characters of a text (all of it when it
+// has no more): where a text whose room is counted in characters is cut.
+size_t characters_prefix(std::string_view bytes, size_t count);
 
 // Categories.  A letter is any of Lu, Ll, Lt, Lm, Lo; a mark any of Mn,
 // Mc, Me.  Letters and marks are what words are made of.

@@ -78,7 +78,7 @@ TEST_F(LoadChangeTableTest, LongReplacementsAreLeftOut) {
 
 // The 39 characters of a replacement count characters, whatever their bytes.
 TEST_F(LoadChangeTableTest, ReplacementsCountCharacters) {
-  const char* kinds[] = {"\xC5\x8B"};
+  const char* kinds[] = {"\xC5\x8B", "\xE1\xB8\x81", "\xF0\x90\x90\xA8", "e\xCC\x81"};
   for (const char* k : kinds) {
     SetUp();
     std::string fits, too_long;
