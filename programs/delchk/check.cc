@@ -150,16 +150,18 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
     size_t next = 0;  // the first byte of the chunk not yet read
     for (;;) {
       const size_t mark = marks ? static_cast<size_t>(std::countr_zero(marks)) : chunk;
-      if (mark > next) {
-        const size_t n = mark - next;
-        keep(p + next, n, column, ascii);
+      const size_t n = mark - next;
+      // A delimiter is kept with the run before it, in one call.
+      const bool delimiter = mark < chunk && p[mark] != '\n';
+      if (n > 0 || delimiter) keep(p + next, n + (delimiter ? 1 : 0), column, ascii);
+      if (n > 0) {
         if (innermost_appends_) innermost_reads(p + next, n, column + 1);
         column += static_cast<long>(n);
       }
       if (mark == chunk) break;
       marks &= marks - 1;
       next = mark + 1;
-      check_stop(p[mark], column, ascii);
+      check_stop(p[mark], column);
     }
   }
   column_ = column;
@@ -182,8 +184,8 @@ inline uint64_t Checker::chunk_marks(const unsigned char* p, bool& high) const {
   return marks;
 }
 
-// A delimiter or a line feed.
-inline void Checker::check_stop(unsigned char c, long& column, bool ascii) {
+// A delimiter (already kept) or a line feed.
+inline void Checker::check_stop(unsigned char c, long& column) {
   if (c == '\n') {
     ++line_;
     column = -1;
@@ -193,7 +195,6 @@ inline void Checker::check_stop(unsigned char c, long& column, bool ascii) {
     return;
   }
   ++column;
-  keep(&c, 1, column - 1, ascii);
   column_ = column;
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
   if (!levels_.empty() && pair_reads(code, c)) return;
@@ -354,10 +355,10 @@ long Checker::shown_column(long first) const {
 void Checker::remember(const unsigned char* chars, size_t count, long first) {
   long from = std::max(first, static_cast<long>(kKept));
   const long end = first + static_cast<long>(count);
-  if (end - from > kKept) from = end - kKept;
+  if (end - from > kRing) from = end - kRing;
   while (from < end) {
-    const long slot = from % kKept;
-    const long n = std::min(end - from, kKept - slot);
+    const long slot = from & (kRing - 1);
+    const long n = std::min(end - from, kRing - slot);
     memcpy(recent_ + slot, chars + (from - first), static_cast<size_t>(n));
     from += n;
   }
@@ -373,8 +374,8 @@ void Checker::copy_recent(char* out, size_t count) const {
     from += n;
   }
   while (from < end) {
-    const long slot = from % kKept;
-    const long n = std::min(end - from, kKept - slot);
+    const long slot = from & (kRing - 1);
+    const long n = std::min(end - from, kRing - slot);
     memcpy(out, recent_ + slot, static_cast<size_t>(n));
     out += n;
     from += n;

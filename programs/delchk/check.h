@@ -88,7 +88,7 @@ class Checker {
   // The marks of a chunk of 64 bytes (bit i for byte i), and whether
   // any of its bytes is over 127.
   uint64_t chunk_marks(const unsigned char* p, bool& high) const;
-  void check_stop(unsigned char c, long& column, bool ascii);
+  void check_stop(unsigned char c, long& column);
   // The delimiter of more than one byte that the byte c, just read,
   // ends, as its code; c itself when there is none.
   int wide_code(unsigned char c) const;
@@ -151,9 +151,11 @@ class Checker {
   long line_extra_ = 0;  // see count_extra
   char pending_[4] = {};  // a sequence begun, not yet whole
   int pending_length_ = 0;
-  // The last kKept characters of the current line from column kKept on,
-  // each at its column % kKept.
-  char recent_[kKept];
+  // The last kRing characters of the current line from column kKept on,
+  // each at its column % kRing (a power of two, so no division).
+  static constexpr long kRing = 128;
+  static_assert(kRing >= kKept && (kRing & (kRing - 1)) == 0, "the ring holds a window");
+  char recent_[kRing];
 
   // The tail of contexts_: its last run_length_ bytes are the characters
   // of line run_line_ up to column run_end_ in order.  A level opened
