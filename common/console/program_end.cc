@@ -1,7 +1,10 @@
 #include "common/console/program_end.h"
 
+#include <string>
+
 #include "common/console/console.h"
 #include "common/console/stream.h"
+#include "common/console/visible_text.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -68,6 +71,10 @@ void end_pause(const char* console_name) {
 void install_fatal_end(FatalEnd end) { g_fatal_end = end; }
 
 void fatal_end(const char* format, const char* argument) {
+  // The argument is a file's name or a text read from a file: on the
+  // terminal its control characters are shown, never obeyed.
+  const std::string shown = argument ? shown_on(message_stream(), argument) : std::string();
+  if (argument) argument = shown.c_str();
   if (g_fatal_end) g_fatal_end(format, argument);
   // An installed end that returns, or none installed: end plainly.
   message_stream().print(format, argument);

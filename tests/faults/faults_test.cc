@@ -227,6 +227,22 @@ TEST(OutputFaults, AKillAtAnyStepLeavesTheOldFileOrTheCompleteNewOne) {
   }
 }
 
+// A fatal end that names a file shows the name's control characters in
+// caret form on the terminal: a name holding a title sequence and a
+// screen clear neither retitles nor clears it.
+TEST(ReadFaults, AFatalNoticeShowsTheFilesNameVisiblyOnTheTerminal) {
+  const std::string name = "ch\x1b]0;t\x07\x1b[2J.chg";
+  Scenario s = hyphen_scenario();
+  s.files[0].first = name;
+  s.answers = "\n\n0\n" + name + "\n\nwords.txt\n\n\n\n";
+  Outcome o = run(s, {"read", "/ch", 1, false}, true);
+  EXPECT_EQ(o.exit_code, s.fatal_code) << o.screen;
+  EXPECT_NE(o.screen.find("ch^[]0;t^G^[[2J.chg could not be read to its end"), std::string::npos)
+      << o.screen;
+  EXPECT_EQ(o.screen.find("\x1b]0;"), std::string::npos) << o.screen;
+  EXPECT_EQ(o.screen.find("\x1b[2J"), std::string::npos) << o.screen;
+}
+
 // Every read of each file a program reads fails in turn.
 struct ReadCase {
   Scenario scenario;
