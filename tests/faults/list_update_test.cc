@@ -1,9 +1,9 @@
-// QUIMAL's update of an exceptions file with faults put between it and
-// the C library (fault_shim.cc): every read of the list, and every write,
-// fsync, close, link and rename of its update, fails in turn or the
-// program is killed there.  A failed update leaves the list as it was and
-// keeps its entries, which the next file's update saves; a killed one
-// leaves the old list or the complete new one.
+// QUIMAL's update of an exceptions file and of an auto-correction file
+// with faults put between it and the C library (fault_shim.cc): every
+// read of the list, and every write, fsync, close, link and rename of its
+// update, fails in turn or the program is killed there.  A failed update
+// leaves the list as it was and keeps its entries, which the next file's
+// update saves; a killed one leaves the old list or the complete new one.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -37,16 +37,39 @@ const char kNext[] = "Next input file: (<RETURN> if no more) ";
 // exceptions file, all fields.
 const char kSetup[] = "\n\n\n\n\nexc.lst\n\n\n";
 
+const char kAddException[] = "or <RETURN>: ";
+const char kAddCorrection[] = "Add to auto-corrections? [n] ";
+const char kUpdateCorrections[] = "Update auto-correction file to its current name? [n] ";
+
+// One list updated: the setup that names it, what is typed at the word
+// "zzz" and at the question that adds it to the list, and the list's bytes
+// before and after.
 struct ListCase {
   const char* what;
+  std::string file;
+  std::string setup;
+  std::string edit_keys;
+  const char* add_question;
+  const char* update_question;
   std::string old_list;
   std::string new_list;  // after "zzz" was added
 };
 
+// The auto-correction cases: the same setup with auto.cor, queried; "zzz"
+// wiped (CTRL/U) and "zap" typed in its place.
+const char kCorrectionSetup[] = "\n\n\n\nauto.cor\n\nexc.lst\n\n\n";
+
 const ListCase kListCases[] = {
-    {"appended", "one\n", "one\nzzz\n"},
+    {"exceptions appended", "exc.lst", kSetup, "\r", kAddException, kUpdate, "one\n", "one\nzzz\n"},
     // Its text ends at the Ctrl-Z: it is written again as a new file.
-    {"written again", std::string("one\n\x1ahidden\n"), std::string("one\nzzz\n\x1ahidden\n")},
+    {"exceptions written again", "exc.lst", kSetup, "\r", kAddException, kUpdate,
+     std::string("one\n\x1ahidden\n"), std::string("one\nzzz\n\x1ahidden\n")},
+    {"auto-corrections appended", "auto.cor", kCorrectionSetup, "\x15zap\r", kAddCorrection,
+     kUpdateCorrections, "\"x\" \"y\"\n", "\"x\" \"y\"\n\"zzz\" \"zap\"\n"},
+    // Its text ends at the "%" line: it is written again as a new file.
+    {"auto-corrections written again", "auto.cor", kCorrectionSetup, "\x15zap\r", kAddCorrection,
+     kUpdateCorrections, "\"x\" \"y\"\n%\nhidden\n",
+     "\"x\" \"y\"\n\"zzz\" \"zap\"\n%\nhidden\n"},
 };
 
 struct Fault {
@@ -83,8 +106,9 @@ Outcome run(const ListCase& c, const Fault& fault) {
   TempFolder counts("list-count");
   Outcome o;
   if (!folder.made() || !counts.made()) return o;
-  folder.write("answers", kSetup);
-  folder.write("exc.lst", c.old_list);
+  folder.write("answers", c.setup);
+  folder.write("exc.lst", "one\n");
+  folder.write(c.file, c.old_list);
   folder.write("t1.txt", "one zzz\n");
   folder.write("t2.txt", "one\n");
   PtyOptions options;
@@ -108,30 +132,33 @@ Outcome run(const ListCase& c, const Fault& fault) {
   size_t at = 0;
   bool going = answer(session, &at, "Input file: ", "t1.txt\r") &&
                answer(session, &at, "Output file: [t1.spl] ", "nul\r") &&
-               answer(session, &at, kEditHeading, "\r") &&
-               answer(session, &at, "or <RETURN>: ", "1\r") &&
-               answer(session, &at, kUpdate, "y\r") && answer(session, &at, kNext, "t2.txt\r") &&
+               answer(session, &at, kEditHeading, c.edit_keys) &&
+               answer(session, &at, c.add_question, c.add_question == kAddException ? "1\r" : "y\r") &&
+               answer(session, &at, c.update_question, "y\r") &&
+               answer(session, &at, kNext, "t2.txt\r") &&
                answer(session, &at, "Output file: [t2.spl] ", "nul\r");
   if (going) {
     // The update again, when the first one kept its entries.
     const std::string next = std::string(kNext).substr(0, strlen(kNext) - 1);
-    const std::string again = std::string(kUpdate).substr(0, strlen(kUpdate) - 1);
+    const std::string again =
+        std::string(c.update_question).substr(0, strlen(c.update_question) - 1);
     // Whichever comes first: the update offered again, or the next file.
     for (int i = 0; i < 400; ++i)
       if (session.wait_for(again, 10, at) || session.wait_for(next, 10, at)) break;
     size_t update = session.output().find(again, at);
     if (update != std::string::npos && update < session.output().find(next, at))
-      going = answer(session, &at, kUpdate, "y\r");
+      going = answer(session, &at, c.update_question, "y\r");
     going = going && answer(session, &at, kNext, "\r") &&
             answer(session, &at, "then press <RETURN>", "\r");
   }
   o.exit_code = session.wait_exit(10000);
   o.screen = session.output();
-  o.list = folder.read("exc.lst");
+  o.list = folder.read(c.file);
   o.calls = atol(counts.read("count").c_str());
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     std::string name = entry.path().filename();
-    if (name != "answers" && name != "exc.lst" && name != "t1.txt" && name != "t2.txt")
+    if (name != "answers" && name != "exc.lst" && name != c.file && name != "t1.txt" &&
+        name != "t2.txt")
       o.strays.push_back(name);
   }
   return o;
@@ -187,11 +214,11 @@ TEST(ListUpdateFaults, AFailedUpdateKeepsTheListAndItsEntriesForTheNextUpdate) {
 
 TEST(ListUpdateFaults, AReadErrorOfTheListIsNeverTakenForItsEnd) {
   for (const ListCase& c : kListCases) {
-    Outcome counted = run(c, {"read", "/exc.lst", 0, false});
+    Outcome counted = run(c, {"read", "/" + c.file, 0, false});
     ASSERT_GT(counted.calls, 1) << c.what;
     for (long n = 1; n <= counted.calls; ++n) {
       SCOPED_TRACE(std::string(c.what) + " read #" + std::to_string(n));
-      Outcome o = run(c, {"read", "/exc.lst", n, false});
+      Outcome o = run(c, {"read", "/" + c.file, n, false});
       EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
       if (o.exit_code != 0) {
         // Read while the run is set up: the run cannot go on.
