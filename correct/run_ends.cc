@@ -1,6 +1,7 @@
 #include "correct/run_ends.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/console/console.h"
 #include "common/console/program_end.h"
@@ -47,6 +48,24 @@ void show_fatal_message(const char* format, const char* argument, const ListWarn
   move_cursor(0, row < 0 ? 0 : row);
   show_list_warnings(warnings);
   write_fatal_message(format, argument);
+}
+
+// The rest of the input after Ctrl-C and "save", copied as it stands; to
+// the terminal a line at a time, its control characters shown visibly.
+void copy_rest_of_input(console::Stream& in, console::Stream& out) {
+  if (!out.is_console()) {
+    for (int c = in.get_raw(); c != console::kEnd; c = in.get_raw()) out.put_raw(c);
+    return;
+  }
+  std::string line;
+  for (int c = in.get_raw(); c != console::kEnd; c = in.get_raw()) {
+    line += static_cast<char>(c);
+    // A long line is passed on in pieces, never inside a character.
+    if (c != '\n' && (line.size() < 4096 || c >= 0x80 || c == '\r')) continue;
+    text::put_text_bytes(out, line.data(), line.size());
+    line.clear();
+  }
+  text::put_text_bytes(out, line.data(), line.size());
 }
 
 }  // namespace
@@ -107,7 +126,7 @@ void break_dialogue() {
       // from its place, so that this byte too is copied as it stands.
       long rest = in->tell();
       if (rest >= 0 && !in->at_end()) in->seek(rest);
-      for (int c = in->get_raw(); c != console::kEnd; c = in->get_raw()) out->put_raw(c);
+      copy_rest_of_input(*in, *out);
       copy_cut = in->has_error();
       console::close_stream(in);
       // A copy cut short by a read error is not taken for the text.

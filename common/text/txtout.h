@@ -17,6 +17,11 @@ namespace text {
 // and deleted and the program ends through its fatal end ("TXTOUT").
 void TXTOUT(console::Stream& out, WordRecord& record, const char* output_name);
 
+// Writes count bytes of a text as they stand; on the terminal (an output
+// named "con") its control characters are shown in caret form, its line
+// ends kept.  TXTOUT writes its pieces so too.
+void put_text_bytes(console::Stream& out, const char* bytes, size_t count);
+
 // Makes the line ends of a text written from in those of in: its first
 // line end decides for the whole output.
 void take_line_ends(console::Stream& out, console::Stream& in);

@@ -7,6 +7,7 @@
 #include "common/console/console.h"
 #include "common/console/program_end.h"
 #include "common/console/ufopen.h"
+#include "common/console/visible_text.h"
 #include "common/text/alphabet.h"
 #include "common/text/fields.h"
 #include "common/text/pool.h"
@@ -102,7 +103,8 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
     if (suspects < INT32_MAX) ++suspects;
     // Capitals put back can take more bytes than the small letters
     // (ɐ, Ɐ): the word is written whole, not into the record.
-    report->write_text(text::with_capitals(record.word, record.case_code).c_str());
+    // A word of the text, on the terminal in visible form.
+    console::put_visible(*report, text::with_capitals(record.word, record.case_code).c_str());
     report->put_text('\n');
   }
   const bool read_whole = !input->has_error();

@@ -1,6 +1,6 @@
-// DELCHK's report as users get it: on their terminal no byte of a text
-// acts as a control sequence, and a line of any length gives report lines
-// of bounded length.
+// DELCHK's report, and a text sent to the terminal, as users get them: on
+// their terminal no byte of a text acts as a control sequence, and a line
+// of any length gives report lines of bounded length.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +49,71 @@ TEST(DelchkReport, ControlSequencesOfATextReachTheTerminalOnlyInCaretForm) {
   // (The terminal adds its carriage return to the report's own.)
   EXPECT_NE(screen.find("^[[2J clear )\r\r\n            ^\r\r\n"), std::string::npos) << screen;
   EXPECT_NE(screen.find("title ^[]0;owned^G (here"), std::string::npos) << screen;
+}
+
+// HYPHEN's output text sent to the terminal ("con"): the text's control
+// sequences are shown, its line ends kept; the same text to a file keeps
+// its bytes.
+TEST(TextOnTheTerminal, AnOutputTextSentToConShowsItsControlCharacters) {
+  TempFolder folder("report-test");
+  ASSERT_TRUE(folder.made());
+  folder.write("changes.chg", "\"our\" \"or\"\n");
+  // A UTF-8 text, with a C1 control in its UTF-8 form.
+  const std::string text = "title \x1b]0;owned\x07 (here\n\x1b[2J clear ) \xc2\x9b" "31m r\xc3\xa9" "d\n";
+  folder.write("words.txt", text);
+  folder.write("answers", "\n\n0\nchanges.chg\n\nwords.txt\ncon\n\n");
+  PtyOptions options;
+  options.program = program_path("hyphen");
+  options.directory = folder.path();
+  options.stdin_file = folder.path("answers");
+  PtySession session;
+  ASSERT_TRUE(session.start(options));
+  const int code = session.reply_until_exit({{"then press <RETURN>", "\r"}});
+  const std::string& screen = session.output();
+  EXPECT_EQ(code, 0) << screen;
+  EXPECT_EQ(screen.find("\x1b]0;"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\x1b[2J"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\x9b'), std::string::npos) << screen;
+  // (The terminal adds its carriage return to the line feed.)
+  EXPECT_NE(screen.find("title ^[]0;owned^G (here\r\n^[[2J clear ) M-^[31m r\xc3\xa9" "d\r\n"),
+            std::string::npos)
+      << screen;
+
+  folder.write("answers", "\n\n0\nchanges.chg\n\nwords.txt\nout.txt\n\n");
+  auto run = testing_support::run_without_terminal(program_path("hyphen"), {}, folder.path(),
+                                                   folder.read("answers"));
+  EXPECT_EQ(run.exit_code, 0) << run.messages;
+  EXPECT_EQ(folder.read("out.txt"), text);
+}
+
+// QUIMAL writing to "con", stopped by Ctrl-C and "save": the rest of the
+// text copied to the terminal shows its control characters too.
+TEST(TextOnTheTerminal, TheRestOfATextCopiedToConAfterCtrlCIsShownVisibly) {
+  TempFolder folder("report-test");
+  ASSERT_TRUE(folder.made());
+  folder.write("answers", "\n\n\n\n\nexc.lst\n\n\n");
+  folder.write("exc.lst", "one\n");
+  folder.write("t1.txt", "one zzz\nrest \x1b]0;owned\x07 and \x1b[2J end\n");
+  PtyOptions options;
+  options.program = program_path("quimal");
+  options.directory = folder.path();
+  options.stdin_file = folder.path("answers");
+  options.rows = 25;
+  PtySession session;
+  ASSERT_TRUE(session.start(options));
+  ASSERT_TRUE(session.wait_for("Input file:", 8000)) << session.output();
+  session.type("t1.txt\r");
+  ASSERT_TRUE(session.wait_for("Output file: [t1.spl]", 8000));
+  session.type("con\r");
+  ASSERT_TRUE(session.wait_for("RETURN when done", 8000)) << session.output();
+  session.type("\x03");
+  ASSERT_TRUE(session.wait_for("Do you wish to save the corrections made thus far?", 8000));
+  session.type("\r");
+  const int code = session.reply_until_exit({{"then press <RETURN>", "\r"}});
+  const std::string& screen = session.output();
+  EXPECT_EQ(code, 0) << screen;
+  EXPECT_NE(screen.find("rest ^[]0;owned^G and ^[[2J end"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\x1b]0;owned"), std::string::npos) << screen;
 }
 
 TEST(DelchkReport, AFileKeepsTheTextsBytes) {
