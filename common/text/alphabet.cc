@@ -1,6 +1,8 @@
 #include "common/text/alphabet.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "common/console/console.h"
 #include "common/text/ascii.h"
@@ -16,19 +18,25 @@ namespace {
 
 // Appends every code 1-127 not yet among the alphabetics: letters to the
 // alphabetics, the rest to the non-alphabetics, in code order.  Stops
-// with the message once the alphabetics hold capacity - 1 characters; the
-// codes not reached then belong to neither set.
+// with the message once the alphabetics hold their characters; the
+// codes not reached then belong to neither set.  The alphabetics' room
+// counts characters (a code appended is one byte, one character), the
+// non-alphabetics' (ASCII) bytes.
 void complete_sets(char* alpha, char* non_alpha, int capacity, const char* limit_message) {
-  const size_t full = static_cast<size_t>(capacity - 1);
-  size_t alpha_length = strnlen(alpha, full);
+  const size_t full = static_cast<size_t>(alphabet_characters_in(capacity));
+  size_t alpha_length = strnlen(alpha, static_cast<size_t>(capacity - 1));
   alpha[alpha_length] = '\0';
+  // Bytes of the answer are counted as characters; what is appended below
+  // is ASCII, one byte each, so the count goes on from here.
+  const size_t extra_bytes =
+      alpha_length - unicode::length_in_characters(std::string_view(alpha, alpha_length));
   size_t non_length = 0;
   for (int k = 1; k <= 127; ++k) {
     if (memchr(alpha, k, alpha_length)) continue;
     if (is_ascii_letter(k)) {
       // Only an answer that filled the set before any code was appended
       // gets here full; it is at the limit all the same.
-      if (alpha_length >= full) {
+      if (alpha_length - extra_bytes >= full) {
         console::message_stream().write_text(limit_message);
         break;
       }
@@ -37,7 +45,7 @@ void complete_sets(char* alpha, char* non_alpha, int capacity, const char* limit
       if (non_length >= full) break;
       non_alpha[non_length++] = static_cast<char>(k);
     }
-    if (alpha_length >= full) {
+    if (alpha_length - extra_bytes >= full) {
       console::message_stream().write_text(limit_message);
       break;
     }
@@ -65,7 +73,7 @@ void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
                  "Otherwise type the characters desired:");
 
   console::Stream& in = console::standard_input();
-  console::read_line(alpha, capacity, in);
+  console::read_line(alpha, capacity, alphabet_characters_in(capacity), in);
   // An answer cut by the buffer leaves the rest of its line unread.
   size_t length = strlen(alpha);
   if (length > 0 && alpha[length - 1] != '\n' && !in.at_end()) console::skip_rest_of_line(in);
@@ -81,8 +89,11 @@ void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capac
   console::mem_clear(alpha, static_cast<size_t>(capacity));
   console::mem_clear(non_alpha, static_cast<size_t>(capacity));
   const char* answer = line[0] == '\0' ? "~`" : line;
-  // No UTF-8 character of the line is cut in two.
-  const size_t length = unicode::cut_point(answer, static_cast<size_t>(capacity - 1));
+  // The line keeps its first characters, none of them cut in two.
+  const std::string_view whole(answer);
+  const size_t length =
+      std::min(unicode::characters_prefix(whole, static_cast<size_t>(alphabet_characters_in(capacity))),
+               unicode::cut_point(whole, static_cast<size_t>(capacity - 1)));
   memcpy(alpha, answer, length);
   complete_sets(alpha, non_alpha, capacity, "\n?Too many alphabetic characters wanted.\n");
   show_result(alpha);

@@ -109,14 +109,15 @@ TEST(AskAlphabetics, RandomAnswersKeepTheSetsApartAndInBounds) {
       if (c == 26 || c == '\n') break;
       typed += static_cast<char>(c);
     }
-    typed = typed.substr(0, unicode::cut_point(typed, 99));
+    typed = typed.substr(0, unicode::characters_prefix(typed, 99));
     std::string alpha = alphabetics, non_alpha = non_alphabetics;
-    SCOPED_TRACE("answer of " + std::to_string(typed.size()) + " characters");
-    ASSERT_LE(alpha.size(), 99u);
+    SCOPED_TRACE("answer of " + std::to_string(typed.size()) + " bytes");
+    const size_t characters = unicode::length_in_characters(alpha);
+    ASSERT_LE(characters, 99u);
     if (typed.empty()) typed = "~'";
     EXPECT_EQ(alpha.substr(0, typed.size()), typed);
     bool limit = dialogue.message_text().find("?Too many") != std::string::npos;
-    EXPECT_EQ(limit, alpha.size() == 99u);
+    EXPECT_EQ(limit, characters == 99u);
     for (int k = 1; k <= 127; ++k) {
       bool in_alpha = alpha.find(static_cast<char>(k)) != std::string::npos;
       bool in_non = non_alpha.find(static_cast<char>(k)) != std::string::npos;
@@ -161,9 +162,45 @@ TEST(SetupAlphabetics, Utf8CharactersAreNeverCut) {
   DialogueCapture dialogue("");
   setup_alphabetics("\xE2\x80\x99-", alphabetics, non_alphabetics, alphabet_capacity);
   EXPECT_EQ(std::string(alphabetics), "\xE2\x80\x99-" + kCapitals + kSmall);
-  const std::string line = std::string(98, '-') + "\xC3\xA9";
-  setup_alphabetics(line.c_str(), alphabetics, non_alphabetics, alphabet_capacity);
-  EXPECT_EQ(std::string(alphabetics), std::string(98, '-') + "A");
+}
+
+// The 99 alphabetics count characters, whatever their bytes, in the
+// dialogue's answer and in a setup file's line alike.
+TEST(Alphabetics, NinetyNineCharactersOfAnyBytes) {
+  const char* kinds[] = {"-", "\xC5\x8B", "\xE2\x80\x99", "\xF0\x90\x90\xA8", "\xCC\x81"};
+  auto times = [](const char* k, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += k;
+    return text;
+  };
+  for (const char* k : kinds) {
+    SCOPED_TRACE(k);
+    for (bool asked : {true, false}) {
+      // 97 characters leave room for A and B; 99 fill the set; 120 are cut.
+      const struct {
+        int typed;
+        std::string alphabetics;
+        bool limit;
+      } cases[] = {{97, times(k, 97) + "AB", true}, {99, times(k, 99), true},
+                   {120, times(k, 99), true}, {40, times(k, 40) + kCapitals + kSmall, false}};
+      for (const auto& c : cases) {
+        const std::string answer = times(k, c.typed);
+        DialogueCapture dialogue(asked ? answer + "\nnext\n" : "");
+        if (asked)
+          ask_alphabetics(alphabetics, non_alphabetics, alphabet_capacity);
+        else
+          setup_alphabetics(answer.c_str(), alphabetics, non_alphabetics, alphabet_capacity);
+        EXPECT_EQ(std::string(alphabetics), c.alphabetics) << c.typed << (asked ? " asked" : "");
+        EXPECT_EQ(dialogue.message_text().find("?Too many") != std::string::npos, c.limit)
+            << c.typed;
+        if (asked) {
+          char next[console::kAnswerSize];
+          console::read_answer(next, sizeof next);
+          EXPECT_STREQ(next, "next");
+        }
+      }
+    }
+  }
 }
 
 TEST(TokenStarts, BackslashThenTheAlphabetics) {
