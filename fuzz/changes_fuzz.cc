@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text/pool.h"
+#include "common/text/unicode.h"
 #include "correct/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "programs/dresko/sizes.h"
@@ -42,6 +43,14 @@ std::vector<Change> changes_of(const syllable::change_table& table) {
   return changes;
 }
 
+// Whether the character at byte at of word goes on the one before it: a
+// change's match never ends there.
+bool mark_follows(const std::string& word, size_t at) {
+  if (at >= word.size()) return false;
+  const text::unicode::Decoded d = text::unicode::decode(std::string_view(word).substr(at));
+  return d.valid && text::unicode::is_combining(d.code);
+}
+
 // One change; false when it does not apply or its result would pass 99
 // characters.
 bool apply_plainly(const Change& c, const std::string& word, std::string* out) {
@@ -52,12 +61,13 @@ bool apply_plainly(const Change& c, const std::string& word, std::string* out) {
     if (word != t) return false;
     r = c.to;
   } else if (c.at_start) {
-    if (word.compare(0, t.size(), t) != 0) return false;
+    if (word.compare(0, t.size(), t) != 0 || mark_follows(word, t.size())) return false;
     r = c.to + word.substr(t.size());
   } else if (c.at_end) {
     size_t at = 0;
     bool found = false;
-    for (size_t p; (p = word.find(t, at)) != std::string::npos; at = p + t.size()) {
+    for (size_t p; (p = word.find(t, at)) != std::string::npos;
+         at = mark_follows(word, p + t.size()) ? p + 1 : p + t.size()) {
       if (p + t.size() == word.size()) {
         r = word.substr(0, p) + c.to;
         found = true;
@@ -67,14 +77,22 @@ bool apply_plainly(const Change& c, const std::string& word, std::string* out) {
   } else {
     size_t at = 0;
     bool found = false;
-    for (size_t p; (p = word.find(t, at)) != std::string::npos; at = p + t.size()) {
+    for (size_t p; (p = word.find(t, at)) != std::string::npos;) {
+      if (mark_follows(word, p + t.size())) {
+        r += word.substr(at, p + 1 - at);
+        at = p + 1;
+        continue;
+      }
       r += word.substr(at, p - at) + c.to;
+      at = p + t.size();
       found = true;
     }
     if (!found) return false;
     r += word.substr(at);
   }
-  if (r.size() > 99) return false;
+  if (text::unicode::length_in_characters(r) > syllable::kWordCharacters ||
+      r.size() > syllable::kWordSize - 1)
+    return false;
   *out = r;
   return true;
 }
