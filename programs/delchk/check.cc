@@ -302,7 +302,11 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
     note_run(column_, wanted);
   }
   levels_.push_back(level);
-  if (utf8_) shown_columns_.push_back(shown_column(column_ - (code_length(opener) - 1)));
+  if (utf8_ && level.windowed()) {
+    // Only a column that the header would show otherwise is kept.
+    const long shown = shown_column(column_ - (code_length(opener) - 1));
+    if (shown != level.column() + 1) shown_columns_.push_back({levels_.size() - 1, shown});
+  }
   note_innermost();
 }
 
@@ -415,8 +419,8 @@ inline bool Checker::pair_reads(int code, unsigned char c) {
 inline void Checker::close_pair() {
   contexts_.resize(levels_.back().contexts_mark());
   run_length_ = 0;
+  if (has_shown_column()) shown_columns_.pop_back();
   levels_.pop_back();
-  if (!shown_columns_.empty() && shown_columns_.size() > levels_.size()) shown_columns_.pop_back();
   note_innermost();
 }
 
@@ -433,7 +437,7 @@ void Checker::report_unmatched_left() {
   const long line = static_cast<long>(level.line);
   if (level.windowed())
     report_.print("unmatched left %s on line %ld, column %ld;\n", opener, line,
-                  utf8_ && !shown_columns_.empty() ? shown_columns_.back() : level.column() + 1);
+                  has_shown_column() ? shown_columns_.back().column : level.column() + 1);
   else
     report_.print("unmatched left %s on line %ld;\n", opener, line);
   // The caret stands under the delimiter's first byte.

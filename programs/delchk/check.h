@@ -165,8 +165,18 @@ class Checker {
   size_t run_length_ = 0;
 
   std::deque<Level> levels_;
-  // In a UTF-8 text, each open level's column as a terminal shows it.
-  std::deque<long> shown_columns_;
+  // In a UTF-8 text, the column as a terminal shows it of each open
+  // windowed level whose shown column is not its byte column (the bytes
+  // before it hold a character of more than one byte or column), innermost
+  // last: a text of ASCII keeps none, so a level costs its 16 bytes.
+  struct ShownColumn {
+    size_t level;  // its index in levels_
+    long column;
+  };
+  std::deque<ShownColumn> shown_columns_;
+  bool has_shown_column() const {
+    return !shown_columns_.empty() && shown_columns_.back().level + 1 == levels_.size();
+  }
   // The contexts of the open levels, innermost last: only the innermost
   // level reads characters, so only the last context ever grows.
   std::string contexts_;
