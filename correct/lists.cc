@@ -7,8 +7,10 @@
 
 #include "common/console/console.h"
 #include "common/text/alphabet.h"
+#include "common/text/pairs.h"
 #include "common/text/trie.h"
 #include "common/text/unicode.h"
+#include "common/text/wordstream.h"
 #include "correct/keyboard_input.h"
 #include "correct/list_file.h"
 #include "correct/terminal.h"
@@ -25,9 +27,11 @@ using text::PoolAddress;
 // Both programs name themselves so in these warnings.
 const char kWarningFacility[] = "QUIMAL";
 const char kChangeDisks[] = "\nChange disks as necessary before continuing.";
-// A line as written: at most two texts of at most 99 characters, their
+// A line as written: at most two texts of at most 99 characters (a word
+// of a record or a pair text, in as many bytes as their buffers), their
 // four quotes, the blank or ">" between them, the line end and the NUL.
-constexpr int kEntryLineSize = 2 * 100 + 8;
+constexpr int kEntryLineSize = 2 * text::kPairTextSize + 8;
+static_assert(text::kPairTextSize >= text::record_bytes);
 
 // Shows why list was not saved, and keeps it with the list for the
 // update's outcome.
@@ -191,9 +195,13 @@ int read_exception(Stream& in, char* buffer) {
       if (c != '\n' && c != console::kEnd) console::skip_rest_of_line(in);
       continue;
     }
+    size_t characters = text::unicode::length_in_characters(word);
     while (c != console::kEnd && c != '\n' && c != ' ' && c != '\t' &&
            word.size() < static_cast<size_t>(kExceptionLineSize - 1)) {
+      const bool begins_character = (c & 0xc0) != 0x80;
+      if (begins_character && characters == kExceptionCharacters) break;
       word += static_cast<char>(c);
+      characters += begins_character;
       c = in.get_text();
     }
     // A word cut by the line's limit inside a character ends before it.

@@ -14,11 +14,15 @@
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
 #include "common/text/pool.h"
+#include "common/text/unicode.h"
 
 namespace correct {
 
 constexpr int kExceptionFileSlots = 4;
-constexpr int kExceptionLineSize = 100;  // a line of an exceptions file: 99 characters
+// A line of an exceptions file holds 99 characters whatever their bytes;
+// its buffer has room for that many of the longest UTF-8 sequence.
+constexpr int kExceptionCharacters = 99;
+constexpr int kExceptionLineSize = (kExceptionCharacters + 1) * text::unicode::max_sequence;
 
 // What sets one kind of list file apart from the other.
 struct ListFormat {
@@ -109,7 +113,7 @@ bool exception_can_be_kept(const char* word);
 // bytes): 0 with the word, in NFC, -1 at the end of the file.  Lines not
 // beginning with one of the alphabetics or a letter beyond ASCII are
 // skipped; a word ends at the first blank, tab or line end; what a line
-// holds beyond 99 bytes is dropped, never part of a character.
+// holds beyond 99 characters is dropped.
 int read_exception(console::Stream& in, char* buffer);
 
 // Loads exceptions file i (from 0; its name is in the slot) into the trie

@@ -88,9 +88,24 @@ TEST_F(Lists, ReadExceptionTakesTheFirstWordOfLinesThatBeginWithALetter) {
       {"\xca\x83ip\n\xc5\x8a" "ata\n\xe4\xb8\xad\n", "[\xca\x83ip][\xc5\x8a" "ata][\xe4\xb8\xad]"},
       {"cafe\xcc\x81\n", "[caf\xc3\xa9]"},
       {"\xe2\x80\x94" "dash\n\xc2\xa0nbsp\nok\n", "[ok]"},
-      {"a" + std::string(97, 'b') + "\xc5\x8b" "c\nnext\n", "[a" + std::string(97, 'b') + "][next]"},
+      {"a" + std::string(97, 'b') + "\xc5\x8b" "c\nnext\n",
+       "[a" + std::string(97, 'b') + "\xc5\x8b][next]"},
   };
   for (const Case& c : cases) EXPECT_EQ(joined(exceptions_of(c.file)), c.words) << c.file;
+}
+
+// A line's 99 characters count characters, whatever their bytes: a word
+// of 99 keeps them all, a longer one its first 99.
+TEST_F(Lists, ReadExceptionCountsCharacters) {
+  const char* kinds[] = {"b", "\xc5\x8b", "\xe1\xb8\x81", "\xf0\x90\x90\xa8", "\xcc\x81"};
+  for (const char* k : kinds) {
+    std::string word98;
+    for (int i = 0; i < 98; ++i) word98 += k;
+    // q takes no mark in NFC.
+    EXPECT_EQ(joined(exceptions_of("q" + word98 + "\nnext\n")), "[q" + word98 + "][next]") << k;
+    EXPECT_EQ(joined(exceptions_of("q" + word98 + k + "c\nnext\n")), "[q" + word98 + "][next]")
+        << k;
+  }
 }
 
 TEST_F(Lists, LoadExceptionsFilesEveryWordAsAnEntryWithoutValue) {

@@ -31,8 +31,7 @@ bool begins_word(const std::string& line) {
 
 // Lines through the text layer (bytes as they are in a UTF-8 text, their
 // low seven bits in any other); a line whose first character begins a
-// word gives its first 99 bytes up to a blank or tab, never half a
-// character, in NFC.
+// word gives its first 99 characters up to a blank or tab, in NFC.
 std::vector<std::string> words_plainly(const std::string& file) {
   console::Utf8Check check;
   check.feed(file.data(), file.size());
@@ -43,7 +42,7 @@ std::vector<std::string> words_plainly(const std::string& file) {
     if (!line.empty() && begins_word(line)) {
       std::string word = line.substr(0, line.find_first_of(" \t"));
       const size_t limit = correct::kExceptionLineSize - 1;
-      if (word.size() > limit) word.resize(text::unicode::cut_point(word, limit));
+      word.resize(text::unicode::characters_prefix(word, correct::kExceptionCharacters));
       std::string composed = text::unicode::nfc(word);
       words.push_back(composed.size() <= limit ? composed : word);
     }
