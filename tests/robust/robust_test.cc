@@ -128,26 +128,27 @@ class CorrectionRun {
   }
 
   // Through the setup and the file questions to the start of the text.
+  // Every wait is generous: the same runs go under valgrind too.
   bool open_text() {
     if (!started_ || !session_.wait_for("Setup file: [none] ", 20000)) return false;
     session_.type("lang.setup\r");
-    if (!session_.wait_for("Input file: ")) return false;
+    if (!session_.wait_for("Input file: ", 20000)) return false;
     session_.type("text.txt\r");
-    if (!session_.wait_for("Output file: [text.spl] ")) return false;
+    if (!session_.wait_for("Output file: [text.spl] ", 20000)) return false;
     session_.type("\r");
     return true;
   }
   bool open(const char* input, const char* output) {
     if (!started_ || !session_.wait_for("Setup file: [none] ", 20000)) return false;
     session_.type("lang.setup\r");
-    if (!session_.wait_for("Input file: ")) return false;
+    if (!session_.wait_for("Input file: ", 20000)) return false;
     session_.type(std::string(input) + "\r");
-    if (!session_.wait_for("Output file: [")) return false;
+    if (!session_.wait_for("Output file: [", 20000)) return false;
     session_.type(std::string(output) + "\r");
     return true;
   }
   bool at_suspect_word() {
-    return open_text() && session_.wait_for("WORD EDIT: ", 20000) && session_.wait_for(c_.suspect);
+    return open_text() && session_.wait_for("WORD EDIT: ", 20000) && session_.wait_for(c_.suspect, 20000);
   }
 
   PtySession& session() { return session_; }
