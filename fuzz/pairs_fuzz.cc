@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::pair<std::string, std::string>> pairs = read_all(file);
   std::vector<Change> changes;
   for (const auto& [first, second] : pairs) {
-    if (match_type != kNoMatchType && text::unicode::length_in_characters(second) > hyphen::kMaxReplacement)
+    if (match_type != kNoMatchType &&
+        text::unicode::length_in_characters(second) > hyphen::kMaxReplacement)
       continue;
     changes.push_back(as_change(first, second, match_type));
   }

@@ -91,9 +91,9 @@ void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capac
   const char* answer = line[0] == '\0' ? "~`" : line;
   // The line keeps its first characters, none of them cut in two.
   const std::string_view whole(answer);
-  const size_t length =
-      std::min(unicode::characters_prefix(whole, static_cast<size_t>(alphabet_characters_in(capacity))),
-               unicode::cut_point(whole, static_cast<size_t>(capacity - 1)));
+  const auto characters = static_cast<size_t>(alphabet_characters_in(capacity));
+  const size_t length = std::min(unicode::characters_prefix(whole, characters),
+                                 unicode::cut_point(whole, static_cast<size_t>(capacity - 1)));
   memcpy(alpha, answer, length);
   complete_sets(alpha, non_alpha, capacity, "\n?Too many alphabetic characters wanted.\n");
   show_result(alpha);

@@ -32,7 +32,8 @@ bool in_set(const char* set, int c);
 
 // The console dialogue: offers "~'" and reads the user's characters from
 // the standard input.  An answer longer than the set's characters keeps
-// its first ones; the rest of its line is read and dropped.  Builds both sets and shows the alphabetics.
+// its first ones; the rest of its line is read and dropped.  Builds both
+// sets and shows the alphabetics.
 void ask_alphabetics(char* alphabetics, char* non_alphabetics, int capacity);
 
 // The same from a line of a setup file: nothing is asked or echoed, an
