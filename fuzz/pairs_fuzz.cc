@@ -58,6 +58,13 @@ Change as_change(const std::string& first, const std::string& second, int match_
   return {key, " abc"[(match_type | flags) & 3], second};
 }
 
+// Whether the character at byte at of text goes on the one before it.
+bool mark_at(const std::string& text, size_t at) {
+  if (at >= text.size()) return false;
+  const text::unicode::Decoded d = text::unicode::decode(std::string_view(text).substr(at));
+  return d.valid && text::unicode::is_combining(d.code);
+}
+
 // Change matching done plainly: at each position the longest change that
 // applies, the more strongly anchored among equals, the later line among
 // those.
@@ -70,7 +77,8 @@ std::string change_plainly(const std::string& word, const std::vector<Change>& c
     for (const Change& c : changes) {
       if (c.key.empty()) continue;
       std::string rest = word.substr(p);
-      bool begins = rest.compare(0, c.key.size(), c.key) == 0;
+      // A match never ends in front of a combining mark.
+      bool begins = rest.compare(0, c.key.size(), c.key) == 0 && !mark_at(rest, c.key.size());
       bool equals = rest == c.key;
       bool ok = (c.match == ' ' && begins) || (c.match == 'a' && equals) ||
                 (c.match == 'b' && p == 0 && begins) || (c.match == 'c' && p == 0 && equals);
