@@ -52,15 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryInput input(text);
     checker.check_file(input);
   }
-  std::string want = delchk::plain_check_report(lists, text);
   // Lists of characters beyond ASCII (from a UTF-8 delimiter file) pair
-  // characters, which the plain check does not know: only run.
+  // characters, which the plain check does not know (its lists are bytes,
+  // of equal length): only run.
   const bool ascii_lists = is_ascii(lists.left) && is_ascii(lists.right);
+  if (!ascii_lists) return 0;
+  std::string want = delchk::plain_check_report(lists, text);
   const bool bytes_are_characters = !text::unicode::is_valid_utf8(text) || is_ascii(text);
-  if (ascii_lists && bytes_are_characters) {
+  if (bytes_are_characters) {
     if (report.written() != want)
       fuzz::finding("report differs from the plain check", report.written() + "\n----\n" + want);
-  } else if (ascii_lists && last_line(report.written()) != last_line(want)) {
+  } else if (last_line(report.written()) != last_line(want)) {
     fuzz::finding("error count differs from the plain check", report.written() + "\n----\n" + want);
   }
   return 0;
