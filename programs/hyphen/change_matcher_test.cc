@@ -11,21 +11,13 @@
 #include "common/text/trie.h"
 #include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
+#include "tests/support/text/test_streams.h"
 
 namespace hyphen {
 namespace {
 
 class ChangeMatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    console::message_stream().flush();
-    console::message_stream().attach_memory_output(&messages_);
-  }
-  void TearDown() override {
-    console::Stream& out = console::message_stream();
-    out.attach_handle(platform::kStderr, true, false);
-    out.set_flush_interval(100);
-  }
   // The result of a change: "=" for the word itself, else the new word.
   static std::string shown(const char* word, const char* result) {
     return result == word ? "=" : std::string(result);
@@ -39,7 +31,7 @@ class ChangeMatcherTest : public ::testing::Test {
     const std::string got = shown(word.c_str(), matcher.change_word(word.c_str(), by_matcher));
     ASSERT_EQ(got, want) << "word '" << word << "' table:\n" << table;
   }
-  std::string messages_;
+  text::MessageCapture quiet_messages_;  // the loaders' notices
 };
 
 std::string random_text(std::mt19937& rng, const char* letters, size_t most) {

@@ -10,21 +10,13 @@
 #include "common/text/pairs.h"
 #include "common/text/trie.h"
 #include "programs/hyphen/change_table.h"
+#include "tests/support/text/test_streams.h"
 
 namespace hyphen {
 namespace {
 
 class ChangeWordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    console::message_stream().flush();
-    console::message_stream().attach_memory_output(&messages_);
-  }
-  void TearDown() override {
-    console::Stream& out = console::message_stream();
-    out.attach_handle(platform::kStderr, true, false);
-    out.set_flush_interval(100);
-  }
   // A fresh table from pair lines, loaded with the match type.
   void load(const std::string& table, int match_type, int levels = text::kDefaultTrieLevels) {
     text::setup_alloc(60000, 0);
@@ -42,7 +34,7 @@ class ChangeWordTest : public ::testing::Test {
   }
 
   text::PoolAddress root_ = 0;
-  std::string messages_;
+  text::MessageCapture quiet_messages_;  // the loaders' notices
 };
 
 TEST_F(ChangeWordTest, MatchTypesAndAnchors) {

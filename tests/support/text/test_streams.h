@@ -15,6 +15,25 @@ class TestStream : public console::Stream {
   ~TestStream() { detach(); }
 };
 
+// The message stream gathered into a string while the helper lives, then
+// put back on the standard error stream.
+class MessageCapture {
+ public:
+  MessageCapture() {
+    console::message_stream().flush();
+    console::message_stream().attach_memory_output(&messages_);
+  }
+  ~MessageCapture() {
+    console::message_stream().attach_handle(platform::kStderr, true, false);
+    console::message_stream().set_flush_interval(100);
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+ private:
+  std::string messages_;
+};
+
 class DialogueCapture {
  public:
   explicit DialogueCapture(const std::string& answers) {
