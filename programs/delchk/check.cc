@@ -109,7 +109,6 @@ void Checker::check_file(console::Stream& input) {
   run_length_ = 0;
   errors_ = 0;
   levels_.clear();
-  shown_columns_.clear();
   contexts_.clear();
   innermost_appends_ = false;
   // Delimiters of more than one byte are characters of a UTF-8 text; an
@@ -265,19 +264,30 @@ inline void Checker::check_char(int code) {
   }
 }
 
+void Checker::Level::set_line(long line) {
+  const uint64_t most = (uint64_t{1} << 34) - 1;
+  uint64_t value = static_cast<uint64_t>(line);
+  if (value > most) value = most;
+  line_low = static_cast<uint32_t>(value);
+  line_high = static_cast<uint32_t>(value >> 32);
+}
+
 void Checker::Level::set_column(long column) {
   const uint64_t most = (uint64_t{1} << 37) - 1;
   uint64_t value = static_cast<uint64_t>(column);
   if (value > most) value = most;
-  column_low = value & ((1u << 30) - 1);
-  column_high = value >> 30;
+  column_low = static_cast<uint32_t>(value);
+  column_high = static_cast<uint32_t>(value >> 32);
 }
 
 inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
-  Level level;
-  const long long most_lines = (1LL << 34) - 1;
-  level.line = static_cast<uint64_t>(line_ < most_lines ? line_ : most_lines);
-  level.set_column(column_);
+  Level level{};
+  level.set_line(line_);
+  level.window = column_ >= kKept;
+  // Only the header needs a windowed level's column.
+  level.set_column(!level.window ? column_
+                   : utf8_       ? shown_column(column_ - (code_length(opener) - 1)) - 1
+                                 : column_);
   level.opener = static_cast<uint64_t>(opener);
   level.appending = 1;
   // Near the line's start the context begins with the line; further on
@@ -288,10 +298,8 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
     // The enclosing level's context ends with these very characters
     // (deep nesting on one line): they are shared, not copied.
     level.shared = 1;
-    level.context_begin = contexts_.size() - wanted;
   } else {
     level.shared = 0;
-    level.context_begin = contexts_.size();
     if (level.windowed()) {
       char window[kLeftWindow];
       copy_recent(window, kLeftWindow);
@@ -302,11 +310,6 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
     note_run(column_, wanted);
   }
   levels_.push_back(level);
-  if (utf8_ && level.windowed()) {
-    // Only a column that the header would show otherwise is kept.
-    const long shown = shown_column(column_ - (code_length(opener) - 1));
-    if (shown != level.column() + 1) shown_columns_.push_back({levels_.size() - 1, shown});
-  }
   note_innermost();
 }
 
@@ -417,9 +420,8 @@ inline bool Checker::pair_reads(int code, unsigned char c) {
 }
 
 inline void Checker::close_pair() {
-  contexts_.resize(levels_.back().contexts_mark());
+  contexts_.resize(innermost_mark());
   run_length_ = 0;
-  if (has_shown_column()) shown_columns_.pop_back();
   levels_.pop_back();
   note_innermost();
 }
@@ -434,14 +436,14 @@ void Checker::report_unmatched_left() {
   const int code = static_cast<int>(level.opener);
   char one[2];
   const char* opener = code_text(code, one);
-  const long line = static_cast<long>(level.line);
+  const long line = level.line();
   if (level.windowed())
     report_.print("unmatched left %s on line %ld, column %ld;\n", opener, line,
-                  has_shown_column() ? shown_columns_.back().column : level.column() + 1);
+                  level.column() + 1);
   else
     report_.print("unmatched left %s on line %ld;\n", opener, line);
   // The caret stands under the delimiter's first byte.
-  write_shown(level.windowed(), contexts_.data() + level.context_begin, level.context_length,
+  write_shown(level.windowed(), contexts_.data() + innermost_begin(), level.context_length,
               level.caret() - (code_length(code) - 1));
   ++errors_;
   close_pair();

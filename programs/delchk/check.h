@@ -10,11 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "common/console/stream.h"
+#include "programs/delchk/chunked_stack.h"
 #include "programs/delchk/delimiters.h"
 
 namespace delchk {
@@ -46,36 +46,42 @@ class Checker {
   long line() const { return line_; }
 
  private:
-  // One open delimiter.
-  // One open delimiter in 16 bytes, kept in a deque (no doubling), so
-  // deep nesting costs about 17 bytes a level with its context.  Lines
-  // count up to 2^34 - 1 and columns up to 2^37 - 1, and stay there.
+  // One open delimiter in 12 bytes, kept in a chunked stack, so deep
+  // nesting costs about 13 bytes a level with its context, in a UTF-8
+  // text as in an 8-bit one.  Where a level's context begins is not
+  // kept: the innermost level's context is always the tail of contexts_,
+  // and when it closes the enclosing one's is the tail again.  Lines count
+  // up to 2^34 - 1 and columns up to 2^37 - 1, and stay there.
   struct Level {
-    uint64_t line : 34;
-    uint64_t column_low : 30;
-    uint64_t column_high : 7;
-    uint64_t context_begin : 39;  // in contexts_
-    uint64_t context_length : 7;
-    uint64_t opener : 9;  // its code (see code_text)
-    uint64_t appending : 1;
-    uint64_t shared : 1;  // its first characters are the enclosing level's
+    uint32_t line_low;
+    uint32_t column_low;
+    uint32_t line_high : 2;
+    uint32_t column_high : 5;
+    uint32_t context_length : 7;
+    uint32_t opener : 9;  // its code (see code_text)
+    uint32_t appending : 1;
+    uint32_t shared : 1;  // its first characters are the enclosing level's
+    // Shown as "..." and a window of its line: it stands at column kKept
+    // or later.  Its column is then the one its header names, less one
+    // (in a UTF-8 text the column as a terminal shows it), since its
+    // place in the line's bytes is not needed any more.
+    uint32_t window : 1;
 
     // Worked out in 64 bits: a long has 32 on some systems (Windows).
+    long line() const { return static_cast<long>(static_cast<uint64_t>(line_high) << 32 | line_low); }
+    void set_line(long line);
     long column() const {
-      return static_cast<long>(static_cast<uint64_t>(column_high) << 30 | column_low);
+      return static_cast<long>(static_cast<uint64_t>(column_high) << 32 | column_low);
     }
     void set_column(long column);
-    // Shown as "..." and a window of its line.
-    bool windowed() const { return column() >= kKept; }
+    bool windowed() const { return window != 0; }
     // Where in the context the delimiter stands.
     long caret() const { return windowed() ? kLeftWindow - 1 : column(); }
     // The characters the context starts with (the line's, up to the
     // delimiter).
     size_t first_length() const { return windowed() ? kLeftWindow : static_cast<size_t>(column()) + 1; }
-    // The size of contexts_ before this level's own bytes.
-    size_t contexts_mark() const { return context_begin + (shared ? first_length() : 0); }
   };
-  static_assert(sizeof(Level) == 16, "a level is two words");
+  static_assert(sizeof(Level) == 12, "a level is three 32-bit words");
 
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
 
@@ -164,18 +170,12 @@ class Checker {
   long run_end_ = -1;
   size_t run_length_ = 0;
 
-  std::deque<Level> levels_;
-  // In a UTF-8 text, the column as a terminal shows it of each open
-  // windowed level whose shown column is not its byte column (the bytes
-  // before it hold a character of more than one byte or column), innermost
-  // last: a text of ASCII keeps none, so a level costs its 16 bytes.
-  struct ShownColumn {
-    size_t level;  // its index in levels_
-    long column;
-  };
-  std::deque<ShownColumn> shown_columns_;
-  bool has_shown_column() const {
-    return !shown_columns_.empty() && shown_columns_.back().level + 1 == levels_.size();
+  ChunkedStack<Level> levels_;
+  // Where the innermost level's context begins in contexts_, and the size
+  // of contexts_ before that level's own bytes.
+  size_t innermost_begin() const { return contexts_.size() - levels_.back().context_length; }
+  size_t innermost_mark() const {
+    return innermost_begin() + (levels_.back().shared ? levels_.back().first_length() : 0);
   }
   // The contexts of the open levels, innermost last: only the innermost
   // level reads characters, so only the last context ever grows.

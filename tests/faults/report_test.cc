@@ -185,25 +185,38 @@ long peak_kilobytes(const TempFolder& folder, const std::string& answers) {
 #define SUITE_MEMORY_MEASURED 1
 #endif
 
-TEST(DelchkReport, AnOpenDelimiterCostsAboutSeventeenBytes) {
+TEST(DelchkReport, AnOpenDelimiterCostsAtMostSixteenBytes) {
   if (!SUITE_MEMORY_MEASURED) GTEST_SKIP() << "memory figures mean nothing under the sanitizers";
   TempFolder folder("report-test");
   ASSERT_TRUE(folder.made());
   folder.write("small.txt", "(\n");
+  folder.write("pairs.txt", "\xc2\xab\n\xc2\xbb\n");  // « »
   const long base = peak_kilobytes(folder, "\nnul\nsmall.txt\n\n");
+  ASSERT_GT(base, 0);
   const long levels = 2000000;
-  for (const std::string& text : {std::string(levels, '('), [&] {
-         std::string lines;
-         for (long i = 0; i < levels; ++i) lines += "(\n";
-         return lines;
-       }()}) {
-    folder.write("deep.txt", text);
-    const long peak = peak_kilobytes(folder, "\nnul\ndeep.txt\n\n");
-    ASSERT_GT(base, 0);
+  std::string lines;
+  for (long i = 0; i < levels; ++i) lines += "(\n";
+  std::string guillemets;
+  // Shown in windows whose column a terminal counts otherwise than the
+  // bytes: the header's column is the one kept.
+  for (int i = 0; i < 120; ++i) guillemets += "\xc3\xa9";  // é
+  for (long i = 0; i < levels; ++i) guillemets += "\xc2\xab";
+  struct Case {
+    const char* what;
+    std::string text, delimiters;
+  } cases[] = {
+      {"one line", std::string(levels, '(') + "\n", ""},
+      {"one a line", lines, ""},
+      {"UTF-8, one line", guillemets + "\n", "pairs.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.write("deep.txt", c.text);
+    const long peak = peak_kilobytes(folder, c.delimiters + "\nnul\ndeep.txt\n\n");
     ASSERT_GT(peak, 0);
-    // 16 bytes of level and about one of context; a string that doubles
+    // 12 bytes of level and one or two of context; a string that doubles
     // may hold up to twice its context bytes.
-    EXPECT_LT((peak - base) * 1024 / levels, 20) << peak << " KB against " << base << " KB";
+    EXPECT_LE((peak - base) * 1024 / levels, 16) << peak << " KB against " << base << " KB";
   }
 }
 
