@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     start = Clock::now();
-    suggester.suggest(word, text::CaseCode::lower, 79);
+    suggester.suggest(word, text::CaseCode::lower, correct::TextRoom{79, 79});
     whole_ms.push_back(ms_since(start));
     slowest = std::max(slowest, whole_ms.back());
   }

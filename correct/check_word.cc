@@ -34,6 +34,9 @@ using text::PoolAddress;
 
 constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
 
+// The editor gives its word back into the correction buffer.
+static_assert(kCorrectionBufferSize >= kEditSize);
+
 int status_row() { return screen_layout().status_row; }
 
 int count_line_feeds(const char* text, int length) {
@@ -239,11 +242,12 @@ char* query_suspect(CorrectionRun& run, const text::WordRecord& record, Stream& 
   char* word = record.word;
   raise_status_count(StatusCount::errors);
   show_context(record, in);
-  if (strlen(word) > kEditSize - 1) {
-    // The editor holds 79 characters; a longer word would lose its end.
+  if (!fits_editor(word)) {
+    // The editor holds 79 characters in 79 columns; a longer or wider
+    // word would lose its end.
     clear_work_area();
     move_cursor(0, status_row() + 2);
-    screen_puts("A word longer than 79 characters is left as it stands; press <RETURN> ");
+    screen_puts("A word over 79 characters or 79 columns is left as it stands; press <RETURN> ");
     read_reply(reply_buffer(), kReplySize);
     end_query_screen();
     return word;

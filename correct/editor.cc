@@ -28,20 +28,19 @@ const char* const kHelpLines[kHelpLineCount] = {
 
 namespace {
 
-constexpr int kMaxWord = kEditSize - 1;
 constexpr int kBell = 7;
 
 const char kHeading[] = "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help\n";
 
 int word_row() { return screen_layout().status_row + 2; }
 
-// Copies text into the edit buffer, line feeds as blanks, as much of it
-// as fits without cutting a character; the length in bytes.
+// Copies text into the edit buffer, line feeds as blanks (a column each
+// either way), as much of it as fits the room without cutting a
+// character; the length in bytes.
 int load(char* edit, const char* text) {
   std::string_view whole(text);
-  size_t keep = whole.size() <= static_cast<size_t>(kMaxWord)
-                    ? whole.size()
-                    : text::unicode::cut_point(whole, static_cast<size_t>(kMaxWord));
+  size_t keep = prefix_in_room(whole, kEditRoom);
+  static_assert(kEditCharacters * text::unicode::max_sequence < kEditSize);
   for (size_t i = 0; i < keep; ++i) edit[i] = text[i] == '\n' ? ' ' : text[i];
   edit[keep] = '\0';
   return static_cast<int>(keep);
@@ -80,7 +79,7 @@ void move_right(int columns) {
   if (columns > 0) cursor_right(columns);
 }
 
-// The text is UTF-8 of at most kMaxWord bytes; n is its length and c the
+// The text is UTF-8 that fits kEditRoom; n is its length and c the
 // cursor's offset, both in bytes and always at character boundaries
 // (word_characters.h).  The screen's cursor stands at the display column
 // of c.
@@ -194,14 +193,20 @@ struct Editor {
     return bytes;
   }
 
+  // Whether the text with typed inserted still fits the room.
+  bool room_for(const std::string& typed) const {
+    std::string longer(text());
+    longer.insert(static_cast<size_t>(c), typed);
+    return fits_editor(longer);
+  }
+
   // A combining mark joins the character before the cursor; a word does
   // not begin with one.
   void insert(int key) {
     std::string typed = typed_character(key);
     text::unicode::Decoded d = text::unicode::decode(typed);
     bool mark = d.valid && text::unicode::is_combining(d.code);
-    if (typed.empty() || !is_typeable(d.code) || (mark && c == 0) ||
-        n + static_cast<int>(typed.size()) > kMaxWord) {
+    if (typed.empty() || !is_typeable(d.code) || (mark && c == 0) || !room_for(typed)) {
       screen_putc(kBell);
       return;
     }
@@ -219,10 +224,11 @@ struct Editor {
     move_right(columns(from, c));
   }
 
-  // The word given back: its NFC, when that fits too.
+  // The word given back: its NFC, when that fits the room too (a few
+  // characters take more code points composed than typed).
   void give_back(char* buffer) const {
     std::string composed = text::unicode::nfc(text());
-    if (composed.size() > static_cast<size_t>(kMaxWord)) composed.assign(text());
+    if (!fits_editor(composed)) composed.assign(text());
     memcpy(buffer, composed.c_str(), composed.size() + 1);
   }
 };

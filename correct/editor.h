@@ -18,8 +18,8 @@
 //   any other key                inserted at the cursor; control keys,
 //                                broken UTF-8, a mark at the start of
 //                                the word and a character that would
-//                                take the word past 79 bytes are refused
-//                                with the bell
+//                                take the word out of its room (below)
+//                                are refused with the bell
 //
 // A character is what a reader takes for one (word_characters.h): the
 // several keys of its UTF-8 are one key, the moves and deletions take a
@@ -27,16 +27,31 @@
 // cursor, and the cursor stands at the character's display column.  The
 // word comes back in NFC.
 //
+// The word's room, kEditRoom: at most 79 characters as the text rules
+// count them (each code point, so a combining mark is one) and at most 79
+// display columns, so that the word and the cursor after its end stay on
+// the 80-column row, whatever the terminal's width (a word wider than a
+// narrow terminal wraps, as before).  Four bytes a character and the
+// terminator fit its buffer: 317 of kEditSize's 320 bytes.
+//
 // With suggestions, the row below the word offers them (suggestion_line.h).
 #ifndef SUITE_CORRECT_EDITOR_H_
 #define SUITE_CORRECT_EDITOR_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/text/unicode.h"
+#include "correct/word_characters.h"
 
 namespace correct {
 
-constexpr int kEditSize = 80;  // a word of at most 79 bytes of UTF-8
+constexpr int kEditCharacters = 79;
+constexpr TextRoom kEditRoom = {kEditCharacters, 79};
+constexpr int kEditSize = (kEditCharacters + 1) * text::unicode::max_sequence;
+// Whether the editor holds word whole.
+inline bool fits_editor(std::string_view word) { return fits_room(word, kEditRoom); }
 constexpr int kHelpLineCount = 10;
 extern const char* const kHelpLines[kHelpLineCount];
 
@@ -52,9 +67,10 @@ int suggestion_row();
 // next key too.
 EditCommand edit_command(int key);
 
-// Edits the text in buffer (kEditSize bytes) in place on the screen and
-// returns when RETURN is pressed; line feeds in the text are edited as
-// blanks.  suggestions, when given, are offered on their row and taken
+// Edits the text in buffer (kEditSize bytes or more) in place on the
+// screen and returns when RETURN is pressed; line feeds in the text are
+// edited as blanks.  A text that does not fit the room is edited and
+// given back cut before the first character that does not.  suggestions, when given, are offered on their row and taken
 // with CTRL/N and CTRL/P.
 void edit_word(char* buffer, const std::vector<std::string>* suggestions = nullptr);
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/text/wordstream.h"
 #include "correct/keyboard_input.h"
 #include "tests/support/correct/screen_test_support.h"
 #include "correct/terminal.h"
@@ -161,27 +163,31 @@ EditRun edit_on_ansi(const EditCase& c) {
   return {buffer, keys.seen, bells};
 }
 
+// Runs a case on one kind and checks the result, the bells, the rows and
+// the cursor as they stood before RETURN.
+void expect_edit(const EditCase& c, bool bios) {
+  EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
+  std::string what = std::string(bios ? "bios" : "ansi") + " word '" + c.word + "' keys " + show_keys(c.keys);
+  EXPECT_EQ(run.result, c.result) << what;
+  EXPECT_EQ(run.bells, c.bells) << what;
+  int word_row = bios ? 10 : 6;
+  const SeenScreen& s = run.before_last_key;
+  ASSERT_EQ(s.rows.size(), bios ? 25u : 24u) << what;
+  EXPECT_EQ(s.rows[word_row - 1], "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help")
+      << what << "\n" << s.dump();
+  // Before RETURN the screen shows the text as it will be returned.
+  EXPECT_EQ(s.rows[word_row], c.shown.empty() ? run.result : c.shown) << what << "\n" << s.dump();
+  EXPECT_EQ(s.cursor_row, word_row) << what;
+  EXPECT_EQ(s.cursor_column, c.cursor) << what;
+  // The row under the word offers the suggestions, or stays empty.
+  EXPECT_EQ(s.rows[word_row + 1],
+            c.suggestions && !c.suggestions->empty() ? "CTRL/N, CTRL/P: 1 tapa  2 tipa  3 tapu" : "")
+      << what << "\n" << s.dump();
+}
+
 TEST(EditWord, KeysOnBothTerminalKinds) {
   for (bool bios : {true, false}) {
-    for (const EditCase& c : kCases) {
-      EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
-      std::string what = std::string(bios ? "bios" : "ansi") + " word '" + c.word + "' keys " + show_keys(c.keys);
-      EXPECT_EQ(run.result, c.result) << what;
-      EXPECT_EQ(run.bells, c.bells) << what;
-      int word_row = bios ? 10 : 6;
-      const SeenScreen& s = run.before_last_key;
-      ASSERT_EQ(s.rows.size(), bios ? 25u : 24u) << what;
-      EXPECT_EQ(s.rows[word_row - 1], "WORD EDIT: <-, ->, DEL, CTRL/U, CTRL/R, RETURN when done, ? for help")
-          << what << "\n" << s.dump();
-      // Before RETURN the screen shows the text as it will be returned.
-      EXPECT_EQ(s.rows[word_row], c.shown.empty() ? run.result : c.shown) << what << "\n" << s.dump();
-      EXPECT_EQ(s.cursor_row, word_row) << what;
-      EXPECT_EQ(s.cursor_column, c.cursor) << what;
-      // The row under the word offers the suggestions, or stays empty.
-      EXPECT_EQ(s.rows[word_row + 1],
-                c.suggestions && !c.suggestions->empty() ? "CTRL/N, CTRL/P: 1 tapa  2 tipa  3 tapu" : "")
-          << what << "\n" << s.dump();
-    }
+    for (const EditCase& c : kCases) expect_edit(c, bios);
   }
 }
 
@@ -196,25 +202,73 @@ TEST(EditWord, AFullWordTakesNoMoreCharactersButDeletes) {
   }
 }
 
-TEST(EditWord, TheLimitTakesWholeCharactersByTheirBytes) {
-  // 78 bytes: a letter of two bytes does not fit, a one-byte one does.
-  EditCase c{std::string(78, 'a'), "\xc5\x8b" "b\r", std::string(78, 'a') + "b", 79, 1};
+std::string times(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+const std::string kEng = "\xc5\x8b";             // ŋ, two bytes
+const std::string kDotE = "\xe1\xba\xb9";        // ẹ, three bytes
+const std::string kDeseret = "\xf0\x90\x90\x80";  // 𐐀, four bytes, one column
+const std::string kAcute = "\xcc\x81";           // a combining mark
+const std::string kWide = "\xe4\xb8\xad";        // 中, two columns
+const std::string kQa = "\xe0\xa5\x98";          // क़, two characters in NFC
+
+// The word holds 79 characters, as the text rules count them (a mark is
+// one), in 79 columns; a key that would pass either limit rings the
+// bell and changes nothing, and deleting still works.
+const EditCase kRoomCases[] = {
+    {times("a", 78), "b" "c\r", times("a", 78) + "b", 79, 1},
+    {times(kEng, 78), kEng + kEng + "\r", times(kEng, 79), 79, 1},
+    {times(kDotE, 78), kDotE + "x\r", times(kDotE, 79), 79, 1},
+    {times(kDeseret, 78), kDeseret + kDeseret + "\r", times(kDeseret, 79), 79, 1},
+    // Full: nothing goes in the middle either; after a deletion one does.
+    {times(kEng, 79), kLeft + kEng + "\r", times(kEng, 79), 78, 1},
+    {times(kEng, 79), kBs + kDotE + kEng + "\r", times(kEng, 78) + kDotE, 79, 1},
+    // Marks count as characters, but take no column.
+    {times("e" + kAcute, 39), "a" + kAcute + "\r", times("\xc3\xa9", 39) + "a", 40, 1, nullptr,
+     times("e" + kAcute, 39) + "a"},
+    {kWide + times("a", 77), kAcute + kAcute + "\r", kWide + times("a", 76) + "\xc3\xa1", 79, 1, nullptr,
+     kWide + times("a", 77) + kAcute},
+    // A wide character needs two columns.
+    {times(kWide, 39), kWide + "x" "y\r", times(kWide, 39) + "x", 79, 2},
+    {times(kWide, 38) + "ab", kLeft + kLeft + kWide + "\r", times(kWide, 38) + "ab", 76, 1},
+    {times("a", 78), kWide + "z\r", times("a", 78) + "z", 79, 1},
+    // The NFC is given back when it fits, the word as typed when not.
+    {times(kQa, 39), "\r", times("\xe0\xa4\x95\xe0\xa4\xbc", 39), 39, 0, nullptr, times(kQa, 39)},
+    {"", times(kQa, 40) + "\r", times(kQa, 40), 40, 0},
+};
+
+TEST(EditWord, TheWordsRoomCountsCharactersAndColumns) {
   for (bool bios : {true, false}) {
-    EditRun run = bios ? edit_on_bios(c) : edit_on_ansi(c);
-    EXPECT_EQ(run.result, c.result) << bios;
-    EXPECT_EQ(run.bells, 1) << bios;
+    for (const EditCase& c : kRoomCases) expect_edit(c, bios);
   }
-  // A word loaded longer than the editor holds is cut before a
-  // character, never inside one.
-  char buffer[kEditSize + 8];
-  std::string long_word = std::string(78, 'a') + "\xc5\x8b";
-  snprintf(buffer, sizeof buffer, "%s", long_word.c_str());
-  FakeKeyboard keys{'\r'};
-  CapturedMessages messages;
-  use_terminal(TermKind::ansi, nullptr, &keys);
-  edit_word(buffer);
-  use_terminal(TermKind::ansi, nullptr, nullptr);
-  EXPECT_EQ(std::string(buffer), std::string(78, 'a'));
+}
+
+TEST(EditWord, AWordLongerThanTheRoomIsCutBeforeACharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {times(kEng, 80), times(kEng, 79)},
+      {times(kDeseret, 80), times(kDeseret, 79)},
+      {times("a", 78) + kWide, times("a", 78)},
+      {times(kWide, 40), times(kWide, 39)},
+      // The e goes with its mark, which would be the 80th character.
+      {times("a", 78) + "e" + kAcute, times("a", 78)},
+  };
+  for (const auto& [word, kept] : cases) {
+    // CTRL/U then CTRL/R: the word as it was, cut again.
+    for (const char* keys : {"\r", "\x15\x12\r"}) {
+      char buffer[text::record_bytes];
+      snprintf(buffer, sizeof buffer, "%s", word.c_str());
+      FakeKeyboard typed;
+      for (const char* k = keys; *k; ++k) typed.type(static_cast<unsigned char>(*k));
+      CapturedMessages messages;
+      use_terminal(TermKind::ansi, nullptr, &typed);
+      edit_word(buffer);
+      use_terminal(TermKind::ansi, nullptr, nullptr);
+      EXPECT_EQ(std::string(buffer), kept) << word << " keys " << show_keys(keys);
+    }
+  }
 }
 
 TEST(EditWord, HelpKeepsTheEditsAndPutsTheCursorAtTheEnd) {

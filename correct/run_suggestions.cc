@@ -47,7 +47,7 @@ void RunSuggestions::prepare(const Settings& settings, const syllable::onc_descr
 }
 
 std::vector<std::string> RunSuggestions::for_record(const text::WordRecord& record) const {
-  return suggester_.suggest(record.word, record.case_code, kEditSize - 1);
+  return suggester_.suggest(record.word, record.case_code, kEditRoom);
 }
 
 }  // namespace correct

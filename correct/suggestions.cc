@@ -113,12 +113,12 @@ std::vector<Candidate> Suggester::candidates(std::string_view text) const {
 }
 
 std::vector<std::string> Suggester::suggest(std::string_view word, text::CaseCode case_code,
-                                            size_t max_bytes) const {
+                                            TextRoom room) const {
   std::vector<std::string> shown;
   for (const Candidate& candidate : candidates(word)) {
     if (shown.size() == static_cast<size_t>(kMaxSuggestions)) break;
     std::string text = with_capitals(utf8_of(candidate.word), case_code);
-    if (text.size() <= max_bytes) shown.push_back(text);
+    if (fits_room(text, room)) shown.push_back(text);
   }
   return shown;
 }

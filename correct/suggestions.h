@@ -28,6 +28,7 @@
 #include "common/text/wordstream.h"
 #include "correct/seen_words.h"
 #include "correct/suggest_index.h"
+#include "correct/word_characters.h"
 #include "correct/word_letters.h"
 
 namespace correct {
@@ -83,9 +84,10 @@ class Suggester {
   // Every candidate for word, best first.
   std::vector<Candidate> candidates(std::string_view word) const;
   // The texts of the first kMaxSuggestions candidates with the capitals
-  // of case_code, passing over any longer than max_bytes.
+  // of case_code, passing over any that does not fit room (with its
+  // capitals, as it would be taken).
   std::vector<std::string> suggest(std::string_view word, text::CaseCode case_code,
-                                   size_t max_bytes) const;
+                                   TextRoom room) const;
 
   const SuggestIndex& list_index() const { return lists_; }
 

@@ -164,18 +164,26 @@ TEST(Suggestions, ShownWithTheCapitalsOfTheWordAtMostFive) {
   world.list_words = {"kinela", "kinelo", "kineli", "kinelu", "kinele", "kinelai", "kinel"};
   Engine engine(world);
   using text::CaseCode;
-  EXPECT_EQ(engine.suggester.suggest("kinelx", CaseCode::lower, 79),
+  EXPECT_EQ(engine.suggester.suggest("kinelx", CaseCode::lower, TextRoom{79, 79}),
             (std::vector<std::string>{"kinel", "kinela", "kinele", "kineli", "kinelo"}));
-  EXPECT_EQ(engine.suggester.suggest("Kinelx", CaseCode::capitalised, 79),
+  EXPECT_EQ(engine.suggester.suggest("Kinelx", CaseCode::capitalised, TextRoom{79, 79}),
             (std::vector<std::string>{"Kinel", "Kinela", "Kinele", "Kineli", "Kinelo"}));
-  EXPECT_EQ(engine.suggester.suggest("KINELX", CaseCode::all_capitals, 79),
+  EXPECT_EQ(engine.suggester.suggest("KINELX", CaseCode::all_capitals, TextRoom{79, 79}),
             (std::vector<std::string>{"KINEL", "KINELA", "KINELE", "KINELI", "KINELO"}));
   // A suggestion that the editor could not hold is passed over.
   World long_words;
   long_words.list_words = {std::string(80, 'a'), std::string(78, 'a') + "b"};
   Engine long_engine(long_words);
-  EXPECT_EQ(long_engine.suggester.suggest(std::string(79, 'a'), CaseCode::lower, 79),
+  EXPECT_EQ(long_engine.suggester.suggest(std::string(79, 'a'), CaseCode::lower, TextRoom{79, 79}),
             (std::vector<std::string>{std::string(78, 'a') + "b"}));
+  // Nor one too wide for its row: forty wide characters take 80 columns.
+  std::string wide;
+  for (int i = 0; i < 39; ++i) wide += "\xe4\xb8\xad";
+  World wide_words;
+  wide_words.list_words = {wide + "\xe4\xb8\xad", wide + "a"};
+  Engine wide_engine(wide_words);
+  EXPECT_EQ(wide_engine.suggester.suggest(wide + "b", CaseCode::lower, TextRoom{79, 79}),
+            (std::vector<std::string>{wide + "a"}));
 }
 
 // A text in any script: the comparison is on the characters of the NFC,

@@ -75,6 +75,25 @@ size_t fitting_suffix_start(std::string_view text, int columns) {
   return start;
 }
 
+bool fits_room(std::string_view text, TextRoom room) {
+  return unicode::length_in_characters(text) <= room.characters && display_columns(text) <= room.columns;
+}
+
+size_t prefix_in_room(std::string_view text, TextRoom room) {
+  size_t end = 0;
+  size_t characters = 0;
+  int columns = 0;
+  while (end < text.size()) {
+    size_t next = next_character(text, end);
+    std::string_view one = text.substr(end, next - end);
+    characters += unicode::length_in_characters(one);
+    columns += display_columns(one);
+    if (characters > room.characters || columns > room.columns) break;
+    end = next;
+  }
+  return end;
+}
+
 int sequence_length(int lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xc2 && lead <= 0xdf) return 2;

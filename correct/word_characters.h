@@ -29,6 +29,19 @@ size_t fitting_prefix(std::string_view text, int columns, size_t bytes);
 // a character boundary: the offset where it begins.
 size_t fitting_suffix_start(std::string_view text, int columns);
 
+// A room for a text: at most `characters` characters as the text rules
+// count them (each code point, a combining mark too, and each byte that
+// is not UTF-8: text::unicode::length_in_characters) and at most
+// `columns` display columns.
+struct TextRoom {
+  size_t characters;
+  int columns;
+};
+bool fits_room(std::string_view text, TextRoom room);
+// The longest start of text that fits the room, ending at a character
+// boundary (a base is never parted from its marks): its length in bytes.
+size_t prefix_in_room(std::string_view text, TextRoom room);
+
 // The bytes of the UTF-8 sequence that a byte leads: 2 to 4 for a lead
 // byte (0xC2 to 0xF4), 0 for any other byte of 0x80 or above, 1 below.
 int sequence_length(int lead);

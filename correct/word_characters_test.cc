@@ -68,6 +68,36 @@ TEST(WordCharacters, FitsWholeCharactersIntoColumnsAndBytes) {
   }
 }
 
+// A room counts every code point (a mark too) and the columns; the
+// prefix that fits keeps a base with all its marks or leaves it out.
+TEST(WordCharacters, ARoomCountsCharactersAsTheTextRulesAndColumns) {
+  struct Case {
+    const char* what;
+    std::string text;
+    TextRoom room;
+    bool fits;
+    size_t prefix;
+  } cases[] = {
+      {"ASCII at the limit", "abc", {3, 3}, true, 3},
+      {"ASCII one over", "abcd", {3, 9}, false, 3},
+      {"two-byte letters count one each", "\xc5\x8b\xc5\x8b\xc5\x8b", {3, 3}, true, 6},
+      {"three-byte letters", "\xe1\xba\xb9\xe1\xba\xb9", {1, 9}, false, 3},
+      {"four-byte letters", "\xf0\x90\x90\x80\xf0\x90\x90\x80", {2, 2}, true, 8},
+      {"a mark is a character of its own", "e\xcc\x81", {1, 9}, false, 0},
+      {"a base stays with its marks", "ae\xcc\x81", {2, 9}, false, 1},
+      {"a mark takes no column", "e\xcc\x81" "e\xcc\x81", {4, 2}, true, 6},
+      {"a wide character takes two columns", "a\xe4\xb8\xad", {9, 2}, false, 1},
+      {"wide characters at the limit", "\xe4\xb8\xad\xe6\x96\x87", {2, 4}, true, 6},
+      {"a stray byte is one character, one column", "a\xff", {2, 2}, true, 2},
+      {"empty", "", {0, 0}, true, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fits_room(c.text, c.room), c.fits) << c.what;
+    EXPECT_EQ(prefix_in_room(c.text, c.room), c.prefix) << c.what;
+    EXPECT_TRUE(fits_room(c.text.substr(0, c.prefix), c.room)) << c.what;
+  }
+}
+
 TEST(WordCharacters, SequenceLengthsOfLeadBytes) {
   const std::pair<int, int> cases[] = {{'a', 1}, {0x7f, 1}, {0x80, 0}, {0xbf, 0}, {0xc0, 0}, {0xc1, 0},
                                        {0xc2, 2}, {0xdf, 2}, {0xe0, 3}, {0xef, 3}, {0xf0, 4},

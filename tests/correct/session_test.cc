@@ -980,3 +980,78 @@ TEST_F(CorrectionSession, QuimalTakesUtf8AnswersAndShowsAnOldTextAsBefore) {
     EXPECT_EQ(folder_.read("\xc5\x8b" "a\xc5\x8b" "a.spl"), "kinela cafi\n") << size.columns;
   }
 }
+
+namespace {
+
+std::string repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+int bells_in(const std::string& bytes) { return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\a')); }
+
+// Types one more key into a full word: the bell rings and the word and
+// the cursor stay as they were.
+void expect_refused(Session& s, const Size& size, const std::string& key, const std::string& word,
+                    int columns) {
+  int bells = bells_in(s.output());
+  s.type(key);
+  ASSERT_TRUE(s.wait_screen([&](const VtScreen&) { return bells_in(s.output()) > bells; }))
+      << "no bell for " << key << "\n" << s.screen().dump();
+  expect_edited(s, size, word, columns);
+  EXPECT_EQ(bells_in(s.output()), bells + 1);
+}
+
+}  // namespace
+
+// QUIMAL on both screens: the word editor holds 79 characters in 79
+// columns, whatever their bytes.  A correction of 79 letters of two and
+// three bytes is typed to the limit, and the next key rings the bell; a
+// word of wide characters is full at 79 columns; a suspect word wider than
+// the editor's row is left as it stands.  The text and the list get the
+// words byte for byte.
+TEST_F(CorrectionSession, TheEditorHoldsSeventyNineCharactersInSeventyNineColumns) {
+  const std::string kEng = "\xc5\x8b", kWide = "\xe4\xb8\xad";
+  // ɲẹ 39 times and ŋ: 79 letters in 197 bytes.
+  const std::string kLong = repeated("\xc9\xb2\xe1\xba\xb9", 39) + kEng;
+  const std::string kTooWide = repeated(kWide, 40);  // 40 characters, 80 columns
+  const std::string kFullWidth = repeated(kWide, 39) + kEng;
+  for (const Size& size : {kAnsi, kBios}) {
+    folder_.write("q.setup", "QUIMAL test set-up\n\n\n\nauto.cor\nn\nexc.lst\n\n\n");
+    folder_.write("auto.cor", "\"teh\" \"the\"\n");
+    folder_.write("exc.lst", "kinela\n");
+    folder_.write("text.txt", "\\tx " + kEng + "ata\n\\tx " + kTooWide + "\n\\tx " + repeated(kWide, 39) + "\n");
+    unlink(folder_.path("text.spl").c_str());
+    Session s("quimal", size, folder_.path());
+    ASSERT_TRUE(s.started());
+    open_text_txt(s, "q.setup\r");
+
+    expect_suspect_in_columns(s, size, kEng + "ata", 4, 4);
+    s.type("\x15" + kLong);
+    expect_edited(s, size, kLong, 79);
+    expect_refused(s, size, kEng, kLong, 79);
+    expect_refused(s, size, "a", kLong, 79);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "y\r");
+
+    s.answer("A word over 79 characters or 79 columns is left as it stands; press <RETURN> ", "\r");
+
+    // In its context the word is cut at the screen's edge, in the editor whole.
+    expect_suspect_in_columns(s, size, repeated(kWide, 38), 4, 76);
+    expect_edited(s, size, repeated(kWide, 39), 78);
+    expect_refused(s, size, kWide, repeated(kWide, 39), 78);
+    s.type(kEng);
+    expect_edited(s, size, kFullWidth, 79);
+    expect_refused(s, size, "b", kFullWidth, 79);
+    s.type("\r");
+    s.answer("Add to auto-corrections? [n] ", "\r");
+
+    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+    s.answer("Next input file: (<RETURN> if no more) ", "\r");
+    EXPECT_EQ(s.finish(), 0) << size.rows;
+    EXPECT_EQ(folder_.read("text.spl"), "\\tx " + kLong + "\n\\tx " + kTooWide + "\n\\tx " + kFullWidth + "\n")
+        << size.rows;
+    EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"" + kEng + "ata\" \"" + kLong + "\"\n") << size.rows;
+  }
+}

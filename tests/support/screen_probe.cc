@@ -15,6 +15,7 @@
 //                                     mode, as the file opening asks it
 //
 // A Ctrl-C writes "break" as the result.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,10 +72,11 @@ int run(int argc, char** argv) {
   show_status();
   std::string result = term_kind() == TermKind::bios ? "bios " : "ansi ";
   if (command == "edit" && argc > 3) {
-    char word[kEditSize];
-    snprintf(word, sizeof word, "%s", argv[3]);
-    edit_word(word);
-    result += "[" + std::string(word) + "]";
+    // Room for the whole argument, which the editor cuts as it loads it.
+    std::string word(argv[3]);
+    word.resize(std::max(word.size() + 1, static_cast<size_t>(kEditSize)));
+    edit_word(word.data());
+    result += "[" + std::string(word.c_str()) + "]";
   } else if (command == "ask" && argc > 4) {
     move_cursor(0, screen_layout().status_row + 2);
     screen_puts("\tType 1, 2, or <RETURN>: ");
