@@ -40,7 +40,6 @@ int word_row() { return screen_layout().status_row + 2; }
 int load(char* edit, const char* text) {
   std::string_view whole(text);
   size_t keep = prefix_in_room(whole, kEditRoom);
-  static_assert(kEditCharacters * text::unicode::max_sequence < kEditSize);
   for (size_t i = 0; i < keep; ++i) edit[i] = text[i] == '\n' ? ' ' : text[i];
   edit[keep] = '\0';
   return static_cast<int>(keep);

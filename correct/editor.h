@@ -50,6 +50,7 @@ namespace correct {
 constexpr int kEditCharacters = 79;
 constexpr TextRoom kEditRoom = {kEditCharacters, 79};
 constexpr int kEditSize = (kEditCharacters + 1) * text::unicode::max_sequence;
+static_assert(kEditCharacters * text::unicode::max_sequence < kEditSize);
 // Whether the editor holds word whole.
 inline bool fits_editor(std::string_view word) { return fits_room(word, kEditRoom); }
 constexpr int kHelpLineCount = 10;
@@ -69,9 +70,10 @@ EditCommand edit_command(int key);
 
 // Edits the text in buffer (kEditSize bytes or more) in place on the
 // screen and returns when RETURN is pressed; line feeds in the text are
-// edited as blanks.  A text that does not fit the room is edited and
-// given back cut before the first character that does not.  suggestions, when given, are offered on their row and taken
-// with CTRL/N and CTRL/P.
+// edited as blanks.  A text that does not fit the room is edited, and
+// given back, cut before the first character that does not fit.
+// suggestions, when given, are offered on their row and taken with
+// CTRL/N and CTRL/P.
 void edit_word(char* buffer, const std::vector<std::string>* suggestions = nullptr);
 
 // Shows the lines in the work area, screen_layout().page_lines a page,
