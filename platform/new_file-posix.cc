@@ -1,9 +1,12 @@
 // POSIX implementation of the new files of platform.h that replace an
 // ordinary file in one step.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +69,73 @@ bool scratch_name(const char* final_name, int attempt, char* scratch) {
   int n = snprintf(scratch, kPathSize, "%s/.%s.%ld-%ld-%d", folder, base_of(final_name),
                    static_cast<long>(getpid()), static_cast<long>(now.tv_nsec), attempt);
   return n < kPathSize;
+}
+
+// The process that made entry of a folder, when entry has the form of a
+// scratch name of the file base: ".BASE.<pid>-<n>-<n>" and nothing else.
+// Its digits hold no ".", so no scratch name of another file has it.
+bool scratch_writer(const char* entry, const char* base, long* pid) {
+  const size_t length = strlen(base);
+  if (entry[0] != '.' || strncmp(entry + 1, base, length) != 0 || entry[1 + length] != '.')
+    return false;
+  const char* p = entry + length + 2;
+  unsigned long long groups[3] = {};
+  for (int group = 0; group < 3; ++group) {
+    if (*p < '0' || *p > '9') return false;
+    for (int digits = 0; *p >= '0' && *p <= '9'; ++p, ++digits) {
+      if (digits == 19) return false;
+      groups[group] = groups[group] * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (*p != (group < 2 ? '-' : '\0')) return false;
+    ++p;
+  }
+  if (groups[0] == 0 || groups[0] > 0x7fffffffULL) return false;
+  *pid = static_cast<long>(groups[0]);
+  return true;
+}
+
+// Whether no process may still write the scratch file path, made by the
+// process writer: that process is gone, and no process anywhere holds
+// the lock a writer keeps on its new file until it closes it (a process
+// of another machine or container sharing the folder, whose number
+// means nothing here).  The file is one of the user's own, an ordinary
+// file with this one name, and found the same when opened: never a
+// link, a folder, or another user's file.
+bool is_left_over(const char* path, long writer) {
+  if (writer == static_cast<long>(getpid())) return false;
+  if (kill(static_cast<pid_t>(writer), 0) == 0 || errno != ESRCH) return false;
+  struct stat named;
+  if (lstat(path, &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
+      named.st_nlink != 1)
+    return false;
+  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  bool left = fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+              opened.st_ino == named.st_ino && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return left;
+}
+
+// Removes, from the folder of final_name, the complete new files that
+// runs killed between naming them and their rename left behind under
+// scratch names of final_name: each run that writes that file again
+// clears what earlier runs left, and no run ever uses them.  A run that
+// updates a list does this while it holds the list's lock.
+void remove_left_overs(const char* final_name) {
+  char folder[kPathSize];
+  if (!folder_of(final_name, folder)) return;
+  const char* base = base_of(final_name);
+  DIR* dir = opendir(folder);
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    long writer = 0;
+    if (!scratch_writer(entry->d_name, base, &writer)) continue;
+    char path[kPathSize];
+    if (snprintf(path, sizeof path, "%s/%s", folder, entry->d_name) >= kPathSize) continue;
+    if (is_left_over(path, writer)) unlink(path);
+  }
+  closedir(dir);
 }
 
 // The new file without a name, where the system can make one: a kill at
@@ -136,12 +206,16 @@ bool create_new_file(const char* name, NewFile* file) {
     file->other_links = static_cast<long>(old.st_nlink) - 1;
     mode = old.st_mode & 07777;
   }
+  remove_left_overs(file->final_name);
   int fd = create_unnamed(file->final_name);
   if (fd < 0) fd = create_named(file->final_name, file->temp_name);
   if (fd < 0) {
     file->temp_name[0] = '\0';
     return false;
   }
+  // Held until the file is closed: a run that finds it under its scratch
+  // name leaves it alone while this one may still write it.
+  flock(fd, LOCK_EX | LOCK_NB);
   file->handle = fd;
   // Owner first: changing it may clear the set-id bits that fchmod sets.
   if (file->replaces && fchown(fd, old.st_uid, old.st_gid) != 0) {

@@ -106,17 +106,19 @@ std::vector<std::string> fault_environment(const Fault& fault, const std::string
           asan};
 }
 
-// Runs the scenario in a fresh folder under a terminal of the test (which
-// answers the overwrite question and the final pause), the old output in
-// place when with_old.
-Outcome run(const Scenario& s, const Fault& fault, bool with_old) {
-  TempFolder folder("faults-test");
-  TempFolder counts("faults-count");
-  Outcome outcome;
-  if (!folder.made() || !counts.made()) return outcome;
+// The scenario's files in folder, the old output in place when with_old.
+void set_up(const TempFolder& folder, const Scenario& s, bool with_old) {
   for (const auto& [name, bytes] : s.files) folder.write(name, bytes);
   folder.write("answers", s.answers);
   if (with_old) folder.write(s.output, kOldText);
+}
+
+// Runs the scenario in folder, set up, under a terminal of the test
+// (which answers the overwrite question and the final pause).
+Outcome run_in(const TempFolder& folder, const Scenario& s, const Fault& fault) {
+  TempFolder counts("faults-count");
+  Outcome outcome;
+  if (!folder.made() || !counts.made()) return outcome;
   PtyOptions options;
   options.program = program_path(s.program);
   options.directory = folder.path();
@@ -141,6 +143,14 @@ Outcome run(const Scenario& s, const Fault& fault, bool with_old) {
     if (!known) outcome.strays.push_back(name);
   }
   return outcome;
+}
+
+// The same in a fresh folder.
+Outcome run(const Scenario& s, const Fault& fault, bool with_old) {
+  TempFolder folder("faults-test");
+  if (!folder.made()) return Outcome();
+  set_up(folder, s, with_old);
+  return run_in(folder, s, fault);
 }
 
 std::string shown(const std::vector<std::string>& names) {
@@ -203,14 +213,20 @@ TEST(OutputFaults, EveryFailingStepKeepsTheOldFileAndEndsWithTheFatalCode) {
   }
 }
 
+// A kill between naming the new file and the rename leaves it behind;
+// the next run that writes the same output removes it.
 TEST(OutputFaults, AKillAtAnyStepLeavesTheOldFileOrTheCompleteNewOne) {
   for (const Scenario& s : all_scenarios()) {
     const std::string complete = complete_output(s);
+    int left_behind = 0;
     for (const char* call : {"write", "fsync", "link", "close", "rename"}) {
       Outcome counted = run(s, {call, "", 0, false}, true);
       for (long n = 1; n <= counted.calls; ++n) {
         SCOPED_TRACE(s.program + " killed at " + call + " #" + std::to_string(n));
-        Outcome o = run(s, {call, "", n, true}, true);
+        TempFolder folder("faults-test");
+        ASSERT_TRUE(folder.made());
+        set_up(folder, s, true);
+        Outcome o = run_in(folder, s, {call, "", n, true});
         EXPECT_EQ(o.exit_code, 128 + SIGKILL);
         EXPECT_TRUE(o.output == kOldText || o.output == complete)
             << o.output.size() << " bytes";
@@ -222,8 +238,16 @@ TEST(OutputFaults, AKillAtAnyStepLeavesTheOldFileOrTheCompleteNewOne) {
         for (const std::string& stray : o.strays) {
           EXPECT_EQ(stray.rfind("." + s.output + ".", 0), 0u) << stray;
         }
+        if (o.strays.empty()) continue;
+        ++left_behind;
+        Outcome next = run_in(folder, s, Fault());
+        EXPECT_EQ(next.exit_code, 0) << next.screen;
+        EXPECT_EQ(next.output, complete);
+        EXPECT_TRUE(next.strays.empty()) << shown(next.strays);
       }
     }
+    // The kills at the close of the named file leave one each.
+    EXPECT_GT(left_behind, 0) << s.program;
   }
 }
 

@@ -4,6 +4,7 @@
 // programs run as users run them, and the files are looked at afterwards.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,69 @@ std::vector<std::string> names_in(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     names.push_back(entry.path().filename());
   return names;
+}
+
+// A number no process has now: a child's, once it has ended and been
+// waited for.
+long ended_process() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return static_cast<long>(child);
+}
+
+// What killed runs left under scratch names of words.chg goes with the
+// next run that writes words.chg; anything that may belong to a run still
+// going, to another file or to another user, or that is no plain file of
+// one name, stays.
+TEST_F(OutputFile, TheNextRunRemovesOnlyWhatEndedRunsLeftForItsName) {
+  const std::string gone = std::to_string(ended_process());
+  const std::string alive = std::to_string(getpid());
+  folder_.write("target.txt", kOldText);
+  const std::vector<std::string> removed = {".words.chg." + gone + "-1-0",
+                                            ".words.chg." + gone + "-123456789-42"};
+  std::vector<std::string> kept = {
+      ".words.chg." + alive + "-1-0",       // a run still going
+      ".words.chg." + gone + "-2-0",        // a symbolic link
+      ".words.chg." + gone + "-3-0",        // a file of two names
+      "other.txt",                          //   its other name
+      ".words.chg." + gone + "-4-0",        // locked: written from elsewhere
+      ".words.chg." + gone + "-5-0",        // a folder
+      ".words.chg." + gone + "-6-0.x",      // not of the form
+      ".words.chg." + gone + "-6",
+      ".words.chg." + gone + "--6-0",
+      ".words.chg.-1-0",
+      "words.chg." + gone + "-1-0",
+      ".words.chgx." + gone + "-1-0",       // another file's
+      ".other.chg." + gone + "-1-0",
+      "target.txt",
+  };
+  for (const std::string& name : removed) folder_.write(name, kOldText);
+  for (const std::string& name : kept) folder_.write(name, kOldText);
+  ASSERT_EQ(unlink(path(kept[1]).c_str()), 0);
+  ASSERT_EQ(symlink("target.txt", path(kept[1]).c_str()), 0);
+  ASSERT_EQ(unlink(path(kept[3]).c_str()), 0);
+  ASSERT_EQ(link(path(kept[2]).c_str(), path(kept[3]).c_str()), 0);
+  const int held = open(path(kept[4]).c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_EQ(unlink(path(kept[5]).c_str()), 0);
+  ASSERT_EQ(mkdir(path(kept[5]).c_str(), 0700), 0);
+  if (geteuid() == 0) {
+    kept.push_back(".words.chg." + gone + "-7-0");  // another user's
+    folder_.write(kept.back(), kOldText);
+    ASSERT_EQ(chown(path(kept.back()).c_str(), 65534, 65534), 0);
+  }
+
+  EXPECT_EQ(run_hyphen(), 0) << screen_;
+  close(held);
+  EXPECT_EQ(read_file(path("words.chg")), changed(50));
+  for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+  for (const std::string& name : kept) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path(name)))) << name;
+  }
+  EXPECT_EQ(read_file(path("target.txt")), kOldText);
 }
 
 TEST(ConcurrentRuns, TwoRunsWithOneOutputNameLeaveOneCompleteFile) {

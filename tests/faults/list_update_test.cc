@@ -101,16 +101,19 @@ bool answer(PtySession& session, size_t* from, std::string text, const std::stri
 // QUIMAL over t1.txt (one suspect word, kept as an exception, the list
 // updated) and t2.txt (nothing suspect; the update offered again when the
 // first one failed), both written to the null device.
-Outcome run(const ListCase& c, const Fault& fault) {
-  TempFolder folder("list-faults");
-  TempFolder counts("list-count");
-  Outcome o;
-  if (!folder.made() || !counts.made()) return o;
+void set_up(const TempFolder& folder, const ListCase& c) {
   folder.write("answers", c.setup);
   folder.write("exc.lst", "one\n");
   folder.write(c.file, c.old_list);
   folder.write("t1.txt", "one zzz\n");
   folder.write("t2.txt", "one\n");
+}
+
+// The run in folder, set up, its list as it was.
+Outcome run_in(const TempFolder& folder, const ListCase& c, const Fault& fault) {
+  TempFolder counts("list-count");
+  Outcome o;
+  if (!folder.made() || !counts.made()) return o;
   PtyOptions options;
   options.program = SUITE_BIN_DIR "/quimal";
   options.directory = folder.path();
@@ -162,6 +165,14 @@ Outcome run(const ListCase& c, const Fault& fault) {
       o.strays.push_back(name);
   }
   return o;
+}
+
+// The same in a fresh folder.
+Outcome run(const ListCase& c, const Fault& fault) {
+  TempFolder folder("list-faults");
+  if (!folder.made()) return Outcome();
+  set_up(folder, c);
+  return run_in(folder, c, fault);
 }
 
 size_t names_count(const std::string& folder) {
@@ -233,19 +244,38 @@ TEST(ListUpdateFaults, AReadErrorOfTheListIsNeverTakenForItsEnd) {
   }
 }
 
+// A kill between naming the new list and the rename leaves it behind:
+// the next run that updates the list removes it, holding the list's lock.
 TEST(ListUpdateFaults, AKillAtAnyStepLeavesTheOldListOrTheCompleteNewOne) {
   for (const ListCase& c : kListCases) {
+    int left_behind = 0;
     for (const char* call : {"write", "fsync", "close", "link", "rename"}) {
       Outcome counted = run(c, {call, "", 0, false});
       for (long n = 1; n <= counted.calls; ++n) {
         SCOPED_TRACE(std::string(c.what) + " killed at " + call + " #" + std::to_string(n));
-        Outcome o = run(c, {call, "", n, true});
+        TempFolder folder("list-faults");
+        ASSERT_TRUE(folder.made());
+        set_up(folder, c);
+        Outcome o = run_in(folder, c, {call, "", n, true});
         EXPECT_EQ(o.exit_code, 128 + SIGKILL);
         EXPECT_TRUE(o.list == c.old_list || o.list == c.new_list) << o.list;
         const bool named = std::string(call) == "rename" || std::string(call) == "close";
         EXPECT_LE(o.strays.size(), named ? 1u : 0u) << shown(o.strays);
+        if (o.strays.empty()) continue;
+        // Left behind only before the rename: the list is the old one,
+        // and the next run's dialogue the same.
+        ++left_behind;
+        EXPECT_EQ(o.list, c.old_list);
+        Outcome next = run_in(folder, c, {});
+        EXPECT_EQ(next.exit_code, 0) << next.screen;
+        EXPECT_EQ(next.list, c.new_list);
+        EXPECT_TRUE(next.strays.empty()) << shown(next.strays);
       }
     }
+    // A list written again is named before its rename; one appended to
+    // makes no new file.
+    const bool written_again = c.old_list.find_first_of("\x1a%") != std::string::npos;
+    EXPECT_EQ(left_behind > 0, written_again) << c.what;
   }
 }
 
