@@ -40,7 +40,7 @@ size_t whole_characters(const char* bytes, size_t count) {
 }  // namespace
 
 Checker::Checker(const DelimiterLists& lists, console::Stream& report)
-    : report_(report), block_(kBlockSize) {
+    : report_(report), block_(kHistory + kBlockSize) {
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
   memset(wide_stops_, 0, sizeof wide_stops_);
@@ -81,9 +81,7 @@ int Checker::wide_code(unsigned char c) const {
     if (static_cast<unsigned char>(bytes.back()) != c || column_ + 1 < static_cast<long>(length))
       continue;
     // The line's last bytes, c the last of them.
-    char last[text::unicode::max_sequence];
-    copy_recent(last, length);
-    if (memcmp(last, bytes.data(), length) == 0) return kWideCodes + static_cast<int>(k);
+    if (memcmp(recent(length), bytes.data(), length) == 0) return kWideCodes + static_cast<int>(k);
   }
   return c;
 }
@@ -103,8 +101,8 @@ int Checker::code_length(int code) const {
 void Checker::check_file(console::Stream& input) {
   line_ = 1;
   column_ = -1;
-  line_length_ = 0;
   line_extra_ = 0;
+  extra_end_ = 0;
   pending_length_ = 0;
   run_length_ = 0;
   errors_ = 0;
@@ -119,40 +117,40 @@ void Checker::check_file(console::Stream& input) {
   for (int k = 0; k < 8; ++k)
     for (int c = 0; c < 256; ++c) stop_bits_[k][c] = static_cast<uint8_t>(stops_[c] << k);
 
-  while (size_t count = input.read_raw(block_.data(), block_.size()))
-    check_chars(reinterpret_cast<const unsigned char*>(block_.data()), count);
+  char* const block = block_.data() + kHistory;
+  while (size_t count = input.read_raw(block, kBlockSize)) {
+    check_chars(reinterpret_cast<const unsigned char*>(block), count);
+    // The history before the next block: the last kHistory bytes so far.
+    memmove(block_.data(), block_.data() + count, kHistory);
+  }
   // Each open level, innermost first, meets the end of the input.
   while (!levels_.empty()) report_unmatched_left();
   report_.print("%ld errors. \n", errors_);
 }
 
 // A line feed moves to the next line; every other character is one
-// column, and the first kKept of a line are kept.  Most characters are
-// neither delimiters nor line feeds.  The block is looked at 64 bytes at
-// a time: a mask marks the delimiters and line feeds among them (built
-// without a branch per byte), and each run between two marks moves only
-// the column, the kept characters of the line and the context of the
-// innermost open delimiter.
+// column.  Most characters are neither delimiters nor line feeds.  The
+// block is looked at 64 bytes at a time: a mask marks the delimiters and
+// line feeds among them (built without a branch per byte), and a run
+// between two marks only moves the column and, while the innermost open
+// delimiter still gathers its context, adds to that context.  The line's
+// characters stay where they were read (see block_), so nothing is copied
+// for a line that holds no delimiter.
 void Checker::check_chars(const unsigned char* bytes, size_t count) {
   long column = column_;
   for (size_t at = 0; at < count; at += 64) {
     const unsigned char* p = bytes + at;
     const size_t chunk = std::min<size_t>(64, count - at);
-    bool high = true;
     uint64_t marks = 0;
     if (chunk == 64) {
-      marks = chunk_marks(p, high);
+      marks = chunk_marks(p);
     } else {
       for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[p[i]]) << i;
     }
-    const bool ascii = !high;
     size_t next = 0;  // the first byte of the chunk not yet read
     for (;;) {
       const size_t mark = marks ? static_cast<size_t>(std::countr_zero(marks)) : chunk;
       const size_t n = mark - next;
-      // A delimiter is kept with the run before it, in one call.
-      const bool delimiter = mark < chunk && p[mark] != '\n';
-      if (n > 0 || delimiter) keep(p + next, n + (delimiter ? 1 : 0), column, ascii);
       if (n > 0) {
         if (innermost_appends_) innermost_reads(p + next, n, column + 1);
         column += static_cast<long>(n);
@@ -160,41 +158,44 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
       if (mark == chunk) break;
       marks &= marks - 1;
       next = mark + 1;
-      check_stop(p[mark], column);
+      check_stop(p + mark, column);
     }
   }
   column_ = column;
+  if (utf8_ && column_ >= extra_end_) {
+    // The line goes on into the next block, which these bytes leave.
+    const size_t n = static_cast<size_t>(column_ + 1 - extra_end_);
+    count_extra(bytes + count - n, n);
+    extra_end_ = column_ + 1;
+  }
 }
 
-inline uint64_t Checker::chunk_marks(const unsigned char* p, bool& high) const {
+inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
   uint64_t marks = 0;
-  uint64_t any = 0;
   for (int word = 0; word < 8; ++word) {
     const unsigned char* q = p + 8 * word;
-    uint64_t eight;
-    memcpy(&eight, q, 8);
-    any |= eight;
     const unsigned bits = stop_bits_[0][q[0]] | stop_bits_[1][q[1]] | stop_bits_[2][q[2]] |
                           stop_bits_[3][q[3]] | stop_bits_[4][q[4]] | stop_bits_[5][q[5]] |
                           stop_bits_[6][q[6]] | stop_bits_[7][q[7]];
     marks |= static_cast<uint64_t>(bits) << (8 * word);
   }
-  high = (any & 0x8080808080808080u) != 0;
   return marks;
 }
 
-// A delimiter (already kept) or a line feed.
-inline void Checker::check_stop(unsigned char c, long& column) {
+// A delimiter or a line feed.
+inline void Checker::check_stop(const unsigned char* at, long& column) {
+  const unsigned char c = *at;
   if (c == '\n') {
     ++line_;
     column = -1;
-    line_length_ = 0;
     line_extra_ = 0;
+    extra_end_ = 0;
     pending_length_ = 0;
     return;
   }
   ++column;
   column_ = column;
+  here_ = at;
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
   if (!levels_.empty() && pair_reads(code, c)) return;
   check_char(code);
@@ -218,24 +219,6 @@ void Checker::innermost_reads(const unsigned char* chars, size_t count, long fir
   if (level.context_length == limit) note_innermost();
 }
 
-// Keeps what of count characters after column (the last one kept or
-// passed) falls among the line's first kKept.
-void Checker::keep(const unsigned char* chars, size_t count, long column, bool ascii) {
-  if (utf8_) {
-    // Plain ASCII adds no width and only ends an unfinished sequence.
-    if (!ascii)
-      count_extra(chars, count);
-    else if (count > 0)
-      pending_length_ = 0;
-  }
-  const long first = column + 1;
-  if (first + static_cast<long>(count) > kKept) remember(chars, count, first);
-  if (first >= kKept || count == 0) return;
-  const size_t n = std::min(count, static_cast<size_t>(kKept - first));
-  memcpy(line_text_ + first, chars, n);
-  line_length_ = static_cast<int>(first + static_cast<long>(n));
-}
-
 inline void Checker::check_char(int code) {
   const bool wide = code >= kWideCodes;
   const CharClass role = wide ? wide_[static_cast<size_t>(code - kWideCodes)].role : class_[code];
@@ -249,13 +232,12 @@ inline void Checker::check_char(int code) {
     case kClosesOnly:
       if (column_ < kKept) {
         report_.print("unmatched right %s on line %ld \n", code_text(code, one), line_);
-        write_shown(false, line_text_, static_cast<size_t>(line_length_), column_ - back);
+        write_shown(false, recent(static_cast<size_t>(column_) + 1), static_cast<size_t>(column_) + 1,
+                    column_ - back);
       } else {
         report_.print("unmatched right %s on line %ld, column %ld \n", code_text(code, one), line_,
                       utf8_ ? shown_column(column_ - back) : column_ + 1);
-        char window[kWindowKept];
-        copy_recent(window, kWindowKept);
-        write_shown(true, window, kWindowKept, kWindowKept - 1 - back);
+        write_shown(true, recent(kWindowKept), kWindowKept, kWindowKept - 1 - back);
       }
       ++errors_;
       break;
@@ -300,13 +282,7 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
     level.shared = 1;
   } else {
     level.shared = 0;
-    if (level.windowed()) {
-      char window[kLeftWindow];
-      copy_recent(window, kLeftWindow);
-      contexts_.append(window, kLeftWindow);
-    } else {
-      contexts_.append(line_text_, wanted);
-    }
+    contexts_.append(recent(wanted), wanted);
     note_run(column_, wanted);
   }
   levels_.push_back(level);
@@ -351,42 +327,15 @@ void Checker::count_extra(const unsigned char* chars, size_t count) {
   }
 }
 
-// The column (from 1) that a terminal shows the character whose first
-// byte is at byte column first of the line, the bytes before it counted.
-long Checker::shown_column(long first) const {
+long Checker::shown_column(long first) {
+  if (column_ >= extra_end_) {
+    const size_t n = static_cast<size_t>(column_ + 1 - extra_end_);
+    count_extra(here_ + 1 - n, n);
+    extra_end_ = column_ + 1;
+  }
   // line_extra_ holds what the bytes read so far add: those from first
   // on are the delimiter's own, each of its continuation bytes one.
   return first + 1 - (line_extra_ - (column_ - first));
-}
-
-void Checker::remember(const unsigned char* chars, size_t count, long first) {
-  long from = std::max(first, static_cast<long>(kKept));
-  const long end = first + static_cast<long>(count);
-  if (end - from > kRing) from = end - kRing;
-  while (from < end) {
-    const long slot = from & (kRing - 1);
-    const long n = std::min(end - from, kRing - slot);
-    memcpy(recent_ + slot, chars + (from - first), static_cast<size_t>(n));
-    from += n;
-  }
-}
-
-void Checker::copy_recent(char* out, size_t count) const {
-  long from = column_ + 1 - static_cast<long>(count);
-  const long end = column_ + 1;
-  if (from < kKept) {
-    const long n = std::min(end, static_cast<long>(kKept)) - from;
-    memcpy(out, line_text_ + from, static_cast<size_t>(n));
-    out += n;
-    from += n;
-  }
-  while (from < end) {
-    const long slot = from & (kRing - 1);
-    const long n = std::min(end - from, kRing - slot);
-    memcpy(out, recent_ + slot, static_cast<size_t>(n));
-    out += n;
-    from += n;
-  }
 }
 
 void Checker::note_run(long column, size_t count) {

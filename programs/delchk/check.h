@@ -91,10 +91,10 @@ class Checker {
   // for a run of characters that are no delimiters) and, unless that
   // level is closed by it, to check_char.
   void check_chars(const unsigned char* bytes, size_t count);
-  // The marks of a chunk of 64 bytes (bit i for byte i), and whether
-  // any of its bytes is over 127.
-  uint64_t chunk_marks(const unsigned char* p, bool& high) const;
-  void check_stop(unsigned char c, long& column);
+  // The marks of a chunk of 64 bytes (bit i for byte i).
+  uint64_t chunk_marks(const unsigned char* p) const;
+  // A delimiter or a line feed, at in the block.
+  void check_stop(const unsigned char* at, long& column);
   // The delimiter of more than one byte that the byte c, just read,
   // ends, as its code; c itself when there is none.
   int wide_code(unsigned char c) const;
@@ -104,10 +104,11 @@ class Checker {
   int closer_of(int code) const {
     return code < kWideCodes ? closer_[code] : wide_[static_cast<size_t>(code - kWideCodes)].closer;
   }
-  // ascii: the characters are known to be below 128.
-  void keep(const unsigned char* chars, size_t count, long column, bool ascii);
   void count_extra(const unsigned char* chars, size_t count);
-  long shown_column(long first) const;
+  // The column (from 1) as a terminal shows it of the character whose
+  // first byte is at byte column first of the line; it counts the widths
+  // of the line's characters up to the delimiter just read.
+  long shown_column(long first);
   void innermost_reads(const unsigned char* chars, size_t count, long first);
   void check_char(int code);
   // Opens a level for opener, which closer will close.
@@ -118,12 +119,10 @@ class Checker {
   // Whether the innermost level still adds what it reads to its context.
   void note_innermost();
 
-  // Keeps in recent_ what of count characters of the line, from column
-  // first on, stands at column kKept or later.
-  void remember(const unsigned char* chars, size_t count, long first);
-  // The last count characters of the current line (its column_ the last
-  // of them) into out.
-  void copy_recent(char* out, size_t count) const;
+  // The last count characters of the current line, the delimiter just
+  // read (at column_) the last of them; count is at most column_ + 1 and
+  // at most kKept.
+  const char* recent(size_t count) const { return reinterpret_cast<const char*>(here_) + 1 - count; }
   // Records what the tail of contexts_ holds after bytes of the current
   // line up to column were added to it (count of them, or appended one).
   void note_run(long column, size_t count);
@@ -152,16 +151,17 @@ class Checker {
   long line_ = 1;
   long column_ = -1;
   long errors_ = 0;
-  char line_text_[kKept];
-  int line_length_ = 0;
-  long line_extra_ = 0;  // see count_extra
+  // The byte at column_ while a delimiter is checked: in the block, or
+  // in the copy of the bytes before it (see block_).
+  const unsigned char* here_ = nullptr;
+  // In a UTF-8 text, what the bytes of the current line before column
+  // extra_end_ add to its columns (see count_extra).  The bytes are
+  // counted only when a column is shown, and at the end of a block for
+  // the line that goes on into the next one.
+  long line_extra_ = 0;
+  long extra_end_ = 0;
   char pending_[4] = {};  // a sequence begun, not yet whole
   int pending_length_ = 0;
-  // The last kRing characters of the current line from column kKept on,
-  // each at its column % kRing (a power of two, so no division).
-  static constexpr long kRing = 128;
-  static_assert(kRing >= kKept && (kRing & (kRing - 1)) == 0, "the ring holds a window");
-  char recent_[kRing];
 
   // The tail of contexts_: its last run_length_ bytes are the characters
   // of line run_line_ up to column run_end_ in order.  A level opened
@@ -182,7 +182,12 @@ class Checker {
   std::string contexts_;
   bool innermost_appends_ = false;
 
+  // A block is read after a copy of the last kHistory bytes before it, so
+  // the current line's last kKept characters always lie in memory just
+  // before the byte being checked, whatever block they came in.
   static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t kHistory = 128;
+  static_assert(kHistory >= kKept, "the history holds a line's kept characters");
   std::vector<char> block_;
 };
 
