@@ -26,6 +26,17 @@ std::vector<std::string> characters(const char* list) {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+bool all_ascii(const unsigned char* bytes, size_t count) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (uint64_t eight; i + 8 <= count; i += 8) {
+    memcpy(&eight, bytes + i, 8);
+    any |= eight;
+  }
+  for (; i < count; ++i) any |= bytes[i];
+  return (any & 0x8080808080808080u) == 0;
+}
+
 // count less the bytes of a UTF-8 sequence that the end of bytes cuts.
 size_t whole_characters(const char* bytes, size_t count) {
   size_t lead = count;
@@ -131,13 +142,17 @@ void Checker::check_file(console::Stream& input) {
 // A line feed moves to the next line; every other character is one
 // column.  Most characters are neither delimiters nor line feeds.  The
 // block is looked at 64 bytes at a time: a mask marks the delimiters and
-// line feeds among them (built without a branch per byte), and a run
-// between two marks only moves the column and, while the innermost open
-// delimiter still gathers its context, adds to that context.  The line's
-// characters stay where they were read (see block_), so nothing is copied
-// for a line that holds no delimiter.
+// line feeds among them (built without a branch per byte), and only the
+// marked bytes are looked at one by one.  A column is a byte's distance
+// from the last line feed.  The line's characters stay where they were
+// read (see block_): nothing is copied for a line that holds no
+// delimiter, and the innermost open delimiter gathers what it reads into
+// its context only when something else needs the context's place.
 void Checker::check_chars(const unsigned char* bytes, size_t count) {
-  long column = column_;
+  // The column of bytes[i] is i - line_start while no line feed lies
+  // between them.
+  long line_start = -1 - column_;
+  if (utf8_) block_ascii_ = all_ascii(bytes, count);
   for (size_t at = 0; at < count; at += 64) {
     const unsigned char* p = bytes + at;
     const size_t chunk = std::min<size_t>(64, count - at);
@@ -147,27 +162,24 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
     } else {
       for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[p[i]]) << i;
     }
-    size_t next = 0;  // the first byte of the chunk not yet read
-    for (;;) {
-      const size_t mark = marks ? static_cast<size_t>(std::countr_zero(marks)) : chunk;
-      const size_t n = mark - next;
-      if (n > 0) {
-        if (innermost_appends_) innermost_reads(p + next, n, column + 1);
-        column += static_cast<long>(n);
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t i = at + static_cast<size_t>(std::countr_zero(marks));
+      const long column = static_cast<long>(i) - line_start;
+      if (bytes[i] == '\n') {
+        end_line(bytes + i, column);
+        line_start = static_cast<long>(i) + 1;
+      } else {
+        column_ = column;
+        here_ = bytes + i;
+        check_delimiter(bytes[i]);
       }
-      if (mark == chunk) break;
-      marks &= marks - 1;
-      next = mark + 1;
-      check_stop(p + mark, column);
     }
   }
-  column_ = column;
-  if (utf8_ && column_ >= extra_end_) {
-    // The line goes on into the next block, which these bytes leave.
-    const size_t n = static_cast<size_t>(column_ + 1 - extra_end_);
-    count_extra(bytes + count - n, n);
-    extra_end_ = column_ + 1;
-  }
+  column_ = static_cast<long>(count) - 1 - line_start;
+  // The line goes on into the next block, and these bytes leave memory.
+  if (column_ < 0) return;
+  if (innermost_appends_) gather(bytes + count - 1, column_);
+  if (utf8_) count_extra_up_to(bytes + count - 1, column_);
 }
 
 inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
@@ -182,40 +194,40 @@ inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
   return marks;
 }
 
-// A delimiter or a line feed.
-inline void Checker::check_stop(const unsigned char* at, long& column) {
-  const unsigned char c = *at;
-  if (c == '\n') {
-    ++line_;
-    column = -1;
-    line_extra_ = 0;
-    extra_end_ = 0;
-    pending_length_ = 0;
-    return;
+// The line feed at, in column of its line.  The innermost level reads
+// nothing of a later line (its first character would end the context
+// for good), so what it has read of this one is its whole context.
+inline void Checker::end_line(const unsigned char* at, long column) {
+  if (innermost_appends_) {
+    gather(at - 1, column - 1);
+    levels_.back().appending = 0;
+    innermost_appends_ = false;
   }
-  ++column;
-  column_ = column;
-  here_ = at;
+  ++line_;
+  line_extra_ = 0;
+  extra_end_ = 0;
+  pending_length_ = 0;
+}
+
+// A delimiter byte c at here_, in column column_.
+inline void Checker::check_delimiter(unsigned char c) {
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
-  if (!levels_.empty() && pair_reads(code, c)) return;
+  if (!levels_.empty() && pair_reads(code)) return;
   check_char(code);
 }
 
-// The innermost level reads a run of characters that are no delimiters,
-// from column first on: what pair_reads does for each of them.
-void Checker::innermost_reads(const unsigned char* chars, size_t count, long first) {
+// The bytes the innermost level has read from column gather_from_ up to
+// last, in column, go into its context as far as it has room.
+void Checker::gather(const unsigned char* last, long column) {
+  const long read = column + 1 - gather_from_;
+  if (read <= 0) return;
   Level& level = levels_.back();
-  if (first == 0) {
-    // The first character of a later line ends the context for good.
-    level.appending = 0;
-    note_innermost();
-    return;
-  }
   const size_t limit = context_limit(level.windowed());
-  const size_t n = std::min(count, limit - static_cast<size_t>(level.context_length));
-  contexts_.append(reinterpret_cast<const char*>(chars), n);
-  note_run(first + static_cast<long>(n) - 1, n);
+  const size_t n = std::min(static_cast<size_t>(read), limit - static_cast<size_t>(level.context_length));
+  contexts_.append(reinterpret_cast<const char*>(last + 1 - read), n);
+  note_run(gather_from_ + static_cast<long>(n) - 1, n);
   level.context_length = level.context_length + n;
+  gather_from_ = column + 1;
   if (level.context_length == limit) note_innermost();
 }
 
@@ -263,6 +275,8 @@ void Checker::Level::set_column(long column) {
 }
 
 inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
+  // The enclosing level's context takes what it has read, the opener too.
+  if (innermost_appends_) gather(here_, column_);
   Level level{};
   level.set_line(line_);
   level.window = column_ >= kKept;
@@ -327,12 +341,20 @@ void Checker::count_extra(const unsigned char* chars, size_t count) {
   }
 }
 
+// The bytes of the current line from column extra_end_ up to last, in
+// column, are counted.
+void Checker::count_extra_up_to(const unsigned char* last, long column) {
+  const long n = column + 1 - extra_end_;
+  if (n <= 0) return;
+  if (block_ascii_)
+    pending_length_ = 0;
+  else
+    count_extra(last + 1 - n, static_cast<size_t>(n));
+  extra_end_ = column + 1;
+}
+
 long Checker::shown_column(long first) {
-  if (column_ >= extra_end_) {
-    const size_t n = static_cast<size_t>(column_ + 1 - extra_end_);
-    count_extra(here_ + 1 - n, n);
-    extra_end_ = column_ + 1;
-  }
+  count_extra_up_to(here_, column_);
   // line_extra_ holds what the bytes read so far add: those from first
   // on are the delimiter's own, each of its continuation bytes one.
   return first + 1 - (line_extra_ - (column_ - first));
@@ -349,21 +371,11 @@ void Checker::note_run(long column, size_t count) {
 }
 
 
-// The innermost level reads c: true when c is its partner.
-inline bool Checker::pair_reads(int code, unsigned char c) {
-  Level& level = levels_.back();
-  // The first character of a later line ends the context for good.
-  if (column_ == 0 && level.appending) {
-    level.appending = 0;
-    note_innermost();
-  }
-  if (level.appending && level.context_length < context_limit(level.windowed())) {
-    contexts_.push_back(static_cast<char>(c));
-    note_run(column_, 1);
-    ++level.context_length;
-    if (level.context_length == context_limit(level.windowed())) note_innermost();
-  }
-  if (code != closer_of(static_cast<int>(level.opener))) return false;
+// The innermost level reads code: true when code is its partner, which
+// closes it (and what it read since the context was last gathered goes
+// with it).
+inline bool Checker::pair_reads(int code) {
+  if (code != closer_of(static_cast<int>(levels_.back().opener))) return false;
   close_pair();
   return true;
 }
@@ -378,6 +390,7 @@ inline void Checker::close_pair() {
 inline void Checker::note_innermost() {
   innermost_appends_ = !levels_.empty() && levels_.back().appending &&
                        levels_.back().context_length < context_limit(levels_.back().windowed());
+  gather_from_ = column_ + 1;
 }
 
 void Checker::report_unmatched_left() {

@@ -87,14 +87,14 @@ class Checker {
 
   // The input is read a block at a time: check_chars moves through the
   // lines and columns of a block and hands each character other than a
-  // line feed to the innermost open level (pair_reads, or innermost_reads
-  // for a run of characters that are no delimiters) and, unless that
-  // level is closed by it, to check_char.
+  // line feed to the innermost open level (pair_reads; gather adds what it
+  // read to its context) and, unless that level is closed by it, to
+  // check_char.
   void check_chars(const unsigned char* bytes, size_t count);
   // The marks of a chunk of 64 bytes (bit i for byte i).
   uint64_t chunk_marks(const unsigned char* p) const;
-  // A delimiter or a line feed, at in the block.
-  void check_stop(const unsigned char* at, long& column);
+  void end_line(const unsigned char* at, long column);
+  void check_delimiter(unsigned char c);
   // The delimiter of more than one byte that the byte c, just read,
   // ends, as its code; c itself when there is none.
   int wide_code(unsigned char c) const;
@@ -105,15 +105,16 @@ class Checker {
     return code < kWideCodes ? closer_[code] : wide_[static_cast<size_t>(code - kWideCodes)].closer;
   }
   void count_extra(const unsigned char* chars, size_t count);
+  void count_extra_up_to(const unsigned char* last, long column);
   // The column (from 1) as a terminal shows it of the character whose
   // first byte is at byte column first of the line; it counts the widths
   // of the line's characters up to the delimiter just read.
   long shown_column(long first);
-  void innermost_reads(const unsigned char* chars, size_t count, long first);
+  void gather(const unsigned char* last, long column);
   void check_char(int code);
   // Opens a level for opener, which closer will close.
   void check_pair(int opener, int closer);
-  bool pair_reads(int code, unsigned char c);
+  bool pair_reads(int code);
   void close_pair();
   void report_unmatched_left();
   // Whether the innermost level still adds what it reads to its context.
@@ -160,6 +161,7 @@ class Checker {
   // the line that goes on into the next one.
   long line_extra_ = 0;
   long extra_end_ = 0;
+  bool block_ascii_ = false;  // no byte of the block is over 127
   char pending_[4] = {};  // a sequence begun, not yet whole
   int pending_length_ = 0;
 
@@ -181,6 +183,9 @@ class Checker {
   // level reads characters, so only the last context ever grows.
   std::string contexts_;
   bool innermost_appends_ = false;
+  // While it appends, the column from which the innermost level has read
+  // bytes not yet in its context; they are still in the block.
+  long gather_from_ = 0;
 
   // A block is read after a copy of the last kHistory bytes before it, so
   // the current line's last kKept characters always lie in memory just
