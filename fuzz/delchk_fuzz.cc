@@ -52,6 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryInput input(text);
     checker.check_file(input);
   }
+  // Read in small blocks, cut anywhere in its lines, contexts and
+  // characters, the text gets the same report.
+  fuzz::MemoryOutput cut_report;
+  {
+    delchk::Checker checker(lists, cut_report, 1 + size % 131);
+    fuzz::MemoryInput input(text);
+    checker.check_file(input);
+  }
+  if (cut_report.written() != report.written())
+    fuzz::finding("report differs when read in small blocks",
+                  cut_report.written() + "\n----\n" + report.written());
   // Lists of characters beyond ASCII (from a UTF-8 delimiter file) pair
   // characters, which the plain check does not know (its lists are bytes,
   // of equal length): only run.

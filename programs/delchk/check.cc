@@ -50,8 +50,8 @@ size_t whole_characters(const char* bytes, size_t count) {
 
 }  // namespace
 
-Checker::Checker(const DelimiterLists& lists, console::Stream& report)
-    : report_(report), block_(kHistory + kBlockSize) {
+Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t block_size)
+    : report_(report), block_size_(block_size > 0 ? block_size : 1), block_(kHistory + block_size_) {
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
   memset(wide_stops_, 0, sizeof wide_stops_);
@@ -129,7 +129,7 @@ void Checker::check_file(console::Stream& input) {
     for (int c = 0; c < 256; ++c) stop_bits_[k][c] = static_cast<uint8_t>(stops_[c] << k);
 
   char* const block = block_.data() + kHistory;
-  while (size_t count = input.read_raw(block, kBlockSize)) {
+  while (size_t count = input.read_raw(block, block_size_)) {
     check_chars(reinterpret_cast<const unsigned char*>(block), count);
     // The history before the next block: the last kHistory bytes so far.
     memmove(block_.data(), block_.data() + count, kHistory);

@@ -36,7 +36,11 @@ constexpr char kEightBitReading[] = "its bytes over 127 are read as one characte
 
 class Checker {
  public:
-  Checker(const DelimiterLists& lists, console::Stream& report);
+  static constexpr size_t kBlockSize = 64 * 1024;
+
+  // block_size: the bytes read at a time (tests take small ones, so that
+  // lines, open levels and characters cross the ends of blocks).
+  Checker(const DelimiterLists& lists, console::Stream& report, size_t block_size = kBlockSize);
 
   // Checks input from where it stands to its end, then writes
   // "%d errors. \n" to the report.  Counters start afresh for each file.
@@ -190,9 +194,9 @@ class Checker {
   // A block is read after a copy of the last kHistory bytes before it, so
   // the current line's last kKept characters always lie in memory just
   // before the byte being checked, whatever block they came in.
-  static constexpr size_t kBlockSize = 64 * 1024;
   static constexpr size_t kHistory = 128;
   static_assert(kHistory >= kKept, "the history holds a line's kept characters");
+  size_t block_size_;
   std::vector<char> block_;
 };
 

@@ -11,13 +11,14 @@
 namespace delchk {
 namespace {
 
-std::string check(const std::string& input, const DelimiterLists& lists = default_lists()) {
+std::string check(const std::string& input, const DelimiterLists& lists = default_lists(),
+                  size_t block_size = Checker::kBlockSize) {
   std::string report;
   console::Stream out;
   out.attach_memory_output(&report);
   console::Stream in;
   in.attach_memory_input(input);
-  Checker checker(lists, out);
+  Checker checker(lists, out, block_size);
   checker.check_file(in);
   out.flush();
   return report;
@@ -175,6 +176,38 @@ TEST(Check, AgreesWithTheRecursiveReadingAcrossBlocks) {
     input += alphabet[random() % alphabet.size()];
   }
   ASSERT_EQ(check(input), plain_check_report(default_lists(), input));
+}
+
+// The check reads a line's characters where its block holds them and
+// gathers a context or counts columns only at a block's end: read in
+// blocks of any size, and so with lines, contexts and UTF-8 characters
+// cut anywhere, a text gets the report it gets in one block, and an
+// 8-bit one that of the recursive reading.
+TEST(Check, ReportsTheSameWhereverBlocksEnd) {
+  std::mt19937 random(1225);
+  DelimiterLists wide;
+  strcpy(wide.left, "\xC2\xAB\xE2\x80\x9C(\"\n");
+  strcpy(wide.right, "\xC2\xBB\xE2\x80\x9D)\"\n");
+  const std::string pieces[] = {"(", ")", "[", "]", "\"", "\n", "a", "b", "\xC3\xA9", "e\xCC\x81",
+                                "\xE4\xB8\xAD", "\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D"};
+  const size_t sizes[] = {1, 2, 3, 7, 64, 65, 100, 127, 128, 129, 1000};
+  for (int round = 0; round < 300; ++round) {
+    const bool utf8 = round % 2 == 1;
+    std::string input;
+    const size_t length = 1 + random() % (round % 5 == 0 ? 2000 : 300);
+    while (input.size() < length) {
+      if (random() % 40 == 0) input += std::string(random() % 250, 'x');
+      const std::string& piece = pieces[random() % (utf8 ? std::size(pieces) : 8)];
+      input += piece;
+    }
+    const DelimiterLists& lists = utf8 && round % 4 == 1 ? wide : default_lists();
+    const std::string whole = check(input, lists);
+    if (!utf8) {
+      ASSERT_EQ(whole, plain_check_report(lists, input)) << "input '" << input << "'";
+    }
+    for (size_t size : sizes)
+      ASSERT_EQ(check(input, lists, size), whole) << "blocks of " << size << ", input '" << input << "'";
+  }
 }
 
 TEST(Check, DeepNestingNeedsNoRecursion) {
