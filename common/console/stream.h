@@ -113,10 +113,12 @@ class Stream {
   // Gives back the character just read; the next read of either kind
   // returns it again, unchanged.
   void unget(int c);
-  // Gives back the count (at most 4) bytes just read, the last of them
-  // the last byte read: one UTF-8 character.  The reads that follow
-  // return them again in their order.
+  // Gives back the count bytes just read, the last of them the last byte
+  // read, with no byte dropped between them (one UTF-8 character, or a
+  // letter with its marks): at most pushback_room() of them.  The reads
+  // that follow return them again in their order.
   void unget_bytes(const char* bytes, int count);
+  int pushback_room() const { return kMaxPushback - pushback_count_; }
 
   // Bytes go straight into the buffer while there is room and no clock
   // watches the stream; the rest is put_byte's.
@@ -258,7 +260,8 @@ class Stream {
     int byte;
     long pos;
   };
-  static constexpr int kMaxPushback = 4;
+  // One character, or a letter with a few marks.
+  static constexpr int kMaxPushback = 32;
   Pushed pushback_[kMaxPushback] = {};
   int pushback_count_ = 0;
   long last_pos_ = -1;

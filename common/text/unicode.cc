@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/console/answer_room.h"
 #include "common/console/utf8_check.h"
 
 namespace text::unicode {
+
+// The console's rooms of answers count characters by the same rule.
+static_assert(max_sequence == console::kMaxSequence);
 
 namespace {
 
@@ -249,6 +253,30 @@ bool is_grapheme_break(char32_t previous, char32_t next, int& state) {
                                                     static_cast<utf8proc_int32_t>(next), &s);
   state = s;
   return brk;
+}
+
+size_t cluster_cut(std::string_view text, char32_t next) {
+  size_t start = 0;  // where the cluster in hand began
+  utf8proc_int32_t state = 0;
+  utf8proc_int32_t previous = -1;  // none: a break follows
+  for (size_t at = 0; at < text.size();) {
+    const Decoded d = decode(text.substr(at));
+    if (!d.valid) {
+      // A byte that is not UTF-8 stands alone.
+      previous = -1;
+      state = 0;
+      start = at + 1;
+    } else {
+      const auto code = static_cast<utf8proc_int32_t>(d.code);
+      if (previous < 0 || utf8proc_grapheme_break_stateful(previous, code, &state)) start = at;
+      previous = code;
+    }
+    at += static_cast<size_t>(d.length);
+  }
+  if (previous < 0 ||
+      utf8proc_grapheme_break_stateful(previous, static_cast<utf8proc_int32_t>(next), &state))
+    return text.size();
+  return start;
 }
 
 }  // namespace text::unicode

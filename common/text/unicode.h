@@ -120,6 +120,13 @@ int width(std::string_view bytes);
 // text and pass the same variable for every following pair.
 bool is_grapheme_break(char32_t previous, char32_t next, int& state);
 
+// Where a text that next would continue may be cut without parting a
+// grapheme cluster (a letter from its marks): text.size() when a cluster
+// ends between the text and next, else the start of the cluster that
+// next would continue (0 when the whole text is that cluster).  A byte
+// that is not UTF-8 is a cluster of its own.
+size_t cluster_cut(std::string_view text, char32_t next);
+
 }  // namespace text::unicode
 
 #endif  // SUITE_COMMON_TEXT_UNICODE_H_

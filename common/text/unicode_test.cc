@@ -340,5 +340,68 @@ TEST(Unicode, GraphemeBreaksFollowUnicodesRules) {
   }
 }
 
+// Every cut that cluster_cut proposes, checked against Unicode's own
+// cases: a text of the first k characters of a case, continued by the
+// next, is cut at its end when the case breaks there, else where the
+// cluster in hand began.
+TEST(Unicode, ACutKeepsGraphemeClustersWhole) {
+  std::ifstream cases(UNICODE_GRAPHEME_TEST);
+  ASSERT_TRUE(cases) << UNICODE_GRAPHEME_TEST << " (Debian's unicode-data) is needed";
+  std::string line;
+  int checked = 0;
+  while (std::getline(cases, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream fields(line);
+    std::vector<char32_t> codes;
+    std::vector<bool> break_before;  // break_before[i]: a cluster ends before codes[i]
+    std::string field;
+    bool pending_break = false;
+    while (fields >> field) {
+      if (field == "\xC3\xB7") {  // ÷
+        pending_break = true;
+      } else if (field == "\xC3\x97") {  // ×
+        pending_break = false;
+      } else {
+        codes.push_back(static_cast<char32_t>(strtoul(field.c_str(), nullptr, 16)));
+        break_before.push_back(pending_break);
+      }
+    }
+    std::string text;
+    std::vector<size_t> offsets;  // byte offset of each character
+    for (char32_t c : codes) {
+      offsets.push_back(text.size());
+      text += utf8(c);
+    }
+    size_t cluster_start = 0;
+    for (size_t k = 1; k < codes.size(); ++k) {
+      if (break_before[k - 1]) cluster_start = offsets[k - 1];
+      const size_t expected = break_before[k] ? offsets[k] : cluster_start;
+      EXPECT_EQ(cluster_cut(std::string_view(text).substr(0, offsets[k]), codes[k]), expected)
+          << line << " cut before character " << k;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 500);
+}
+
+TEST(Unicode, ACutTakesAByteThatIsNotUtf8ForAClusterOfItsOwn) {
+  struct Case {
+    std::string text;
+    char32_t next;
+    size_t cut;
+  } cases[] = {
+      {"", 0x301, 0},
+      {"abc", 0x301, 2},
+      {"abc", 'd', 3},
+      {"ab\xC3\xA9", 0x301, 2},
+      {"a\xFF", 0x301, 2},      // a stray byte: the mark would follow it alone
+      {"a\xFF" "e", 0x301, 2},
+      {"a\xCC", 0x301, 2},      // a sequence cut short
+      {"e\xCC\x81\xCC\x81", 0x301, 0},  // the whole text is one cluster
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cluster_cut(c.text, c.next), c.cut) << hex(c.text);
+}
+
 }  // namespace
 }  // namespace text::unicode

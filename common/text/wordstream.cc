@@ -103,7 +103,8 @@ int continuation_count(int lead) {
 // returns a character to the input.
 class CharReader {
  public:
-  CharReader(Stream& in, Reading reading) : in_(in), utf8_(reading == Reading::utf8) {}
+  CharReader(Stream& in, Reading reading)
+      : in_(in), utf8_(reading == Reading::utf8), nuls_at_start_(in.nuls_dropped()) {}
 
   TextChar take() { return utf8_ ? complete(in_.get_text_with_cr()) : single(in_.get_text()); }
   TextChar take_first() { return utf8_ ? complete(in_.get_raw()) : single(in_.get_raw()); }
@@ -117,6 +118,16 @@ class CharReader {
       in_.unget(ch.first);
     else
       in_.unget_bytes(ch.bytes, ch.length);
+  }
+  // Whether the count bytes last read may go back to the input together:
+  // it has room for them, and they lie side by side in it (this record
+  // dropped no NUL byte between them).
+  bool can_give_back(size_t count) const {
+    return count <= static_cast<size_t>(in_.pushback_room()) &&
+           in_.nuls_dropped() == nuls_at_start_;
+  }
+  void give_back_bytes(const char* bytes, size_t count) {
+    in_.unget_bytes(bytes, static_cast<int>(count));
   }
 
  private:
@@ -157,6 +168,7 @@ class CharReader {
 
   Stream& in_;
   bool utf8_;
+  long nuls_at_start_;
 };
 
 // Fills the pieces of one record into its buffer in order.  The room is
@@ -192,14 +204,56 @@ class RecordFill {
     int length = static_cast<int>(here() - start);
     record_.buffer[length_++] = '\0';
     ++characters_;
+    piece_start_ = length_;
     return length;
+  }
+  // The bytes stored in the piece being filled.
+  std::string_view piece() const {
+    return std::string_view(record_.buffer + piece_start_,
+                            static_cast<size_t>(length_ - piece_start_));
+  }
+  // Takes the piece's bytes from offset keep on off it again.
+  void drop_from(size_t keep) {
+    const std::string_view dropped = piece().substr(keep);
+    characters_ -= static_cast<int>(unicode::length_in_characters(dropped));
+    length_ -= static_cast<int>(dropped.size());
+    memset(record_.buffer + length_, 0, dropped.size());
   }
 
  private:
   WordRecord& record_;
-  int length_ = 0;      // bytes stored, terminators included
-  int characters_ = 0;  // characters stored, terminators included
+  int length_ = 0;       // bytes stored, terminators included
+  int characters_ = 0;   // characters stored, terminators included
+  int piece_start_ = 0;  // where the piece being filled began
 };
+
+// The longest start of a letter that a cut gives back to the input with
+// the mark that did not fit: the bytes the input can take back at once.
+constexpr size_t kMaxGivenBack = 32;
+
+// A piece is full and ch did not fit.  When ch would continue a grapheme
+// cluster that began in the piece (a mark after its letter), the start
+// of that cluster goes back to the input with ch, so that the letter
+// keeps its marks and begins the next record; a piece that is all one
+// cluster, or a start too long to give back, is cut before ch.  A cut
+// before an ASCII character stays where it always was.
+void give_back_at_cut(CharReader& reader, RecordFill& fill, const TextChar& ch) {
+  if (ch.sequence) {
+    const std::string_view piece = fill.piece();
+    const size_t keep = unicode::cluster_cut(piece, ch.code);
+    const size_t start = piece.size() - keep;
+    const size_t count = start + static_cast<size_t>(ch.length);
+    if (keep > 0 && start > 0 && count <= kMaxGivenBack && reader.can_give_back(count)) {
+      char bytes[kMaxGivenBack];
+      memcpy(bytes, piece.data() + keep, start);
+      memcpy(bytes + start, ch.bytes, static_cast<size_t>(ch.length));
+      fill.drop_from(keep);
+      reader.give_back_bytes(bytes, count);
+      return;
+    }
+  }
+  reader.give_back(ch);
+}
 
 enum class RunEnd { stopped, ended, cut };
 
@@ -239,7 +293,7 @@ RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop
       return RunEnd::stopped;
     }
     if (!fill.store(ch, terminators)) {
-      reader.give_back(ch);
+      give_back_at_cut(reader, fill, ch);
       return RunEnd::cut;
     }
   }

@@ -213,6 +213,54 @@ TEST(NextWord, ARecordCountsCharacters) {
                   {nullptr, "z", "", kLower}});
 }
 
+// A word longer than its record is cut between grapheme clusters: a
+// letter whose marks would not all fit begins the next record with them,
+// and the input is read on from that letter (a reader that looks ahead
+// and comes back, as VORBEX's context does, finds it there).
+TEST(NextWord, ACutKeepsALetterWithItsMarks) {
+  use_alphabet("~'");
+  const std::string a97(97, 'a');
+  const std::string acute = "\xCC\x81", dot = "\xCC\xA3";
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;  // as read
+  } cases[] = {
+      // The mark that did not fit takes its letter with it.
+      {a97 + "e" + acute + " x", {a97, "e" + acute, "x"}},
+      {std::string(96, 'a') + "e" + acute + dot, {std::string(96, 'a'), "e" + acute + dot}},
+      {a97 + "\xC5\x8B" + acute, {a97, "\xC5\x8B" + acute}},
+      // A Hangul syllable written in its letters (jamo) stays whole.
+      {a97 + "\xE1\x84\x80\xE1\x85\xA1", {a97, "\xE1\x84\x80\xE1\x85\xA1"}},
+      // After a marker the word holds 93 characters.
+      {"\\hw " + std::string(92, 'a') + "o" + acute, {std::string(92, 'a'), "o" + acute}},
+      {std::string(98, 'a') + acute, {a97, "a" + acute}},
+      // Where a cluster ends at the cut, nothing moves.
+      {std::string(98, 'a') + "\xC5\x8B", {std::string(98, 'a'), "\xC5\x8B"}},
+      {std::string(96, 'a') + "e" + acute + "b", {std::string(96, 'a') + "e" + acute, "b"}},
+      // A word that is all one cluster is cut between characters.
+      {"e" + repeated(acute, 120), {"e" + repeated(acute, 97), repeated(acute, 23)}},
+      // A NUL byte left out inside the word: its letters are not side by
+      // side in the input, so the cut stays between characters.
+      {a97 + "e" + std::string(1, '\0') + acute, {a97 + "e", acute}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("input '" + show(c.text) + "'");
+    DialogueCapture quiet("");
+    TestStream in;
+    in.attach_memory_input(c.text);
+    std::vector<std::string> words;
+    while (next_word(in, word_record, words_read)) {
+      words.push_back(word_record.as_read);
+      // Read on from where the input says it stands, as after a look
+      // ahead: the same records follow.
+      ASSERT_TRUE(in.seek(in.tell()));
+    }
+    EXPECT_EQ(words, c.words);
+  }
+  // The word is matched in NFC like any other.
+  expect_records(a97 + "e" + acute, {{nullptr, a97, "", kLower}, {nullptr, "\xC3\xA9", "", kLower}});
+}
+
 TEST(NextWord, FirstByteOfTheInputIsTakenAsItIs) {
   use_alphabet("~'");
   using namespace std::string_literals;
