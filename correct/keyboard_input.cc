@@ -54,11 +54,13 @@ void erase_echoed_character(int columns) {
   for (int i = 0; i < columns; ++i) screen_putc('\b');
 }
 
-// Takes the last character (a base with its marks) off the answer.
-void erase_last_character(char* buffer, int* stored) {
+// Takes the last character (a base with its marks) off the answer, and
+// its characters off their count.
+void erase_last_character(char* buffer, int* stored, int* characters) {
   std::string_view text(buffer, static_cast<size_t>(*stored));
   size_t start = previous_character(text, text.size());
   erase_echoed_character(display_columns(text.substr(start)));
+  *characters -= console::characters_of(text.substr(start));
   *stored = static_cast<int>(start);
 }
 
@@ -86,7 +88,9 @@ int typed_sequence(Keyboard* keyboard, int lead, char* bytes, int* held) {
 // An answer typed at the keyboard, with its echo; its RETURN is echoed
 // as a line end when echo_return is set.
 void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_return = true) {
+  const int room = console::characters_in(size);
   int stored = 0;
+  int characters = 0;
   int held = -1;
   for (;;) {
     int c = held >= 0 ? held : wait_for_code(keyboard);
@@ -101,11 +105,11 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
       continue;
     }
     if (c == '\b' || c == 127) {
-      if (stored > 0) erase_last_character(buffer, &stored);
+      if (stored > 0) erase_last_character(buffer, &stored, &characters);
       continue;
     }
     if (c == kCtrlU) {
-      while (stored > 0) erase_last_character(buffer, &stored);
+      while (stored > 0) erase_last_character(buffer, &stored, &characters);
       continue;
     }
     if (c == 0) {  // a special key: its code follows
@@ -122,7 +126,7 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
     } else {
       bytes[0] = static_cast<char>(c);
     }
-    if (stored + length > size - 1) {
+    if (characters == room || stored + length > size - 1) {
       screen_putc(7);
       continue;
     }
@@ -130,12 +134,14 @@ void read_typed_line(Keyboard* keyboard, char* buffer, int size, bool echo_retur
       buffer[stored++] = bytes[i];
       screen_putc(static_cast<unsigned char>(bytes[i]));
     }
+    ++characters;
   }
   buffer[stored] = '\0';
 }
 
-// A line through the text layer: at most size - 1 characters kept, the
-// rest of the line dropped.  True when it held a Ctrl-C.
+// A line through the text layer: what a buffer of size bytes keeps of it
+// (console::answer_prefix), the rest of the line dropped.  True when it
+// held a Ctrl-C.
 bool read_stream_line(console::Stream& stream, char* buffer, int size, bool* cut) {
   int stored = 0;
   bool ctrl_c = false;
@@ -145,18 +151,18 @@ bool read_stream_line(console::Stream& stream, char* buffer, int size, bool* cut
     if (c == console::kEnd || c == '\n') break;
     if (c == kCtrlC) ctrl_c = true;
     if (*cut) continue;
+    // The bytes are held while the buffer has room; the count of the
+    // characters kept comes after.
     if (stored < size - 1) {
       buffer[stored++] = static_cast<char>(c);
-    } else {
-      *cut = true;
-      // The answer ends before a character its room cuts in two.
-      if ((c & 0xc0) == 0x80) {
-        while (stored > 1 && (static_cast<unsigned char>(buffer[stored - 1]) & 0xc0) == 0x80) --stored;
-        if (stored > 0 && static_cast<unsigned char>(buffer[stored - 1]) >= 0xc0) --stored;
-      }
+      continue;
     }
+    *cut = true;
   }
-  buffer[stored] = '\0';
+  const std::string_view line(buffer, static_cast<size_t>(stored));
+  const size_t kept = console::answer_prefix(line, size);
+  if (kept < line.size()) *cut = true;
+  buffer[kept] = '\0';
   return ctrl_c;
 }
 
@@ -190,7 +196,7 @@ void read_reply(char* buffer, int size) {
   // answer; a one-character answer is judged by its first character.
   if (cut && size > console::kShortAnswerSize)
     screen_print("\nCONSOLE-W-Answer longer than %d characters; only the first %d are taken.\n",
-                 size - 1, size - 1);
+                 console::characters_in(size), console::characters_in(size));
   if (ctrl_c && !g_in_break) start_break();
 }
 

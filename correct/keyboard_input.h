@@ -14,10 +14,13 @@
 #ifndef SUITE_CORRECT_KEYBOARD_INPUT_H_
 #define SUITE_CORRECT_KEYBOARD_INPUT_H_
 
+#include "common/console/answer_room.h"
+
 namespace correct {
 
-// Answers of the correction run, and scratch lines.
-constexpr int kReplySize = 100;
+// Answers of the correction run (99 characters whatever their bytes:
+// console::bytes_for), and scratch lines.
+constexpr int kReplySize = console::bytes_for(99);
 char* reply_buffer();
 
 // One key code 0-255 without echo; RETURN (13) is given as a line feed
@@ -25,9 +28,10 @@ char* reply_buffer();
 // keyboard has gone, every key reads as RETURN, so no loop waits for ever.
 int read_key();
 
-// One answer line into buffer (size bytes, at most size - 1 characters
-// kept; the rest of a longer line is read and dropped), without its line
-// end; an ended input leaves it empty.  The message stream is flushed
+// One answer line into buffer (size bytes, at most
+// console::characters_in(size) characters kept; the rest of a longer line
+// is read and dropped), without its line end; an ended input leaves it
+// empty.  The message stream is flushed
 // first.  A Ctrl-C anywhere in the line goes to the break end.
 void read_reply(char* buffer, int size);
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "common/console/answer_room.h"
+#include "common/console/console.h"
 #include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "tests/support/correct/screen_test_support.h"
@@ -55,20 +57,25 @@ TEST_F(Replies, WithoutAKeyboardLinesComeThroughTheTextLayer) {
     read_reply(reply, sizeof reply);
     EXPECT_EQ(std::string(reply), e.reply);
   }
-  char small[4];
+  char small[console::kShortAnswerSize];  // three characters
   MemoryInput more("abcdef\nxy\n");
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "abc");
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "xy");
-  // A UTF-8 answer longer than its room ends before the character cut.
-  MemoryInput utf8("a\xc5\x8b\xc5\x8b\nab\xe4\xb8\xad\nabc\xc5\x8b\n");
+  // A UTF-8 answer's room counts characters, whatever their bytes; one
+  // longer than its room ends between two characters.
+  MemoryInput utf8(
+      "a\xc5\x8b\xc5\x8b\nab\xe4\xb8\xad\nabc\xc5\x8b\n"
+      "\xf0\x90\x90\xa8\xe4\xb8\xad\xc5\x8b\xf0\x90\x90\xa8\n");
   read_reply(small, sizeof small);
-  EXPECT_EQ(std::string(small), "a\xc5\x8b");
+  EXPECT_EQ(std::string(small), "a\xc5\x8b\xc5\x8b");
   read_reply(small, sizeof small);
-  EXPECT_EQ(std::string(small), "ab");
+  EXPECT_EQ(std::string(small), "ab\xe4\xb8\xad");
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "abc");
+  read_reply(small, sizeof small);
+  EXPECT_EQ(std::string(small), "\xf0\x90\x90\xa8\xe4\xb8\xad\xc5\x8b");
   // Answers are not repeated on the screen; an 8-bit input is noted once.
   const std::string said = messages.take();
   EXPECT_NE(said.find("is not UTF-8"), std::string::npos) << said;
@@ -90,7 +97,7 @@ TEST_F(Replies, ACtrlCAnywhereInALineStartsTheBreak) {
   }
   // Also past the end of what the buffer keeps.
   MemoryInput input("abcdef\x03\n");
-  char small[4];
+  char small[console::kShortAnswerSize];
   EXPECT_THROW(read_reply(small, sizeof small), BreakReached);
   EXPECT_EQ(g_breaks, 4);
 }
@@ -138,19 +145,21 @@ TEST_F(Replies, ALongTypedAnswerStopsAtTheBufferWithTheBell) {
   FakeKeyboard keys;
   keys.type_text("abcdefg\bx\r");
   use_terminal(TermKind::bios, &video, &keys);
-  char small[5];
+  char small[console::bytes_for(4)];
   read_reply(small, sizeof small);
   EXPECT_EQ(std::string(small), "abcx");
   EXPECT_EQ(video.screen.bells(), 3);
   EXPECT_EQ(video.screen.row_text(0), "abcx");
-  // A character whose bytes do not all fit is refused whole.
+  // The room counts characters whatever their bytes: four characters of
+  // two to four bytes fill it as four letters do, and BACKSPACE gives
+  // back the room of one.
   RecordingVideo video2;
   FakeKeyboard keys2;
-  keys2.type_text("ab\xc5\x8b\xc5\x8b\r");
+  keys2.type_text("\xf0\x90\x90\xa8\xc5\x8b\xe4\xb8\xad\xc5\x8b\xc5\x8b\bz\xc5\x8b\r");
   use_terminal(TermKind::bios, &video2, &keys2);
   read_reply(small, sizeof small);
-  EXPECT_EQ(std::string(small), "ab\xc5\x8b");
-  EXPECT_EQ(video2.screen.bells(), 1);
+  EXPECT_EQ(std::string(small), "\xf0\x90\x90\xa8\xc5\x8b\xe4\xb8\xadz");
+  EXPECT_EQ(video2.screen.bells(), 2);
 }
 
 TEST_F(Replies, CtrlCAtATypedAnswerStartsTheBreakAtOnce) {

@@ -29,7 +29,7 @@ const char kVorbexBanner[] = "SYLLABLE BASED SPELLING CORRECTION  Version 2.0 (1
 const char kQuimalBanner[] = "SPELLING CORRECTION  Version 2.0 (16-Jan-87)\n";
 constexpr unsigned kPoolWanted = 60000;
 constexpr unsigned kPoolReserveKb = 7;
-constexpr int kQueryAnswerSize = 4;  // three characters
+constexpr int kQueryAnswerSize = console::kShortAnswerSize;  // three characters
 
 
 Stream& messages() { return console::message_stream(); }
@@ -48,10 +48,10 @@ void open_setup_file() {
 }
 
 // A line of the setup file without its line feed; false at the end.  The
-// rest of a line longer than the buffer is read and dropped, so that it
-// cannot become the next line.
+// buffer keeps console::characters_in(size) characters; the rest of a
+// longer line is read and dropped, so that it cannot become the next line.
 bool read_setup_line(char* buffer, int size, Stream& file) {
-  if (!console::read_line(buffer, size, file)) return false;
+  if (!console::read_line(buffer, size, console::characters_in(size), file)) return false;
   size_t length = strlen(buffer);
   if (length > 0 && buffer[length - 1] == '\n') {
     buffer[length - 1] = '\0';

@@ -6,11 +6,16 @@
 #ifndef SUITE_CORRECT_SETUP_H_
 #define SUITE_CORRECT_SETUP_H_
 
+#include "common/console/console.h"
+#include "common/console/ufopen.h"
 #include "correct/settings.h"
 
 namespace correct {
 
-constexpr int kSetupLineSize = 80;  // a setup file line: 79 characters
+// A setup file line holds 79 characters whatever their bytes: the room of
+// an answer and of a file name (console::bytes_for).
+constexpr int kSetupLineSize = console::kNameSize;
+static_assert(kSetupLineSize == console::kAnswerSize);
 
 struct CorrectionRun;
 

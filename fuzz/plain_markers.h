@@ -52,10 +52,10 @@ inline std::vector<std::string> markers_plainly(const std::string& file) {
         pending = t;
         break;
       }
-      if (marker.size() < text::marker_capacity - 1) marker += static_cast<char>(t);
+      marker += static_cast<char>(t);
     }
-    if (mask == 0xff && marker.size() == text::marker_capacity - 1)
-      marker.resize(text::unicode::complete_prefix(marker));
+    // A name keeps its first 99 characters, whatever their bytes.
+    marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
     found.insert(found.begin(), marker);
   }
   return found;

@@ -51,7 +51,7 @@ void check_record_bounds(const text::WordRecord& r) {
 
 // Field selection done plainly: a record with markers selects by the
 // name after its last backslash (up to a blank, tab or line feed, at most
-// 99 characters); one without keeps the selection in force.
+// 99 characters whatever their bytes); one without keeps the selection in force.
 class PlainSelection {
  public:
   PlainSelection(std::vector<std::string> markers, bool selected)
@@ -62,7 +62,7 @@ class PlainSelection {
     std::string text = r.marker;
     std::string in_force = text.substr(text.rfind('\\'));
     in_force = in_force.substr(0, in_force.find_first_of(" \t\n\r"));
-    in_force = in_force.substr(0, text::marker_capacity - 1);
+    in_force.resize(text::unicode::characters_prefix(in_force, text::marker_capacity - 1));
     selected_ = std::find(markers_.begin(), markers_.end(), in_force) != markers_.end();
     return selected_;
   }

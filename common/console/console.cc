@@ -22,11 +22,12 @@ char* read_line(char* buffer, int size, int characters, Stream& stream) {
   int stored = 0;
   int counted = 0;
   bool any = false;
+  CharacterStarts starts;
   while (stored < size - 1) {
     int c = stream.get_text();
     if (c == kEnd) break;
     // The bytes that continue a character are stored with it.
-    const bool begins_character = (c & 0xC0) != 0x80;
+    const bool begins_character = starts.begins(c);
     if (begins_character && counted == characters) {
       stream.unget(c);
       break;
@@ -58,7 +59,8 @@ char* read_line(char* buffer, int size, int characters, Stream& stream) {
 }
 
 char* read_answer_line(char* buffer, int size, Stream& stream) {
-  char* line = read_line(buffer, size, stream);
+  const int characters = characters_in(size);
+  char* line = read_line(buffer, size, characters, stream);
   if (!line || strchr(line, '\n')) return line;
   int c = stream.get_text();
   if (c == kEnd || c == '\n') return line;
@@ -67,7 +69,7 @@ char* read_answer_line(char* buffer, int size, Stream& stream) {
   // dropped without a word.
   if (size > kShortAnswerSize)
     message_stream().print("\nCONSOLE-W-Answer longer than %d characters; only the first %d are taken.\n",
-                         size - 1, size - 1);
+                           characters, characters);
   return line;
 }
 

@@ -6,14 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/console/answer_room.h"
 #include "common/console/stream.h"
 
 namespace console {
 
-// Answer buffers: 80 characters for names, numbers and texts, 4 for a
-// one-character answer.
-constexpr int kAnswerSize = 80;
-constexpr int kShortAnswerSize = 4;
+// Answer rooms, in characters (answer_room.h): 79 for names, numbers and
+// texts, 3 for a one-character answer (judged by its first).
+constexpr int kAnswerCharacters = 79;
+constexpr int kAnswerSize = bytes_for(kAnswerCharacters);
+constexpr int kShortAnswerSize = bytes_for(3);
 
 // Reads through the text layer until a line feed has been read, size-1
 // characters are stored or the stream ends; always terminates the text and
@@ -21,14 +23,17 @@ constexpr int kShortAnswerSize = 4;
 // buffer) when the stream ended before any character was read.
 char* read_line(char* buffer, int size, Stream& stream);
 // The same for a line whose room is counted in characters: at most
-// characters of them (the line feed one), and at most size-1 bytes.
+// characters of them (the line feed one; a byte that is not UTF-8 one),
+// and at most size-1 bytes.
 char* read_line(char* buffer, int size, int characters, Stream& stream);
 
-// read_line for an answer: a line longer than the buffer is cut to what
-// fits, with "\nCONSOLE-W-Answer longer than %d characters; only the
+// read_line for an answer, whose buffer of size bytes keeps
+// characters_in(size) characters (answer_room.h): a longer line is cut
+// to them, with "\nCONSOLE-W-Answer longer than %d characters; only the
 // first %d are taken.\n" (not for a one-character answer, which is judged
 // by its first character), and the rest of it is read and dropped, so
-// that it is never taken for the next answer.
+// that it is never taken for the next answer.  The answer readers below
+// keep the same room.
 char* read_answer_line(char* buffer, int size, Stream& stream);
 
 // Removes one trailing line feed from a non-empty text.  Accepts nullptr.

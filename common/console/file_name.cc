@@ -17,10 +17,12 @@ char* base_name(char* name) { return name + (base_name(const_cast<const char*>(n
 
 void default_output_name(const char* input_name, const char* extension, char* output) {
   const char* base = base_name(input_name);
-  size_t length = strcspn(base, ".");
   const size_t extension_length = strlen(extension);
-  const size_t room = kNameSize - 1 - extension_length;
-  if (length > room) length = room;
+  // The name's room counts characters: the base keeps what the extension
+  // leaves of it.
+  const int base_room =
+      bytes_for(kNameCharacters - characters_of(std::string_view(extension, extension_length)));
+  const size_t length = answer_prefix(std::string_view(base, strcspn(base, ".")), base_room);
   memcpy(output, base, length);
   memcpy(output + length, extension, extension_length + 1);
 }

@@ -13,8 +13,8 @@ char* base_name(char* name);
 
 // The base name of input_name, cut at its first full stop, followed by
 // extension (with its full stop), into output (kNameSize bytes).  A base
-// too long for the buffer keeps as much of its start as leaves room for
-// the extension, so the result always ends in it.
+// too long for a name keeps as many characters of its start as leave room
+// for the extension, so the result always ends in it.
 void default_output_name(const char* input_name, const char* extension, char* output);
 
 }  // namespace console

@@ -121,8 +121,7 @@ Stream* open_with_retry(char* name, const char* mode, bool dash_is_output) {
       message_stream().put_text('\n');
     }
   } else {
-    strncpy(local, name, kNameSize - 1);
-    local[kNameSize - 1] = '\0';
+    copy_answer(local, kNameSize, name);
   }
   for (;;) {
     strip_newline(local);

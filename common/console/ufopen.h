@@ -3,13 +3,19 @@
 #ifndef SUITE_COMMON_CONSOLE_UFOPEN_H_
 #define SUITE_COMMON_CONSOLE_UFOPEN_H_
 
+#include "common/console/answer_room.h"
 #include "common/console/stream.h"
 
 namespace console {
 
-constexpr int kNameSize = 80;  // file name buffers (79 usable)
+// A file name holds 79 characters whatever their bytes (answer_room.h);
+// its buffers are kNameSize bytes.  The system may refuse a name of that
+// many bytes (a name too long for it is asked again with its reason), but
+// no buffer below ever takes more than kNameSize.
+constexpr int kNameCharacters = 79;
+constexpr int kNameSize = bytes_for(kNameCharacters);
 
-// Opens name (an 80-character buffer, or nullptr, or empty) in mode "r",
+// Opens name (a kNameSize buffer, or nullptr, or empty) in mode "r",
 // "w" or "a".  Asks for a name when none is given, asks again at the
 // console until a file opens, and writes the name finally opened back
 // into the caller's buffer.  Never returns without a stream.  A name that

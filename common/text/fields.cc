@@ -66,6 +66,14 @@ class MarkerIndexes {
 
 MarkerIndexes g_indexes;
 
+// The bytes of a marker's first marker_capacity - 1 characters, of the
+// length bytes held.  The bytes kept for a longer name hold more than
+// that many characters, so the cut falls between two of them.
+int kept_characters(const char* marker, int length) {
+  return static_cast<int>(unicode::characters_prefix(
+      std::string_view(marker, static_cast<size_t>(length)), marker_capacity - 1));
+}
+
 // Collects the marker whose backslash has just been read.  Its other
 // characters come through the text layer; the one that ends it stays in
 // the input, so a backslash there begins the next marker.
@@ -79,12 +87,9 @@ void read_marker(console::Stream& file, char* marker) {
       file.unget(c);
       break;
     }
-    if (length < marker_capacity - 1) marker[length++] = static_cast<char>(c);
+    if (length < marker_bytes - 1) marker[length++] = static_cast<char>(c);
   }
-  // A name cut by the capacity keeps whole characters.
-  if (length == marker_capacity - 1 && file.reading() == console::Reading::utf8)
-    length = static_cast<int>(unicode::complete_prefix(std::string_view(marker, length)));
-  marker[length] = '\0';
+  marker[kept_characters(marker, length)] = '\0';
 }
 
 // Scans the file byte by byte: only a backslash begins a marker, every
@@ -95,7 +100,7 @@ MarkerList read_markers(console::Stream& file) {
     int c = file.get_raw();
     if (c == console::kEnd) break;
     if (c != '\\') continue;
-    char marker[marker_capacity];
+    char marker[marker_bytes];
     read_marker(file, marker);
     PoolAddress text = pool_copy_text(marker);
     PoolAddress node = pool_alloc_record(marker_node_links);
@@ -107,7 +112,7 @@ MarkerList read_markers(console::Stream& file) {
   return list;
 }
 
-// Opens name (an 80-character buffer) and loads its markers.  The name
+// Opens name (a kNameSize buffer) and loads its markers.  The name
 // opened is repeated when the answers come from a redirected standard
 // input, also when it was not asked for (a name from a setup file).
 MarkerList load_named(char* name) {
@@ -123,10 +128,7 @@ MarkerList load_named(char* name) {
   return list;
 }
 
-void copy_name(char* name, const char* given) {
-  strncpy(name, given, console::kNameSize - 1);
-  name[console::kNameSize - 1] = '\0';
-}
+void copy_name(char* name, const char* given) { console::copy_answer(name, console::kNameSize, given); }
 
 }  // namespace
 
@@ -161,12 +163,11 @@ int marker_in_force(const WordRecord& record, char* in_force) {
   const char* last = strrchr(record.marker, '\\');
   if (!last) last = record.marker;
   int length = 0;
-  while (length < marker_capacity - 1 && last[length] && !ends_marker_name(last[length])) {
+  while (length < marker_bytes - 1 && last[length] && !ends_marker_name(last[length])) {
     in_force[length] = last[length];
     ++length;
   }
-  if (length == marker_capacity - 1 && record.pieces_as_read)
-    length = static_cast<int>(unicode::complete_prefix(std::string_view(in_force, length)));
+  length = kept_characters(in_force, length);
   in_force[length] = '\0';
   return length;
 }
@@ -184,7 +185,7 @@ int listed(MarkerList markers, const char* marker, int length) {
 int field_selected(MarkerList markers, const WordRecord& record) {
   if (markers == 0) return 1;
   if (!record.marker) return g_selection;
-  char in_force[marker_capacity];
+  char in_force[marker_bytes];
   const int length = marker_in_force(record, in_force);
   PoolAddress copy = pool_copy_text(in_force);
   g_selection = listed(markers, pool_text(copy), length);
@@ -195,7 +196,7 @@ int field_selected(MarkerList markers, const WordRecord& record) {
 int field_selected_without_pool_copy(MarkerList markers, const WordRecord& record) {
   if (markers == 0) return 1;
   if (!record.marker) return g_selection;
-  char in_force[marker_capacity];
+  char in_force[marker_bytes];
   const int length = marker_in_force(record, in_force);
   g_selection = listed(markers, in_force, length);
   return g_selection;

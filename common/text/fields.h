@@ -4,6 +4,7 @@
 #define SUITE_COMMON_TEXT_FIELDS_H_
 
 #include "common/text/pool.h"
+#include "common/text/unicode.h"
 #include "common/text/wordstream.h"
 
 namespace text {
@@ -14,8 +15,11 @@ namespace text {
 // list, which selects every field.
 using MarkerList = PoolAddress;
 constexpr unsigned marker_node_links = 2;
-// A marker keeps at most 99 characters, its backslash included.
+// A marker keeps at most 99 characters, its backslash included, whatever
+// their bytes; its buffers hold marker_bytes, room for that many of the
+// longest UTF-8 sequence.  A longer name keeps its first 99 characters.
 constexpr int marker_capacity = 100;
+constexpr int marker_bytes = marker_capacity * unicode::max_sequence;
 
 inline const char* marker_text(PoolAddress node) { return pool_text(pool_link(node, 0)); }
 inline PoolAddress next_marker(PoolAddress node) { return pool_link(node, 1); }

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text/unicode.h"
+
 namespace text {
 
 using PoolAddress = uint32_t;  // 0 means none
@@ -99,7 +101,9 @@ class PoolLabel {
   PoolLabel& operator=(const PoolLabel&) = delete;
 
  private:
-  char text_[128];  // room for a kind and a file name (79) or a word (99)
+  // Room for a kind and a file name (79 characters) or a word (99), of
+  // up to four bytes a character.
+  char text_[64 + 100 * unicode::max_sequence];
   const char* outer_;
 };
 
