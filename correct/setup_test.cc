@@ -216,6 +216,37 @@ TEST_F(Setup, TheRestOfAnOverlongSetupLineIsDropped) {
   EXPECT_EQ(settings().min_length, 3);
 }
 
+// A setup line holds 79 characters whatever their bytes: a file name of
+// that many letters is taken whole, and a longer line keeps 79 of them
+// while its rest is dropped, never taken for the next line.
+TEST_F(Setup, ASetupLineCountsCharacters) {
+  for (const std::string letter : {"x", "\xD0\xB6", "\xE1\xB8\x81", "\xF0\x90\x90\xA8"}) {
+    SCOPED_TRACE("letter " + letter);
+    auto letters = [&](size_t count) {
+      std::string text;
+      for (size_t i = 0; i < count; ++i) text += letter;
+      return text;
+    };
+    const std::string folder = folder_.path("");
+    ASSERT_LT(folder.size(), 60u);
+    const std::string name = folder + letters(79 - folder.size());
+    folder_.write(name.substr(folder.size()), "alpha\n");
+    folder_.write("long.setup",
+                  "title\n\n7" + letters(100) + "\n3\n\n" + name + "\n\n\n");
+    std::string messages = run(Program::quimal, folder_.path("long.setup") + "\n");
+    EXPECT_NE(messages.find("\nAllowing 7" + letters(78) +
+                            " levels in the trie\nChecking words 3 letters long or longer"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("\nUsing " + name + " as an exceptions file 1"
+                            "\nLoaded 1 exceptions from file 1"),
+              std::string::npos)
+        << messages;
+    EXPECT_EQ(settings().min_length, 3);
+    EXPECT_EQ(lookup("alpha"), "=");
+  }
+}
+
 TEST_F(Setup, SetupAnswerReportsTheEndOnce) {
   folder_.write("s.setup", "title\nline two\n");
   DialogueCapture capture(folder_.path("s.setup") + "\n");

@@ -1,9 +1,10 @@
 // The rooms of answers, names and lines read from the console and from
 // files of answers, counted in characters whatever their bytes.
 //
-// A character is one to four bytes of UTF-8; a byte that is not part of a
-// well-formed sequence counts one, as does every byte of an old 8-bit
-// text (read in seven bits).  A buffer holds the longest sequence for
+// A character is one to four bytes of UTF-8: a byte begins one unless it
+// continues the sequence begun before it, so a stray byte counts one, as
+// does every byte of an old 8-bit text (read in seven bits), and no
+// character is ever more than four bytes.  A buffer holds the longest sequence for
 // each character of its room and a terminator, so no room is ever short
 // of bytes and an answer of ASCII fills its room as it always did.
 //

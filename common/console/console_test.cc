@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace console {
@@ -116,6 +117,53 @@ TEST(Ask, EchoesRedirectedAnswers) {
   out.flush();
   EXPECT_STREQ(answer, "");
   // Put the real streams back for the other tests.
+  out.attach_handle(platform::kStderr, true, false);
+  out.set_flush_interval(100);
+  in.attach_handle(platform::kStdin, false, false);
+}
+
+// An answer holds 79 characters whatever their bytes, as a file name
+// does; a longer one keeps them with a warning, and the rest of its line
+// never becomes the next answer.  A one-character answer keeps three,
+// silently.
+TEST(Ask, AnAnswerCountsItsRoomInCharacters) {
+  const char* letters[] = {"n", "\xD0\xB6", "\xE1\xB8\x81", "\xF0\x90\x90\xA8"};
+  auto repeated = [](const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  const std::string warning =
+      "\r\nCONSOLE-W-Answer longer than 79 characters; only the first 79 are taken.\r\n";
+  Stream& out = message_stream();
+  Stream& in = standard_input();
+  out.flush();
+  for (const char* letter : letters) {
+    SCOPED_TRACE(std::string("letter of ") + std::to_string(strlen(letter)) + " bytes");
+    const std::string at = repeated(letter, 79);
+    std::string messages;
+    out.attach_memory_output(&messages);
+    in.attach_memory_input(at + "\n" + at + letter + letter + "\nnext\n" +
+                           repeated(letter, 4) + "\nlast\n");
+    char answer[kAnswerSize];
+    ask_quietly("", answer, sizeof answer);
+    EXPECT_EQ(std::string(answer), at);
+    out.flush();
+    EXPECT_EQ(messages, "");
+    ask_quietly("", answer, sizeof answer);
+    EXPECT_EQ(std::string(answer), at);
+    out.flush();
+    EXPECT_EQ(messages, warning);
+    ask_quietly("", answer, sizeof answer);
+    EXPECT_EQ(std::string(answer), "next");
+    char short_answer[kShortAnswerSize];
+    ask_quietly("", short_answer, sizeof short_answer);
+    EXPECT_EQ(std::string(short_answer), repeated(letter, 3));
+    ask_quietly("", answer, sizeof answer);
+    EXPECT_EQ(std::string(answer), "last");
+    out.flush();
+    EXPECT_EQ(messages, warning);
+  }
   out.attach_handle(platform::kStderr, true, false);
   out.set_flush_interval(100);
   in.attach_handle(platform::kStdin, false, false);

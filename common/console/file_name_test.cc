@@ -27,5 +27,29 @@ TEST(DefaultOutputName, BaseNameCutAtItsFirstFullStop) {
   }
 }
 
+// A name holds 79 characters whatever their bytes: a base of letters of
+// any length keeps as many of them as the extension leaves.
+TEST(DefaultOutputName, TheBaseKeepsCharactersWhateverTheirBytes) {
+  for (const std::string letter : {"n", "\xD0\xB6", "\xE1\xB8\x81", "\xF0\x90\x90\xA8"}) {
+    auto letters = [&](int count) {
+      std::string text;
+      for (int i = 0; i < count; ++i) text += letter;
+      return text;
+    };
+    struct Case {
+      std::string input, output;
+    } cases[] = {
+        {letters(75), letters(75) + ".spl"},
+        {letters(76), letters(75) + ".spl"},
+        {"texts/" + letters(79) + ".txt", letters(75) + ".spl"},
+    };
+    for (const Case& c : cases) {
+      char output[console::kNameSize];
+      default_output_name(c.input.c_str(), ".spl", output);
+      EXPECT_EQ(std::string(output), c.output) << "input " << c.input;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace console

@@ -165,6 +165,26 @@ TEST_F(FieldSelection, ReadsTheListFileByteByByte) {
   }
 }
 
+// A marker name holds 99 characters, its backslash included, whatever
+// their bytes: a long name of Cyrillic or IPA letters is kept whole and
+// selects its field, and a longer one keeps its first 99 characters.
+TEST_F(FieldSelection, MarkerNamesCountCharacters) {
+  for (const std::string letter : {"x", "\xD0\xB6", "\xE1\xB8\x81", "\xF0\x90\x90\xA8"}) {
+    SCOPED_TRACE("letter " + letter);
+    auto letters = [&](int count) {
+      std::string text;
+      for (int i = 0; i < count; ++i) text += letter;
+      return text;
+    };
+    const std::string at = "\\" + letters(98);
+    EXPECT_EQ(markers_of(load(at + "\n" + at + letters(30) + " \\gl\n")),
+              (std::vector<std::string>{"\\gl", at, at}));
+    const std::string field = "\\" + letters(60);
+    MarkerList list = load(field + "\n");
+    EXPECT_EQ(selections(list, field + " word\n\\gl other\n"), "word:1 other:0");
+  }
+}
+
 TEST_F(FieldSelection, NodesAndTextsLieInThePool) {
   PoolFigures before = pool_figures();
   MarkerList list = load("\\hw\n\\gl\n");

@@ -435,6 +435,29 @@ TEST_F(CorrectionSession, ALongInputNameKeepsSplInTheDefaultOutputName) {
   EXPECT_EQ(folder_.read(std::string(75, 'n') + ".spl"), "bata\n");
 }
 
+// The same with a name of 79 Cyrillic letters, typed at the keyboard:
+// the room of a name counts characters, so it is taken whole, and the
+// default output name keeps 75 of them before its ".spl".
+TEST_F(CorrectionSession, ALongUtf8InputNameIsTakenWholeAndKeepsSplInItsDefault) {
+  folder_.write("t.setup", "long name\n\n\n\n\nwords.exc\n\n\n");
+  folder_.write("words.exc", "bata\n");
+  auto letters = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xD0\xB6";  // ж
+    return text;
+  };
+  const std::string input = letters(79);
+  folder_.write(input, "bata\n");
+  Session s("quimal", kAnsi, folder_.path());
+  ASSERT_TRUE(s.started());
+  s.answer("Setup file: [none] ", "t.setup\r");
+  s.answer("Input file: ", input + "\r");
+  s.answer("Output file: [", "\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "\r");
+  EXPECT_EQ(s.finish(), 0) << s.screen().dump();
+  EXPECT_EQ(folder_.read(letters(75) + ".spl"), "bata\n");
+}
+
 // ESC makes the editor take the next key and ignore both, a special key
 // (an arrow, Home, F1) with all its codes: a key pressed after ESC never
 // lands in the word.
