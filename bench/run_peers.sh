@@ -25,10 +25,14 @@
 # Installs its peers from Debian's packages when they are missing.  Takes
 # a few minutes.  Not a test: nothing here fails on a figure.
 # Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]
+# ONLY (default: all) names the tables to print, any of dresko hyphen
+# delchk fields xargs, e.g. ONLY="dresko hyphen" bench/run_peers.sh 32
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-4}
 runs=${RUNS:-7}
+only=" ${ONLY:-dresko hyphen delchk fields xargs} "
+wanted() { [[ $only == *" $1 "* ]]; }
 rotokas=${ROTOKAS:-/work/shared/data/rotokas.dic}
 note() { echo "run_peers: $*" >&2; }
 
@@ -147,6 +151,7 @@ run_hyphen() {  # TABLE FIELDS INPUT
 onc_of() { [ "$1" = rotokas ] && echo rotokas.onc || echo sample.onc; }
 run_perl() { perl "$source/bench/hash_changes.pl" "$1" "$2" >perl.out; }
 
+if wanted dresko; then
 note "dresko"
 header "dresko, text and change table"
 for t in "${texts[@]}"; do
@@ -163,7 +168,9 @@ head -c 1000000 text.txt >cut.txt
 pair "bench dictionary, first MB" "\`hunspell -d en_US -l\`" \
   "different work: an English dictionary with affixes" \
   "run_dresko sample.onc '' '' cut.txt" "hunspell -d en_US -l cut.txt >hunspell.out"
+fi
 
+if wanted hyphen; then
 note "hyphen"
 header "hyphen, text and changes"
 for t in "${texts[@]}"; do
@@ -186,7 +193,9 @@ for n in 50 200; do
     "!cmp -s hyphen.out sed.out && echo the same || echo 'different: sed runs the changes one after another'" \
     "run_hyphen changes$n.chg '' text.txt" "LC_ALL=C sed -f changes$n.sed text.txt >sed.out"
 done
+fi
 
+if wanted delchk; then
 note "delchk"
 header "delchk, text"
 run_delchk() {
@@ -199,7 +208,9 @@ for t in nested "${texts[@]}"; do
   pair "$(describe "$t")" "\`LC_ALL=C wc -w\`" "different work" \
     "run_delchk $t.txt" "LC_ALL=C wc -w <$t.txt >/dev/null"
 done
+fi
 
+if wanted fields; then
 note "field selection"
 header "field file of 1,000 markers"
 pair "dresko, bench dictionary" "dresko with a field file of one marker" \
@@ -207,7 +218,9 @@ pair "dresko, bench dictionary" "dresko with a field file of one marker" \
   "run_dresko sample.onc '' many.fields text.txt" "run_dresko sample.onc '' one.fields text.txt"
 pair "hyphen, bench dictionary, 200 changes" "hyphen with a field file of one marker" "" \
   "run_hyphen changes200.chg many.fields text.txt" "run_hyphen changes200.chg one.fields text.txt"
+fi
 
+if wanted xargs; then
 note "eight files at once"
 header "eight files"
 for i in 1 2 3 4 5 6 7 8; do cp text.txt "file$i.txt"; done
@@ -227,6 +240,7 @@ pair "dresko, xargs -P 8" "one file after another" \
   "!eight_same" \
   "printf '%s\n' file?.txt | xargs -P 8 -I{} bash -c 'one_dresko {}'" \
   "for f in file?.txt; do one_dresko \$f; done"
+fi
 
 echo
 echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%Y-%m-%d); $runs rounds a figure."
