@@ -42,13 +42,17 @@ struct TextChar {
 // last record.
 class CharClasses {
  public:
+  // The sets are zero-terminated: only their texts are compared, not
+  // their whole buffers, since this runs for every record.
   void refresh() {
-    if (built_ && memcmp(token_starts_seen_, token_starts, sizeof token_starts_seen_) == 0 &&
-        memcmp(non_alphabetics_seen_, non_alphabetics, sizeof non_alphabetics_seen_) == 0)
+    if (built_ && same_text(token_starts_seen_, token_starts_length_, token_starts) &&
+        same_text(non_alphabetics_seen_, non_alphabetics_length_, non_alphabetics))
       return;
     built_ = true;
-    memcpy(token_starts_seen_, token_starts, sizeof token_starts_seen_);
-    memcpy(non_alphabetics_seen_, non_alphabetics, sizeof non_alphabetics_seen_);
+    token_starts_length_ = strnlen(token_starts, sizeof token_starts_seen_ - 1);
+    memcpy(token_starts_seen_, token_starts, token_starts_length_);
+    non_alphabetics_length_ = strnlen(non_alphabetics, sizeof non_alphabetics_seen_ - 1);
+    memcpy(non_alphabetics_seen_, non_alphabetics, non_alphabetics_length_);
     for (int c = 0; c < 256; ++c) {
       starts_token_[c] = in_set(token_starts, c);
       ends_word_[c] = in_set(non_alphabetics, c);
@@ -73,6 +77,10 @@ class CharClasses {
   }
 
  private:
+  // set holds the text seen (length bytes) and its terminator.
+  static bool same_text(const char* seen, size_t length, const char* set) {
+    return set[length] == '\0' && memcmp(seen, set, length) == 0;
+  }
   bool is_letter(char32_t code) const {
     if (unicode::is_letter_or_mark(code)) return true;
     for (char32_t c : named_)
@@ -81,7 +89,9 @@ class CharClasses {
   }
   bool built_ = false;
   char token_starts_seen_[token_starts_capacity] = {};
+  size_t token_starts_length_ = 0;
   char non_alphabetics_seen_[alphabet_capacity] = {};
+  size_t non_alphabetics_length_ = 0;
   bool starts_token_[256] = {};
   bool ends_word_[256] = {};
   std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
@@ -332,19 +342,36 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
 // mappings go character to character, and NFC only joins them), so it
 // fits the record; the cut at a character boundary only keeps the bound
 // checked.
-void deliver_word(WordRecord& record, const char* as_read) {
-  const size_t length = strlen(as_read);
+void deliver_word(WordRecord& record, const char* as_read, size_t length) {
   memcpy(record.as_read, as_read, length + 1);
-  record.case_code = case_of(std::string_view(as_read, length));
-  bool ascii = true;
-  for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(as_read[i]) < 0x80;
-  if (ascii) {
-    // The matching form of ASCII is its small letters, as long as the word.
-    for (size_t i = 0; i <= length; ++i) record.matching[i] = to_small(as_read[i]);
+  // One pass for ASCII, the usual word: the small letters, and the case
+  // code by case_of's rule on A-Z and a-z.
+  unsigned char high = 0;
+  int letters = 0;  // the cased letters seen, up to two
+  bool first_capital = false;
+  bool second_capital = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = as_read[i];
+    high |= static_cast<unsigned char>(c);
+    record.matching[i] = to_small(c);
+    if (letters < 2 && is_ascii_letter(c)) {
+      (letters == 0 ? first_capital : second_capital) = is_capital(c);
+      ++letters;
+    }
+  }
+  if (high < 0x80) {
+    record.matching[length] = '\0';
+    if (!first_capital)
+      record.case_code = CaseCode::lower;
+    else if (length == 1 || second_capital)
+      record.case_code = CaseCode::all_capitals;
+    else
+      record.case_code = CaseCode::capitalised;
     memcpy(record.delivered, record.matching, length + 1);
     record.word = record.matching;
     return;
   }
+  record.case_code = case_of(std::string_view(as_read, length));
   const std::string form = matching_form(std::string_view(as_read, length));
   const size_t keep = unicode::cut_point(form, record_bytes - 1);
   memcpy(record.matching, form.data(), keep);
@@ -356,7 +383,9 @@ void deliver_word(WordRecord& record, const char* as_read) {
 // Fills record from in; false when the input held no further record.
 bool read_record(Stream& in, WordRecord& record) {
   classes.refresh();
-  memset(record.buffer, 0, sizeof record.buffer);
+  // Every piece is terminated (the after-text also has its length), so
+  // the buffer is not cleared: what lies beyond the last terminator is
+  // never read.
   record.marker = nullptr;
   record.after = nullptr;
   record.after_length = 0;
@@ -379,6 +408,7 @@ bool read_record(Stream& in, WordRecord& record) {
   }
 
   char* word = fill.here();
+  size_t word_length = 0;
   bool word_whole = whole;
   if (whole && ch.first != kEnd && starts_token(ch)) {
     if (fill.store(ch, kWordTerminators))
@@ -388,7 +418,7 @@ bool read_record(Stream& in, WordRecord& record) {
       reader.give_back(ch);
       word_whole = false;
     }
-    fill.close(word);
+    word_length = static_cast<size_t>(fill.close(word));
     record.after = fill.here();
   } else {
     fill.close(word);
@@ -400,7 +430,7 @@ bool read_record(Stream& in, WordRecord& record) {
   if (word_whole && ch.first != kEnd)
     read_run(reader, fill, kAfterTerminators, starts_token, byte_starts_token);
   record.after_length = fill.close(record.after);
-  deliver_word(record, word);
+  deliver_word(record, word, word_length);
   return true;
 }
 
