@@ -1,6 +1,7 @@
 #include "syllable/check.h"
 
 #include <cstring>
+#include <vector>
 
 namespace syllable {
 namespace {
@@ -253,7 +254,12 @@ constexpr int kMaxWord = kMaxCutTokens * kTokenLength;
 constexpr int kTooMany = kMaxCutTokens + 1;
 
 // fewest_from[position][state]: 0 when not yet known, else the count + 1.
+// Between searches every entry is 0: a search notes in `known_entries`
+// each entry it sets and clears those when it is done, instead of
+// clearing a kilobyte a letter before it starts (a word is mostly checked
+// once, and looks at a few of its entries only).
 uint8_t fewest_from[kMaxWord][kStates];
+std::vector<uint32_t> known_entries;
 
 class Search {
  public:
@@ -289,6 +295,7 @@ class Search {
       if (tokens < fewest) fewest = tokens;
     }
     known = static_cast<uint8_t>(fewest + 1);
+    known_entries.push_back(static_cast<uint32_t>(position * kStates + state));
     return fewest;
   }
 
@@ -312,9 +319,11 @@ int check_syllables(const onc_description& onc, const char* word) {
   size_t length = strlen(word);
   if (length == 0) return 1;
   if (length > static_cast<size_t>(kMaxWord)) return 0;  // needs more than 49 tokens
-  memset(fewest_from, 0, length * sizeof fewest_from[0]);
   Search search(onc, word, static_cast<int>(length));
-  return search.from(0, state_of(kS0, 0), kMaxCutTokens) <= kMaxCutTokens ? 1 : 0;
+  const int tokens = search.from(0, state_of(kS0, 0), kMaxCutTokens);
+  for (uint32_t entry : known_entries) fewest_from[entry / kStates][entry % kStates] = 0;
+  known_entries.clear();
+  return tokens <= kMaxCutTokens ? 1 : 0;
 }
 
 }  // namespace syllable
