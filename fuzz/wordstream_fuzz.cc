@@ -49,6 +49,17 @@ void check_record_bounds(const text::WordRecord& r) {
   if (r.after + r.after_length >= end) fuzz::finding("after-text runs past the record");
 }
 
+bool same_record(const text::WordRecord& a, const text::WordRecord& b) {
+  auto piece = [](const text::WordRecord& r) {
+    return std::string(r.after, static_cast<size_t>(r.after_length));
+  };
+  return (a.marker == nullptr) == (b.marker == nullptr) &&
+         (!a.marker || strcmp(a.marker, b.marker) == 0) && strcmp(a.word, b.word) == 0 &&
+         strcmp(a.as_read, b.as_read) == 0 && strcmp(a.delivered, b.delivered) == 0 &&
+         piece(a) == piece(b) && a.case_code == b.case_code &&
+         a.pieces_as_read == b.pieces_as_read;
+}
+
 // Field selection done plainly: a record with markers selects by the
 // name after its last backslash (up to a blank, tab or line feed, at most
 // 99 characters whatever their bytes); one without keeps the selection in force.
@@ -107,14 +118,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlainSelection plain(markers ? listed : std::vector<std::string>{}, lone_backslash_listed);
 
     fuzz::MemoryInput in(input);
+    fuzz::MemoryInput plain_in(input);
     fuzz::MemoryOutput out;
     text::take_line_ends(out, in);
     text::WordRecord record;
+    text::WordRecord plain_record;
     int32_t words_read = 0;
+    int32_t plain_words_read = 0;
     size_t records = 0;
     while (text::next_word(in, record, words_read)) {
       if (++records > input.size()) fuzz::finding("more records than bytes of input");
       check_record_bounds(record);
+      // Records read from the buffer are those of the plain reading.
+      if (!text::next_word_plain(plain_in, plain_record, plain_words_read))
+        fuzz::finding("the plain reading ended first");
+      if (!same_record(record, plain_record))
+        fuzz::finding("a record read from the buffer differs from the plain reading",
+                      record.as_read);
       int selected = text::field_selected(markers, record);
       if (selected != 0 && selected != 1) fuzz::finding("selection neither 0 nor 1");
       if (markers == 0 && selected != 1) fuzz::finding("no marker list, yet not selected");
@@ -124,6 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       text::TXTOUT(out, record, "out");
     }
     if (words_read != static_cast<int32_t>(records)) fuzz::finding("words_read miscounted");
+    if (text::next_word_plain(plain_in, plain_record, plain_words_read))
+      fuzz::finding("the plain reading found a record more");
     std::string want = expected_output(input);
     if (out.written() != want)
       fuzz::finding("text lost or changed on its way through the records",

@@ -15,6 +15,12 @@ char non_alphabetics[alphabet_capacity];
 char token_starts[token_starts_capacity];
 
 namespace {
+unsigned g_generation = 0;
+}  // namespace
+
+unsigned alphabet_generation() { return g_generation; }
+
+namespace {
 
 // Appends every code 1-127 not yet among the alphabetics: letters to the
 // alphabetics, the rest to the non-alphabetics, in code order.  Stops
@@ -66,6 +72,7 @@ bool in_set(const char* set, int c) {
 }
 
 void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
+  ++g_generation;
   console::mem_clear(alpha, static_cast<size_t>(capacity));
   console::mem_clear(non_alpha, static_cast<size_t>(capacity));
   console::Stream& messages = console::message_stream();
@@ -86,6 +93,7 @@ void ask_alphabetics(char* alpha, char* non_alpha, int capacity) {
 }
 
 void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capacity) {
+  ++g_generation;
   console::mem_clear(alpha, static_cast<size_t>(capacity));
   console::mem_clear(non_alpha, static_cast<size_t>(capacity));
   const char* answer = line[0] == '\0' ? "~`" : line;
@@ -100,6 +108,7 @@ void setup_alphabetics(const char* line, char* alpha, char* non_alpha, int capac
 }
 
 void build_token_starts() {
+  ++g_generation;
   token_starts[0] = '\\';
   strncpy(token_starts + 1, alphabetics, alphabet_capacity - 1);
   token_starts[token_starts_capacity - 1] = '\0';

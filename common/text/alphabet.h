@@ -44,6 +44,11 @@ void setup_alphabetics(const char* line, char* alphabetics, char* non_alphabetic
 // A backslash followed by the alphabetics, into token_starts.
 void build_token_starts();
 
+// Goes up whenever the three functions above build the sets again: a
+// reader that keeps tables made from the sets makes them anew when it
+// changes.  The sets are written by those functions only.
+unsigned alphabet_generation();
+
 // Prints a set on the message stream, naming backspace, tab and blank.
 void show_alphabetics(const char* set);
 

@@ -38,24 +38,21 @@ struct TextChar {
 // each character, looked up in tables instead of searched in the sets;
 // a character of more than one byte is a letter when Unicode says it is
 // a letter or a mark, or when the user's alphabet names it.  The tables
-// are built again whenever the sets' contents have changed since the
-// last record.
+// are built again whenever the sets have been built again since the last
+// record.
 class CharClasses {
  public:
-  // The sets are zero-terminated: only their texts are compared, not
-  // their whole buffers, since this runs for every record.
   void refresh() {
-    if (built_ && same_text(token_starts_seen_, token_starts_length_, token_starts) &&
-        same_text(non_alphabetics_seen_, non_alphabetics_length_, non_alphabetics))
-      return;
+    if (built_ && generation_ == alphabet_generation()) return;
     built_ = true;
-    token_starts_length_ = strnlen(token_starts, sizeof token_starts_seen_ - 1);
-    memcpy(token_starts_seen_, token_starts, token_starts_length_);
-    non_alphabetics_length_ = strnlen(non_alphabetics, sizeof non_alphabetics_seen_ - 1);
-    memcpy(non_alphabetics_seen_, non_alphabetics, non_alphabetics_length_);
+    generation_ = alphabet_generation();
     for (int c = 0; c < 256; ++c) {
       starts_token_[c] = in_set(token_starts, c);
       ends_word_[c] = in_set(non_alphabetics, c);
+      const bool plain = c != 0 && c != 26 && c < 0x80;
+      name_halts_[c] = !plain ? kLeave : ends_marker_name(c) ? kStop : kGoOn;
+      token_halts_[c] = !plain ? kLeave : starts_token_[c] ? kStop : kGoOn;
+      word_halts_[c] = !plain ? kLeave : ends_word_[c] ? kStop : kGoOn;
     }
     named_.clear();
     for (std::string_view rest = alphabetics; !rest.empty();) {
@@ -63,7 +60,18 @@ class CharClasses {
       if (d.valid && d.code >= 0x80) named_.push_back(d.code);
       rest.remove_prefix(static_cast<size_t>(d.length));
     }
+    for (char32_t code = 0x80; code < 0x800; ++code) two_byte_letters_[code - 0x80] = is_letter(code);
   }
+  // What a byte waiting in the buffer does to a run taken at once: it
+  // goes on, stops it (a plain byte that ends the run), or is left to
+  // the character reader (NUL, Ctrl-Z, a byte beyond ASCII).
+  static constexpr unsigned char kGoOn = 0, kStop = 1, kLeave = 2;
+  const unsigned char* name_halts() const { return name_halts_; }
+  const unsigned char* token_halts() const { return token_halts_; }
+  const unsigned char* word_halts() const { return word_halts_; }
+  // Whether the character of a two-byte UTF-8 sequence (U+0080 to
+  // U+07FF) is a letter, as is_letter says.
+  bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
   bool ends_word(int c) const { return ends_word_[c & 0xFF]; }
@@ -77,10 +85,6 @@ class CharClasses {
   }
 
  private:
-  // set holds the text seen (length bytes) and its terminator.
-  static bool same_text(const char* seen, size_t length, const char* set) {
-    return set[length] == '\0' && memcmp(seen, set, length) == 0;
-  }
   bool is_letter(char32_t code) const {
     if (unicode::is_letter_or_mark(code)) return true;
     for (char32_t c : named_)
@@ -88,12 +92,13 @@ class CharClasses {
     return false;
   }
   bool built_ = false;
-  char token_starts_seen_[token_starts_capacity] = {};
-  size_t token_starts_length_ = 0;
-  char non_alphabetics_seen_[alphabet_capacity] = {};
-  size_t non_alphabetics_length_ = 0;
+  unsigned generation_ = 0;
   bool starts_token_[256] = {};
   bool ends_word_[256] = {};
+  unsigned char name_halts_[256] = {};
+  unsigned char token_halts_[256] = {};
+  unsigned char word_halts_[256] = {};
+  bool two_byte_letters_[0x800 - 0x80] = {};
   std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
 };
 
@@ -203,9 +208,9 @@ class RecordFill {
     const int left = record_capacity - characters_ - terminators;
     return left > 0 ? static_cast<size_t>(left) : 0;
   }
-  // count characters of one byte each.
-  void store_bytes(const char* bytes, size_t count) {
-    memcpy(record_.buffer + length_, bytes, count);
+  // count characters of one byte each were written at here(), within
+  // room().
+  void stored_bytes(size_t count) {
     length_ += static_cast<int>(count);
     characters_ += static_cast<int>(count);
   }
@@ -269,33 +274,31 @@ enum class RunEnd { stopped, ended, cut };
 
 // Stores characters until one satisfies stop, the input ends or the
 // piece is full.  The character that stops the run, or that did not fit,
-// goes back to the input.
-// stop_byte says the same as stop for a character of one byte below 128.
-template <typename Stop, typename StopByte>
+// goes back to the input.  halts says the same as stop for a byte below
+// 128 (CharClasses), so plain bytes are classed by one look-up each.
+template <typename Stop>
 RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop,
-                StopByte stop_byte) {
+                const unsigned char* halts) {
   for (;;) {
     // ASCII waiting in the buffer is taken a run at a time; the byte that
     // ends the run is read below like any other character.
     const std::string_view waiting = reader.waiting();
     const size_t room = std::min(waiting.size(), fill.room(terminators));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(waiting.data());
+    char* to = fill.here();
     size_t n = 0;
-    bool stopped = false;
-    while (n < room) {
-      const auto b = static_cast<unsigned char>(waiting[n]);
-      if (b == 0 || b == 26 || b >= 0x80) break;
-      if (stop_byte(b)) {
-        stopped = true;
-        break;
-      }
-      ++n;
+    unsigned char halt = CharClasses::kGoOn;
+    for (; n < room; ++n) {
+      halt = halts[bytes[n]];
+      if (halt != CharClasses::kGoOn) break;
+      to[n] = static_cast<char>(bytes[n]);
     }
     if (n > 0) {
-      fill.store_bytes(waiting.data(), n);
+      fill.stored_bytes(n);
       reader.took(n);
     }
     // A plain byte that stops the run stays where it is.
-    if (stopped) return RunEnd::stopped;
+    if (n < room && halt == CharClasses::kStop) return RunEnd::stopped;
     const TextChar ch = reader.take();
     if (ch.first == kEnd) return RunEnd::ended;
     if (stop(ch)) {
@@ -312,10 +315,6 @@ RunEnd read_run(CharReader& reader, RecordFill& fill, int terminators, Stop stop
 bool ends_name(const TextChar& ch) { return !ch.sequence && ends_marker_name(ch.first); }
 bool starts_token(const TextChar& ch) { return classes.starts_token(ch); }
 bool ends_word(const TextChar& ch) { return classes.ends_word(ch); }
-// The same for a byte below 128, as objects the runs' loops take inline.
-constexpr auto byte_ends_name = [](int b) { return ends_marker_name(b); };
-constexpr auto byte_starts_token = [](int b) { return classes.starts_token(b); };
-constexpr auto byte_ends_word = [](int b) { return classes.ends_word(b); };
 
 // One or more markers, each with the text after it up to the next token
 // start.  ch is the backslash that begins the record; on return ch holds
@@ -327,9 +326,9 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
       reader.give_back(ch);
       return false;
     }
-    if (read_run(reader, fill, kMarkerTerminators, ends_name, byte_ends_name) == RunEnd::cut)
+    if (read_run(reader, fill, kMarkerTerminators, ends_name, classes.name_halts()) == RunEnd::cut)
       return false;
-    if (read_run(reader, fill, kMarkerTerminators, starts_token, byte_starts_token) ==
+    if (read_run(reader, fill, kMarkerTerminators, starts_token, classes.token_halts()) ==
         RunEnd::cut)
       return false;
     ch = reader.take_first();
@@ -343,32 +342,33 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
 // fits the record; the cut at a character boundary only keeps the bound
 // checked.
 void deliver_word(WordRecord& record, const char* as_read, size_t length) {
-  memcpy(record.as_read, as_read, length + 1);
-  // One pass for ASCII, the usual word: the small letters, and the case
-  // code by case_of's rule on A-Z and a-z.
+  // One pass for ASCII, the usual word: the copy as read, the small
+  // letters twice, and the case code by case_of's rule on A-Z and a-z.
+  // Words are short: stores byte by byte beat three library calls.
   unsigned char high = 0;
   int letters = 0;  // the cased letters seen, up to two
   bool first_capital = false;
   bool second_capital = false;
-  for (size_t i = 0; i < length; ++i) {
+  for (size_t i = 0; i <= length; ++i) {
     const char c = as_read[i];
     high |= static_cast<unsigned char>(c);
-    record.matching[i] = to_small(c);
+    const char small = to_small(c);
+    record.as_read[i] = c;
+    record.matching[i] = small;
+    record.delivered[i] = small;
     if (letters < 2 && is_ascii_letter(c)) {
       (letters == 0 ? first_capital : second_capital) = is_capital(c);
       ++letters;
     }
   }
+  record.word = record.matching;
   if (high < 0x80) {
-    record.matching[length] = '\0';
     if (!first_capital)
       record.case_code = CaseCode::lower;
     else if (length == 1 || second_capital)
       record.case_code = CaseCode::all_capitals;
     else
       record.case_code = CaseCode::capitalised;
-    memcpy(record.delivered, record.matching, length + 1);
-    record.word = record.matching;
     return;
   }
   record.case_code = case_of(std::string_view(as_read, length));
@@ -377,11 +377,146 @@ void deliver_word(WordRecord& record, const char* as_read, size_t length) {
   memcpy(record.matching, form.data(), keep);
   record.matching[keep] = '\0';
   memcpy(record.delivered, record.matching, keep + 1);
-  record.word = record.matching;
 }
 
+// A record read straight from the bytes waiting in a UTF-8 text's
+// buffer, for the usual record: it lies whole in the buffer, its
+// characters are ASCII or two-byte sequences (NUL, Ctrl-Z and every other
+// byte beyond ASCII are the character reader's), and it fits the record
+// uncut.  The pieces come out as the plain reading makes them; any other
+// record is declined, with nothing taken, and read the plain way.
+class BufferedRecord {
+ public:
+  BufferedRecord(std::string_view waiting, WordRecord& record)
+      : at_(reinterpret_cast<const unsigned char*>(waiting.data())),
+        end_(at_ + waiting.size()),
+        begin_(at_),
+        to_(record.buffer),
+        record_(record) {}
+
+  // The bytes the record takes, or 0 to decline.  word_length gives the
+  // length of the word piece.
+  size_t read(size_t& word_length) {
+    if (at_ == end_) return 0;
+    record_.marker = nullptr;
+    if (*at_ == '\\') {
+      record_.marker = to_;
+      while (at_ < end_ && *at_ == '\\') {
+        put_byte();
+        if (!run(Run::name) || !run(Run::token_start)) return 0;
+      }
+      if (at_ == end_) return 0;
+      close();
+    }
+    char* word = to_;
+    const Char first = next();
+    if (first.length == 0) return 0;
+    if (first.letter_or_token_start) {
+      put(first);
+      if (!run(Run::word)) return 0;
+      word_length = static_cast<size_t>(to_ - word);
+      close();
+      record_.after = to_;
+    } else {
+      close();
+      word_length = 0;
+      record_.after = to_;
+      put(first);
+    }
+    if (!run(Run::token_start)) return 0;
+    record_.after_length = static_cast<int>(to_ - record_.after);
+    close();
+    if (characters_ > record_capacity) return 0;
+    record_.word = word;
+    return static_cast<size_t>(at_ - begin_);
+  }
+
+ private:
+  enum class Run { name, token_start, word };
+  // One character at at_: its bytes (0 when the record is declined) and
+  // whether it starts a token (a byte) or is a letter (a sequence).
+  struct Char {
+    int length = 0;
+    bool sequence = false;
+    bool letter_or_token_start = false;
+  };
+  Char next() const {
+    Char ch;
+    const unsigned char b = *at_;
+    if (b < 0x80) {
+      if (b == 0 || b == 26) return ch;
+      ch.length = 1;
+      ch.letter_or_token_start = classes.starts_token(b);
+      return ch;
+    }
+    if (b < 0xC2 || b > 0xDF || end_ - at_ < 2 || (at_[1] & 0xC0) != 0x80) return ch;
+    ch.length = 2;
+    ch.sequence = true;
+    ch.letter_or_token_start =
+        classes.two_byte_letter(static_cast<char32_t>(((b & 0x1F) << 6) | (at_[1] & 0x3F)));
+    return ch;
+  }
+  void put_byte() {
+    *to_++ = static_cast<char>(*at_++);
+    ++characters_;
+  }
+  void put(const Char& ch) {
+    for (int i = 0; i < ch.length; ++i) *to_++ = static_cast<char>(*at_++);
+    ++characters_;
+  }
+  void close() {
+    *to_++ = '\0';
+    ++characters_;
+  }
+  // Stores characters up to the one that ends the run, which stays; false
+  // to decline (a byte that is not the run's, the end of the buffer, a
+  // record too long).  The piece never outgrows the record's buffer: a
+  // record of more than record_capacity characters is declined before
+  // it has more than record_capacity of two bytes.
+  bool run(Run kind) {
+    const unsigned char* halts = kind == Run::name          ? classes.name_halts()
+                                 : kind == Run::token_start ? classes.token_halts()
+                                                            : classes.word_halts();
+    while (at_ < end_) {
+      // The plain bytes of the run, in locals: the stores into the
+      // record may alias anything, so members would be read again after
+      // each one.
+      const unsigned char* at = at_;
+      char* to = to_;
+      const ptrdiff_t room = std::max(0, record_capacity - characters_);
+      const unsigned char* stop = at + std::min(end_ - at, room);
+      unsigned char halt = CharClasses::kGoOn;
+      while (at < stop && (halt = halts[*at]) == CharClasses::kGoOn) *to++ = static_cast<char>(*at++);
+      characters_ += static_cast<int>(at - at_);
+      at_ = at;
+      to_ = to;
+      if (at_ == end_) return false;
+      if (characters_ >= record_capacity) return false;
+      if (halt == CharClasses::kStop) return true;
+      const Char ch = next();
+      if (!ch.sequence) return false;
+      // A marker's name goes on over every sequence; a run to the next
+      // token stops at a letter, a word at anything else.
+      const bool stops = kind == Run::token_start ? ch.letter_or_token_start
+                         : kind == Run::word      ? !ch.letter_or_token_start
+                                                  : false;
+      if (stops) return true;
+      put(ch);
+    }
+    return false;
+  }
+
+  const unsigned char* at_;
+  const unsigned char* end_;
+  const unsigned char* begin_;
+  char* to_;
+  WordRecord& record_;
+  int characters_ = 0;  // stored, terminators included
+};
+
 // Fills record from in; false when the input held no further record.
-bool read_record(Stream& in, WordRecord& record) {
+// buffered: a record that lies in the buffer is read from there.
+bool read_record(Stream& in, WordRecord& record, bool buffered) {
   classes.refresh();
   // Every piece is terminated (the after-text also has its length), so
   // the buffer is not cleared: what lies beyond the last terminator is
@@ -393,6 +528,18 @@ bool read_record(Stream& in, WordRecord& record) {
   record.as_read[0] = '\0';
   const Reading reading = in.reading();
   record.pieces_as_read = reading == Reading::utf8;
+  if (reading == Reading::utf8 && buffered) {
+    size_t word_length = 0;
+    const size_t taken = BufferedRecord(in.waiting(), record).read(word_length);
+    if (taken > 0) {
+      in.take_waiting(taken);
+      deliver_word(record, record.word, word_length);
+      return true;
+    }
+    record.marker = nullptr;
+    record.after = nullptr;
+    record.after_length = 0;
+  }
   CharReader reader(in, reading);
   RecordFill fill(record);
 
@@ -413,7 +560,7 @@ bool read_record(Stream& in, WordRecord& record) {
   if (whole && ch.first != kEnd && starts_token(ch)) {
     if (fill.store(ch, kWordTerminators))
       word_whole =
-          read_run(reader, fill, kWordTerminators, ends_word, byte_ends_word) != RunEnd::cut;
+          read_run(reader, fill, kWordTerminators, ends_word, classes.word_halts()) != RunEnd::cut;
     else {
       reader.give_back(ch);
       word_whole = false;
@@ -428,16 +575,14 @@ bool read_record(Stream& in, WordRecord& record) {
     if (whole && ch.first != kEnd) fill.store(ch, kAfterTerminators);
   }
   if (word_whole && ch.first != kEnd)
-    read_run(reader, fill, kAfterTerminators, starts_token, byte_starts_token);
+    read_run(reader, fill, kAfterTerminators, starts_token, classes.token_halts());
   record.after_length = fill.close(record.after);
   deliver_word(record, word, word_length);
   return true;
 }
 
-}  // namespace
-
-int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
-  if (!in.at_end() && read_record(in, record)) {
+int next_word_read(Stream& in, WordRecord& record, int32_t& words_read, bool buffered) {
+  if (!in.at_end() && read_record(in, record, buffered)) {
     if (words_read < INT32_MAX) ++words_read;
     return 1;
   }
@@ -448,6 +593,16 @@ int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
   if (in.has_error()) messages.write_text(read_error_warning);
   if (in.nuls_dropped() > 0) messages.print(nul_bytes_warning, in.nuls_dropped());
   return 0;
+}
+
+}  // namespace
+
+int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
+  return next_word_read(in, record, words_read, true);
+}
+
+int next_word_plain(Stream& in, WordRecord& record, int32_t& words_read) {
+  return next_word_read(in, record, words_read, false);
 }
 
 const char read_error_warning[] =

@@ -58,6 +58,10 @@ struct WordRecord {
 // program that counts per file sets it to 0 before each file.  The
 // alphabet's sets must have been built.
 int next_word(console::Stream& in, WordRecord& record, int32_t& words_read);
+// The same, every record taken character by character: next_word reads a
+// usual record straight from the stream's buffer and must give exactly
+// what this gives (the tests hold the two side by side).
+int next_word_plain(console::Stream& in, WordRecord& record, int32_t& words_read);
 extern const char read_error_warning[];
 
 // What ends the name of a marker (its backslash and the characters after

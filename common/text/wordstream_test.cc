@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -84,6 +85,95 @@ void expect_records(const std::string& input, const std::vector<Rec>& expected) 
     EXPECT_EQ(show(got[i].after), show(expected[i].after));
     EXPECT_EQ(static_cast<int>(got[i].code), static_cast<int>(expected[i].code));
   }
+}
+
+// A text of the pieces a record reader meets at its edges: markers, words
+// of ASCII and of two- and three-byte letters, marks and signs, line ends
+// with and without carriage returns, NUL, Ctrl-Z, bytes that break UTF-8,
+// and runs longer than a record.
+// Only the last pieces break UTF-8: a text of them is an old 8-bit one.
+std::string random_text(std::mt19937& random, size_t length, bool broken) {
+  static const char* const kPieces[] = {
+      "\\lx ", "\\ge ", "\\", "\\a\\b\t", "dog", "Cat", "USA", "McDonald", "'tis", "i",
+      " ", "  ", ", ", ".", "(", ")", "\n", "\r\n", "\r", "\t", "42", "-",
+      "\xc5\x8b", "\xc4\x81", "\xc3\x89", "\xc9\x94", "\xcc\x81", "\xc2\xa1", "\xc2\xa0",
+      "\xd7\x90", "\xe2\x80\x94", "\xe1\xb8\x80", "\xf0\x9f\x98\x80", "\xc5", "\x8b",
+      "\xff", "\xc0\xaf", "\xe0\x80"};
+  const size_t pieces = sizeof kPieces / sizeof *kPieces - (broken ? 0 : 5);
+  std::string text;
+  while (text.size() < length) {
+    const size_t kind = random() % 100;
+    if (kind == 0) {
+      // Runs near a record's capacity, and longer.
+      const size_t run = random() % 2 ? 85 + random() % 20 : 40 + random() % 120;
+      text += std::string(run, "ab \\"[random() % 4]);
+    } else if (kind == 1) {
+      text += static_cast<char>(random() % 2 ? 0 : 26);
+    } else {
+      text += kPieces[random() % pieces];
+    }
+  }
+  return text;
+}
+
+std::string record_text(const WordRecord& r) {
+  std::string text = r.marker ? "marker '" + show(r.marker) + "' " : "no marker ";
+  text += "word '" + show(r.word) + "' as read '" + show(r.as_read) + "' delivered '" +
+          show(r.delivered) + "' after '" +
+          show(std::string(r.after, static_cast<size_t>(r.after_length))) + "' case " +
+          std::to_string(static_cast<int>(r.case_code)) + (r.pieces_as_read ? " as read" : "");
+  return text;
+}
+
+// A record read from the buffer is the record the character reader
+// makes, on texts of every kind; every text is long enough to cross the
+// buffer's end, so records that it cuts are read the plain way.
+// Reads input both ways, record by record, and expects the same.
+void expect_buffered_as_plain(const std::string& input, const std::string& what) {
+  DialogueCapture capture("");
+  TestStream fast_in, plain_in;
+  fast_in.attach_memory_input(input);
+  plain_in.attach_memory_input(input);
+  WordRecord fast, plain;
+  int32_t fast_count = 0, plain_count = 0;
+  for (int n = 1;; ++n) {
+    const int got = next_word(fast_in, fast, fast_count);
+    const int want = next_word_plain(plain_in, plain, plain_count);
+    ASSERT_EQ(got, want) << what << " record " << n;
+    if (!got) break;
+    ASSERT_EQ(record_text(fast), record_text(plain))
+        << what << " record " << n << " of input '" << show(input) << "'";
+  }
+  EXPECT_EQ(fast_count, plain_count) << what;
+  EXPECT_EQ(fast_in.nuls_dropped(), plain_in.nuls_dropped()) << what;
+}
+
+// A record read from the buffer is the record the character reader
+// makes, on texts of every kind; some texts are long enough to cross the
+// buffer's end, so records that it cuts are read the plain way.
+TEST(NextWord, ReadsFromTheBufferWhatThePlainReadingGives) {
+  std::mt19937 random(19);
+  const char* alphabets[] = {"~'", "", "-\xc9\x94"};
+  for (int round = 0; round < 200; ++round) {
+    use_alphabet(alphabets[round % 3]);
+    expect_buffered_as_plain(
+        random_text(random, round % 10 == 0 ? 150000 : 3000, round % 7 == 6),
+        "round " + std::to_string(round));
+  }
+  // Records at the capacity, one character either side, with and without
+  // markers and letters of two bytes.  The first record of a stream
+  // fills its buffer, so it is always read the plain way.
+  use_alphabet("~'");
+  for (const std::string marker : {"", "\\lx ", "\\a\\bb "})
+    for (const std::string letter : {"a", "\xc5\x8b"})
+      for (int word = 85; word <= 100; ++word)
+        for (int after = 0; after <= 4; ++after) {
+          std::string input = "x\n" + marker;
+          for (int i = 0; i < word; ++i) input += letter;
+          input += std::string(static_cast<size_t>(after), ' ') + "b\n";
+          expect_buffered_as_plain(input, "word " + std::to_string(word) + " after " +
+                                              std::to_string(after));
+        }
 }
 
 TEST(NextWord, CutsTextsIntoRecords) {
