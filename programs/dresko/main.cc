@@ -70,13 +70,12 @@ void load_change_table() {
 // The verdict on one word as read: respelt and checked the first time,
 // remembered after that.  Holds 262,144 words of up to 14 characters,
 // 65,536 of up to 30 and 16,384 longer ones, in 8 MB at most.
-int divides(const char* word, const syllable::ChangeIndex& respelling) {
+int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& respelling) {
   static dresko::VerdictCache cache(1u << 16, 1u << 14, 1u << 12);
-  const dresko::VerdictCache::Key key = dresko::VerdictCache::key_of(word);
   int verdict = cache.find(key);
   if (verdict < 0) {
     char respelt[syllable::kWordSize];
-    verdict = syllable::check_syllables(onc, respelling.apply(word, respelt));
+    verdict = syllable::check_syllables(onc, respelling.apply(key.word, respelt));
     cache.store(key, verdict);
   }
   return verdict;
@@ -96,7 +95,8 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
       messages.put_text('-');
       continue;
     }
-    if (divides(record.word, respelling)) {
+    const dresko::VerdictCache::Key key = dresko::VerdictCache::key_of(record.word);
+    if (divides(key, respelling)) {
       messages.put_text('.');
       continue;
     }
@@ -104,7 +104,11 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
     // Capitals put back can take more bytes than the small letters
     // (ɐ, Ɐ): the word is written whole, not into the record.
     // A word of the text, on the terminal in visible form.
-    console::put_visible(*report, text::with_capitals(record.word, record.case_code).c_str());
+    if (record.case_code == text::CaseCode::lower)
+      console::put_visible(*report, key.word, key.length);
+    else
+      console::put_visible(*report,
+                           text::with_capitals(record.word, record.case_code).c_str());
     report->put_text('\n');
   }
   const bool read_whole = !input->has_error();

@@ -8,19 +8,66 @@ namespace {
 
 constexpr uint32_t kFirstSets = 256;
 
-uint32_t hash_of(const uint8_t* bytes, size_t length) {
-  uint32_t h = 2166136261u;  // FNV-1a
+uint64_t load8(const uint8_t* bytes) {
+  uint64_t word;
+  memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// A short word as its place holds it, the verdict left zero; every
+// short place keeps zeros after its word's characters.
+void short_image(const uint8_t* bytes, size_t length, uint8_t* image) {
+  memset(image, 0, VerdictCache::kShortWord + 2);
+  image[0] = static_cast<uint8_t>(length);
+  memcpy(image + 2, bytes, length);
+}
+
+// A short word is hashed from its image, its two halves mixed so that
+// every bit of each counts in the low bits that choose the set (the
+// finalizer of MurmurHash3); a longer one byte by byte (FNV-1a).
+uint32_t hash_of_image(const uint8_t* image) {
+  uint64_t h = load8(image) ^ (load8(image + 8) * 0x9E3779B97F4A7C15u);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDu;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+uint32_t hash_of_bytes(const uint8_t* bytes, size_t length) {
+  uint32_t h = 2166136261u;
   for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 16777619u;
   return h ^ (h >> 15);  // the set comes from the low bits
+}
+
+uint32_t hash_of(const uint8_t* bytes, size_t length) {
+  if (length > VerdictCache::kShortWord) return hash_of_bytes(bytes, length);
+  uint8_t image[VerdictCache::kShortWord + 2];
+  short_image(bytes, length, image);
+  return hash_of_image(image);
 }
 
 }  // namespace
 
 VerdictCache::Key VerdictCache::key_of(const char* word) {
-  uint32_t h = 2166136261u;
-  const char* p = word;
-  for (; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  return Key{word, static_cast<size_t>(p - word), h ^ (h >> 15)};
+  // Measured and copied into the image in one pass while it is short.
+  Key key{word, 0, 0, {}};
+  size_t n = 0;
+  while (n < kShortWord && word[n] != '\0') {
+    key.image[2 + n] = static_cast<uint8_t>(word[n]);
+    ++n;
+  }
+  if (word[n] == '\0') {
+    key.length = n;
+    key.image[0] = static_cast<uint8_t>(n);
+    key.hash = hash_of_image(key.image);
+  } else {
+    key.length = n + strlen(word + n);
+    memset(key.image, 0, sizeof key.image);
+    key.hash = hash_of_bytes(reinterpret_cast<const uint8_t*>(word), key.length);
+  }
+  return key;
 }
 
 template <size_t kPlaceBytes>
@@ -40,8 +87,13 @@ void VerdictCache::Sets<kPlaceBytes>::allocate() {
 }
 
 // Whether the place holds the word.  Words are short: a plain loop beats
-// a library call here.
+// a library call here, and a short place is compared as its length and
+// two overlapping loads of its characters (the verdict, byte 1, left out).
+template <size_t kPlaceBytes>
 bool holds(const uint8_t* place, const VerdictCache::Key& key) {
+  if constexpr (kPlaceBytes == VerdictCache::kShortWord + 2)
+    return place[0] == key.image[0] && load8(place + 2) == load8(key.image + 2) &&
+           load8(place + 8) == load8(key.image + 8);
   if (place[0] != key.length) return false;
   for (size_t i = 0; i < key.length; ++i)
     if (place[2 + i] != static_cast<unsigned char>(key.word[i])) return false;
@@ -63,7 +115,7 @@ const uint8_t* VerdictCache::Sets<kPlaceBytes>::find_place(const Key& key,
         *empty = place;
         return nullptr;
       }
-      if (holds(place, key)) return place;
+      if (holds<kPlaceBytes>(place, key)) return place;
     }
   }
   return nullptr;
@@ -89,7 +141,11 @@ void VerdictCache::Sets<kPlaceBytes>::double_sets() {
   for (size_t at = 0; at < old_bytes; at += kPlaceBytes) {
     const uint8_t* p = old_first + at;
     if (p[1] == 0) continue;
-    const Key key{reinterpret_cast<const char*>(p + 2), p[0], hash_of(p + 2, p[0])};
+    Key key{reinterpret_cast<const char*>(p + 2), p[0], hash_of(p + 2, p[0]), {}};
+    if (key.length <= kShortWord) {
+      memcpy(key.image, p, sizeof key.image);
+      key.image[1] = 0;
+    }
     const uint8_t* empty;
     find_place(key, &empty);
     memcpy(const_cast<uint8_t*>(empty), p, kPlaceBytes);
@@ -126,24 +182,50 @@ void VerdictCache::Sets<kPlaceBytes>::store(const Key& key, int verdict) {
       turn = static_cast<uint8_t>((turn + 1) % kWays);
     }
   }
-  place[0] = static_cast<uint8_t>(key.length);
+  if constexpr (kPlaceBytes == kShortWord + 2) {
+    memcpy(place, key.image, kPlaceBytes);
+  } else {
+    place[0] = static_cast<uint8_t>(key.length);
+    memcpy(place + 2, key.word, key.length);
+  }
   place[1] = static_cast<uint8_t>(verdict + 1);
-  memcpy(place + 2, key.word, key.length);
 }
 
 VerdictCache::VerdictCache(uint32_t short_sets, uint32_t middle_sets, uint32_t long_sets)
-    : short_(short_sets), middle_(middle_sets), long_(long_sets) {}
+    : short_(short_sets),
+      middle_(middle_sets),
+      long_(long_sets),
+      front_(new uint8_t[(size_t{1} << kFrontBits) * (kShortWord + 2)]()) {}
+
+// The front place of a short word: chosen by the hash's high bits, as
+// the sets take its low ones.
+uint8_t* VerdictCache::front_place(const Key& key) const {
+  return front_.get() + static_cast<size_t>(key.hash >> (32 - kFrontBits)) * (kShortWord + 2);
+}
 
 int VerdictCache::find(const Key& key) const {
-  if (key.length <= kShortWord) return short_.find(key);
+  if (key.length <= kShortWord) {
+    uint8_t* front = front_place(key);
+    if (front[1] != 0 && holds<kShortWord + 2>(front, key)) return front[1] - 1;
+    const int verdict = short_.find(key);
+    if (verdict >= 0) remember(front, key, verdict);
+    return verdict;
+  }
   if (key.length <= kMiddleWord) return middle_.find(key);
   if (key.length <= kLongestWord) return long_.find(key);
   return -1;
 }
 
+void VerdictCache::remember(uint8_t* front, const Key& key, int verdict) {
+  memcpy(front, key.image, kShortWord + 2);
+  front[1] = static_cast<uint8_t>(verdict + 1);
+}
+
 void VerdictCache::store(const Key& key, int verdict) {
-  if (key.length <= kShortWord)
+  if (key.length <= kShortWord) {
     short_.store(key, verdict);
+    remember(front_place(key), key, verdict);
+  }
   else if (key.length <= kMiddleWord)
     middle_.store(key, verdict);
   else if (key.length <= kLongestWord)

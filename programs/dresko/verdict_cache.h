@@ -12,13 +12,14 @@
 // holds keeps most of them and loses a few at a time, never all at once.  Places come in three sizes,
 // for words of up to kShortWord, kMiddleWord and kLongestWord characters;
 // a set of the short places fills one cache line, so looking up most
-// words touches one line.  Invariant: every word held has the verdict it
-// was last stored with.
+// words touches one line.  Invariant: every word held, in the sets or in
+// the front places (below), has the verdict it was last stored with.
 #ifndef SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 #define SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dresko {
@@ -29,12 +30,17 @@ class VerdictCache {
   static constexpr size_t kMiddleWord = 30;
   static constexpr size_t kLongestWord = 126;
   static constexpr uint32_t kWays = 4;
+  static_assert(kShortWord + 2 == 16, "a short place is two 8-byte loads");
 
-  // A word, measured and hashed once for both find and store.
+  // A word, measured and hashed once for both find and store.  A short
+  // word also comes as a short place holds it (its length, a zero for
+  // the verdict, its characters and zeros), so that a place is compared
+  // in three loads instead of a character at a time.
   struct Key {
     const char* word;
     size_t length;
     uint32_t hash;
+    uint8_t image[kShortWord + 2];
   };
   static Key key_of(const char* word);
 
@@ -79,9 +85,18 @@ class VerdictCache {
     uint32_t held_ = 0;
   };
 
+  uint8_t* front_place(const Key& key) const;
+  static void remember(uint8_t* front, const Key& key, int verdict);
+
   Sets<kShortWord + 2> short_;
   Sets<kMiddleWord + 2> middle_;
   Sets<kLongestWord + 2> long_;
+  // In front of the short sets: the short word last found or stored of
+  // each of 2^kFrontBits hashes, in a short place each.  The words a text
+  // repeats most are found here, in a table that stays in the nearest
+  // cache, where the sets of a text of many words lie far apart.
+  static constexpr int kFrontBits = 10;
+  std::unique_ptr<uint8_t[]> front_;
 };
 
 }  // namespace dresko
