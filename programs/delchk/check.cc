@@ -120,6 +120,8 @@ void Checker::check_file(console::Stream& input) {
   levels_.clear();
   contexts_.clear();
   innermost_appends_ = false;
+  first_at_ = nullptr;
+  innermost_closer_ = kNoCloser;
   // Delimiters of more than one byte are characters of a UTF-8 text; an
   // old 8-bit text has bytes only.
   utf8_ = input.reading() == console::Reading::utf8;
@@ -178,7 +180,7 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
   column_ = static_cast<long>(count) - 1 - line_start;
   // The line goes on into the next block, and these bytes leave memory.
   if (column_ < 0) return;
-  if (innermost_appends_) gather(bytes + count - 1, column_);
+  settle_innermost(bytes + count - 1, column_);
   if (utf8_) count_extra_up_to(bytes + count - 1, column_);
 }
 
@@ -198,8 +200,8 @@ inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
 // nothing of a later line (its first character would end the context
 // for good), so what it has read of this one is its whole context.
 inline void Checker::end_line(const unsigned char* at, long column) {
+  settle_innermost(at - 1, column - 1);
   if (innermost_appends_) {
-    gather(at - 1, column - 1);
     levels_.back().appending = 0;
     innermost_appends_ = false;
   }
@@ -212,7 +214,11 @@ inline void Checker::end_line(const unsigned char* at, long column) {
 // A delimiter byte c at here_, in column column_.
 inline void Checker::check_delimiter(unsigned char c) {
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
-  if (!levels_.empty() && pair_reads(code)) return;
+  // The innermost level's partner closes it.
+  if (code == innermost_closer_) {
+    close_pair();
+    return;
+  }
   check_char(code);
 }
 
@@ -274,9 +280,9 @@ void Checker::Level::set_column(long column) {
   column_high = static_cast<uint32_t>(value >> 32);
 }
 
-inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
+inline void Checker::check_pair(int opener, int closer) {
   // The enclosing level's context takes what it has read, the opener too.
-  if (innermost_appends_) gather(here_, column_);
+  settle_innermost(here_, column_);
   Level level{};
   level.set_line(line_);
   level.window = column_ >= kKept;
@@ -290,17 +296,29 @@ inline void Checker::check_pair(int opener, int /*closer: closer_of(opener)*/) {
   // with a window of the characters up to the delimiter.
   const size_t wanted = level.first_length();
   level.context_length = wanted;
-  if (run_line_ == line_ && run_end_ == column_ && run_length_ >= wanted) {
-    // The enclosing level's context ends with these very characters
-    // (deep nesting on one line): they are shared, not copied.
-    level.shared = 1;
-  } else {
-    level.shared = 0;
-    contexts_.append(recent(wanted), wanted);
-    note_run(column_, wanted);
-  }
+  // When the enclosing level's context ends with these very characters
+  // (deep nesting on one line) they are shared, not copied.  Otherwise
+  // they are copied only if the level is still open when anything comes
+  // after it in contexts_, or when the bytes leave memory.  (Worked out
+  // without a branch: which it is cannot be foreseen.)
+  const bool shared = (run_line_ == line_) & (run_end_ == column_) & (run_length_ >= wanted);
+  level.shared = shared;
+  first_at_ = shared ? nullptr : here_;
+  first_column_ = column_;
   levels_.push_back(level);
-  note_innermost();
+  innermost_closer_ = closer;
+  innermost_appends_ = wanted < context_limit(level.windowed());
+  gather_from_ = column_ + 1;
+}
+
+inline void Checker::settle_innermost(const unsigned char* last, long column) {
+  if (first_at_) {
+    const size_t wanted = levels_.back().first_length();
+    contexts_.append(reinterpret_cast<const char*>(first_at_) + 1 - wanted, wanted);
+    note_run(first_column_, wanted);
+    first_at_ = nullptr;
+  }
+  if (innermost_appends_) gather(last, column);
 }
 
 // The bytes of the line beyond the columns a terminal gives them: each
@@ -362,28 +380,22 @@ long Checker::shown_column(long first) {
 
 void Checker::note_run(long column, size_t count) {
   if (count == 0) return;
-  if (run_length_ > 0 && run_line_ == line_ && run_end_ + static_cast<long>(count) == column)
-    run_length_ += count;
-  else
-    run_length_ = count;
+  const bool goes_on = (run_length_ > 0) & (run_line_ == line_) & (run_end_ + static_cast<long>(count) == column);
+  run_length_ = count + (goes_on ? run_length_ : 0);
   run_line_ = line_;
   run_end_ = column;
 }
 
 
-// The innermost level reads code: true when code is its partner, which
-// closes it (and what it read since the context was last gathered goes
-// with it).
-inline bool Checker::pair_reads(int code) {
-  if (code != closer_of(static_cast<int>(levels_.back().opener))) return false;
-  close_pair();
-  return true;
-}
-
 inline void Checker::close_pair() {
-  contexts_.resize(innermost_mark());
+  // A level whose first characters were never copied has nothing there.
+  if (first_at_)
+    first_at_ = nullptr;
+  else
+    contexts_.resize(innermost_mark());
   run_length_ = 0;
   levels_.pop_back();
+  innermost_closer_ = levels_.empty() ? kNoCloser : closer_of(static_cast<int>(levels_.back().opener));
   note_innermost();
 }
 

@@ -91,9 +91,9 @@ class Checker {
 
   // The input is read a block at a time: check_chars moves through the
   // lines and columns of a block and hands each character other than a
-  // line feed to the innermost open level (pair_reads; gather adds what it
-  // read to its context) and, unless that level is closed by it, to
-  // check_char.
+  // line feed to check_delimiter, which closes the innermost open level
+  // with its partner and hands any other delimiter to check_char; gather
+  // adds what the innermost level read to its context.
   void check_chars(const unsigned char* bytes, size_t count);
   // The marks of a chunk of 64 bytes (bit i for byte i).
   uint64_t chunk_marks(const unsigned char* p) const;
@@ -115,10 +115,13 @@ class Checker {
   // of the line's characters up to the delimiter just read.
   long shown_column(long first);
   void gather(const unsigned char* last, long column);
+  // Before anything else goes into contexts_ or the bytes leave memory:
+  // the innermost level's first characters and what it has read up to
+  // last, in column, go into its context.
+  void settle_innermost(const unsigned char* last, long column);
   void check_char(int code);
   // Opens a level for opener, which closer will close.
   void check_pair(int opener, int closer);
-  bool pair_reads(int code);
   void close_pair();
   void report_unmatched_left();
   // Whether the innermost level still adds what it reads to its context.
@@ -187,9 +190,17 @@ class Checker {
   // level reads characters, so only the last context ever grows.
   std::string contexts_;
   bool innermost_appends_ = false;
+  // The code that closes the innermost level (closer_of its opener), or
+  // kNoCloser when no level is open.
+  static constexpr int kNoCloser = -1;
+  int innermost_closer_ = kNoCloser;
   // While it appends, the column from which the innermost level has read
   // bytes not yet in its context; they are still in the block.
   long gather_from_ = 0;
+  // While not null, the innermost level's first characters are not yet in
+  // contexts_: they end at first_at_, in the block, in column first_column_.
+  const unsigned char* first_at_ = nullptr;
+  long first_column_ = 0;
 
   // A block is read after a copy of the last kHistory bytes before it, so
   // the current line's last kKept characters always lie in memory just
