@@ -220,6 +220,29 @@ TEST_F(OutputFile, TheNextRunRemovesOnlyWhatEndedRunsLeftForItsName) {
   EXPECT_EQ(read_file(path("target.txt")), kOldText);
 }
 
+// A name of 63 four-byte letters (252 bytes) is one the system takes, yet
+// its scratch name would not be: the scratch name holds as much of it as
+// fits, so the old file is replaced, and what an ended run left under
+// that scratch name goes.
+TEST_F(OutputFile, ANameNearTheSystemsLimitIsReplacedLikeAnyOther) {
+  std::string name;
+  for (int i = 0; i < 63; ++i) name += "\xF0\x90\x90\xA8";  // U+10428
+  folder_.write(name, kOldText);
+  folder_.write("answers", "\n\n0\nchanges.chg\n\nwords.txt\n" + name + "\n\n\n");
+  // The scratch name keeps 57 of the letters: 228 bytes, and 25 for the rest.
+  const std::string left = "." + name.substr(0, 228) + "." + std::to_string(ended_process()) + "-1-0";
+  folder_.write(left, kOldText);
+  EXPECT_EQ(run_hyphen(), 0) << screen_;
+  EXPECT_EQ(read_file(path(name)), changed(50)) << screen_;
+  EXPECT_FALSE(std::filesystem::exists(path(left)));
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    const std::string other = entry.path().filename().string();
+    EXPECT_TRUE(other == name || other == "words.txt" || other == "changes.chg" ||
+                other == "answers")
+        << other;
+  }
+}
+
 TEST(ConcurrentRuns, TwoRunsWithOneOutputNameLeaveOneCompleteFile) {
   const int lines = 100000;
   const std::string first = changed(lines, "color");
