@@ -202,13 +202,17 @@ bool name_new_file(NewFile* file) {
   return false;
 }
 
-void sync_folder(const char* final_name) {
+// Pushes the folder's entries onto the disk, so that the new name outlives
+// a crash of the system.  False when that could not be done; a system
+// that cannot push a folder at all (EINVAL) has nothing more to push.
+bool sync_folder(const char* final_name) {
   char folder[kPathSize];
-  if (!folder_of(final_name, folder)) return;
+  if (!folder_of(final_name, folder)) return false;
   int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0 || errno == EINVAL;
   close(fd);
+  return synced;
 }
 
 mode_t new_file_mode() {
@@ -277,7 +281,7 @@ bool install_new_file(NewFile* file) {
       unlink(file->final_name);
       return false;
     }
-    sync_folder(file->final_name);
+    file->folder_unsynced = !sync_folder(file->final_name);
     return true;
   }
   if (ok && file->temp_name[0] == '\0') ok = name_new_file(file);
@@ -293,7 +297,7 @@ bool install_new_file(NewFile* file) {
     return false;
   }
   file->temp_name[0] = '\0';
-  sync_folder(file->final_name);
+  file->folder_unsynced = !sync_folder(file->final_name);
   return true;
 }
 

@@ -88,14 +88,19 @@ struct NewFile {
   char temp_name[kPathSize] = {};   // the new file's own name; empty while it has none
   bool replaces = false;            // a file of the final name exists
   long other_links = 0;             // other hard links of that file: they keep the old text
+  // Set by install_new_file when the file is in place but the folder's
+  // new entry could not be pushed onto the disk: a crash of the system
+  // may still bring back the old file (or none).
+  bool folder_unsynced = false;
 };
 // Creates the new file for name in the folder of the file that name leads
 // to: created exclusively, never through a link, with the mode (and where
 // the system allows, the owner) of the file it replaces.  False when it
 // cannot be made there.
 bool create_new_file(const char* name, NewFile* file);
-// Pushes the new file onto the disk, closes it and gives it the final
-// name.  False when any step failed; the new file is then gone and the
+// Pushes the new file onto the disk, closes it, gives it the final name
+// and pushes the folder onto the disk (see folder_unsynced).  False when
+// any step before the new name failed; the new file is then gone and the
 // final name keeps what it had.
 bool install_new_file(NewFile* file);
 // Closes and removes the new file; the final name keeps what it had.

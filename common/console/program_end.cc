@@ -4,6 +4,7 @@
 
 #include "common/console/console.h"
 #include "common/console/stream.h"
+#include "common/console/ufopen.h"
 #include "common/console/visible_text.h"
 #include "platform/platform.h"
 
@@ -35,6 +36,8 @@ namespace {
 [[noreturn]] void end_closing_streams(int code, bool outputs_complete) {
   if (g_program_end) g_program_end(code);
   close_all_streams(outputs_complete);
+  // Every output is in place, but one of them may not outlive a crash.
+  if (code == 0 && an_output_may_not_last()) code = kIncompleteRunExit;
   platform::exit_process(code);
 }
 

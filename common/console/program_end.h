@@ -12,7 +12,10 @@
 //                           DRESKO and HYPHEN when an input text could
 //                           not be read to its end (2); a Ctrl-C
 //                           whose break end returns (1); --help and
-//                           --version (0, or 1 when not written)
+//                           --version (0, or 1 when not written); a
+//                           code 0 becomes 2 when an output was put in
+//                           place but its folder could not be pushed
+//                           onto the disk (an_output_may_not_last)
 //   end_run (fatal)         VORBEX and QUIMAL at the end of the run, and  0, 1
 //                           their break end (0); the fatal ends of
 //                           VORBEX, QUIMAL and HYPHEN, and a correction

@@ -13,6 +13,7 @@ Stream g_streams[kMaxStreams];
 bool g_standard_ready = false;
 ByteSink* g_console_echo = nullptr;
 bool g_no_free_slot = false;  // the last open_stream failed for want of a slot
+bool g_output_unsure = false;  // see an_output_may_not_last
 
 void prepare_standard_streams() {
   if (g_standard_ready) return;
@@ -74,6 +75,15 @@ bool Stream::finish() {
   if (new_file_) {
     if (ok) {
       ok = platform::install_new_file(new_file_);
+      if (ok && new_file_->folder_unsynced) {
+        // The new file is in place and nothing is lost; only the disk has
+        // not confirmed its name.  The run says so and ends with code 2.
+        g_output_unsure = true;
+        message_stream().print(
+            "\nUFOPEN-W-%s is in place, but its folder could not be pushed onto the disk: "
+            "a crash of the system may still lose it.\n",
+            shown_on(message_stream(), new_file_->final_name).c_str());
+      }
       if (ok && new_file_->other_links > 0)
         message_stream().print(
             "\nUFOPEN-W-%s had %ld other name%s (hard links); they keep its earlier text.\n",
@@ -564,6 +574,8 @@ void close_all_streams(bool run_complete) {
       stream.detach();
   }
 }
+
+bool an_output_may_not_last() { return g_output_unsure; }
 
 void discard_new_files() {
   for (Stream& stream : g_streams)

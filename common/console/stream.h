@@ -332,6 +332,11 @@ void close_all_streams(bool run_complete = true);
 // a termination signal.
 void discard_new_files();
 
+// True once a new file was put in place whose folder could not be pushed
+// onto the disk (the run warned of it): its result may not outlive a
+// crash of the system, so the run does not end with code 0.
+bool an_output_may_not_last();
+
 }  // namespace console
 
 #endif  // SUITE_COMMON_CONSOLE_STREAM_H_

@@ -3,13 +3,15 @@
 // kill the process, and counts those calls.  It does nothing unless the
 // test sets its variables:
 //
-//   SUITE_FAULT_CALL   read, write, short, fsync, close, rename or link
+//   SUITE_FAULT_CALL   read, write, short, fsync, close, rename, link or
+//                      folder-fsync
 //   SUITE_FAULT_MATCH  a piece of the path: calls on handles opened by a
 //                      path holding it (rename and link: either path);
 //                      relative paths are taken from the working folder;
 //                      handles of folders (not new files made in them),
 //                      and for calls other than reads, handles opened
-//                      only for reading, are left alone
+//                      only for reading, are left alone, except that
+//                      folder-fsync is the fsync of a folder's handle
 //   SUITE_FAULT_AT     N, from 1; 0 or absent only counts
 //   SUITE_FAULT_ACTION fail (the default: the call fails with EIO, or
 //                      ENOSPC for writes) or kill (SIGKILL before it)
@@ -36,7 +38,7 @@
 
 namespace {
 
-enum Kind { kNone, kRead, kWrite, kShort, kFsync, kClose, kRename, kLink };
+enum Kind { kNone, kRead, kWrite, kShort, kFsync, kClose, kRename, kLink, kFolderFsync };
 
 constexpr int kMaxHandles = 1024;
 
@@ -73,7 +75,8 @@ Kind kind_named(const char* name) {
     const char* name;
     Kind kind;
   } kKinds[] = {{"read", kRead},   {"write", kWrite},   {"short", kShort}, {"fsync", kFsync},
-                {"close", kClose}, {"rename", kRename}, {"link", kLink}};
+                {"close", kClose}, {"rename", kRename}, {"link", kLink},
+                {"folder-fsync", kFolderFsync}};
   for (const auto& k : kKinds)
     if (strcmp(name, k.name) == 0) return k.kind;
   return kNone;
@@ -106,14 +109,15 @@ bool matches(const char* path) {
 
 bool handle_tracked(int fd) { return fd >= 0 && fd < kMaxHandles && g_shim.tracked[fd]; }
 
-// Handles of folders are left alone, and so are handles opened only for
-// reading unless reads are the calls to fail.
+// Handles of folders are left alone unless their fsync is the call to
+// fail, and handles opened only for reading unless reads are.
 void note_open(int fd, const char* path, int flags) {
   bool folder = (flags & O_DIRECTORY) && (flags & __O_TMPFILE) != __O_TMPFILE;
   bool read_only = (flags & O_ACCMODE) == O_RDONLY;
-  if (fd >= 0 && fd < kMaxHandles)
-    g_shim.tracked[fd] = g_shim.kind != kNone && !folder &&
-                         (g_shim.kind == kRead || !read_only) && matches(path);
+  bool wanted = folder ? g_shim.kind == kFolderFsync
+                       : g_shim.kind != kNone && g_shim.kind != kFolderFsync &&
+                             (g_shim.kind == kRead || !read_only);
+  if (fd >= 0 && fd < kMaxHandles) g_shim.tracked[fd] = wanted && matches(path);
 }
 
 void write_count() {
@@ -204,7 +208,8 @@ ssize_t write(int fd, const void* buffer, size_t size) {
 }
 
 int fsync(int fd) {
-  if (handle_tracked(fd) && strikes(kFsync)) {
+  // A tracked handle is a folder's exactly when folders' fsync is failed.
+  if (handle_tracked(fd) && strikes(g_shim.kind == kFolderFsync ? kFolderFsync : kFsync)) {
     errno = EIO;
     return -1;
   }

@@ -79,7 +79,7 @@ Scenario delchk_scenario() {
 const char kOldText[] = "the old file, which must survive\n";
 
 struct Fault {
-  std::string call;   // read, write, short, fsync, close, rename, link
+  std::string call;   // read, write, short, fsync, close, rename, link, folder-fsync
   std::string match;  // a piece of the path of the file it hits
   long at = 0;        // 0 only counts
   bool kill = false;
@@ -248,6 +248,32 @@ TEST(OutputFaults, AKillAtAnyStepLeavesTheOldFileOrTheCompleteNewOne) {
     }
     // The kills at the close of the named file leave one each.
     EXPECT_GT(left_behind, 0) << s.program;
+  }
+}
+
+// The new file is in place when its folder cannot be pushed onto the
+// disk after the rename: nothing is lost, but the run says that a crash
+// may still lose it and does not end with code 0.
+TEST(OutputFaults, AFolderNotPushedOntoTheDiskIsToldAndTheNewFileKept) {
+  for (const Scenario& s : all_scenarios()) {
+    const std::string complete = complete_output(s);
+    for (bool with_old : {true, false}) {
+      Outcome counted = run(s, {"folder-fsync", "", 0, false}, with_old);
+      ASSERT_GT(counted.calls, 0) << s.program << " never pushed the folder";
+      for (long n = 1; n <= counted.calls; ++n) {
+        SCOPED_TRACE(s.program + " folder-fsync #" + std::to_string(n) +
+                     (with_old ? " over an old file" : " with no old file"));
+        Outcome o = run(s, {"folder-fsync", "", n, false}, with_old);
+        EXPECT_EQ(o.exit_code, 2) << o.screen;
+        EXPECT_EQ(o.output, complete);
+        EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
+        EXPECT_NE(o.screen.find("UFOPEN-W-" + s.output +
+                                " is in place, but its folder could not be pushed onto the disk"),
+                  std::string::npos)
+            << o.screen;
+        EXPECT_EQ(o.screen.find("Output file error"), std::string::npos) << o.screen;
+      }
+    }
   }
 }
 

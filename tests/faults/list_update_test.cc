@@ -244,6 +244,36 @@ TEST(ListUpdateFaults, AReadErrorOfTheListIsNeverTakenForItsEnd) {
   }
 }
 
+// A list written again is in place when its folder cannot be pushed onto
+// the disk after the rename: its entries count as saved (never offered
+// again, so never written twice), the run says that a crash may still
+// lose them and ends with code 2.  A list appended to has no new name to
+// push.
+TEST(ListUpdateFaults, AListWhoseFolderIsNotPushedOntoTheDiskIsToldAndKept) {
+  for (const ListCase& c : kListCases) {
+    SCOPED_TRACE(c.what);
+    Outcome counted = run(c, {"folder-fsync", "", 0, false});
+    const bool written_again = c.old_list.find_first_of("\x1a%") != std::string::npos;
+    EXPECT_EQ(counted.calls > 0, written_again);
+    for (long n = 1; n <= counted.calls; ++n) {
+      SCOPED_TRACE("folder-fsync #" + std::to_string(n));
+      Outcome o = run(c, {"folder-fsync", "", n, false});
+      EXPECT_EQ(o.exit_code, 2) << o.screen;
+      EXPECT_EQ(o.list, c.new_list);
+      EXPECT_TRUE(o.strays.empty()) << shown(o.strays);
+      EXPECT_NE(o.screen.find("UFOPEN-W-" + c.file +
+                              " is in place, but its folder could not be pushed onto the disk"),
+                std::string::npos)
+          << o.screen;
+      // Not offered again with the next file.
+      const std::string question(c.update_question, strlen(c.update_question) - 1);
+      const size_t next_file = o.screen.find("Output file: [t2.spl]");
+      ASSERT_NE(next_file, std::string::npos) << o.screen;
+      EXPECT_EQ(o.screen.find(question, next_file), std::string::npos) << o.screen;
+    }
+  }
+}
+
 // A kill between naming the new list and the rename leaves it behind:
 // the next run that updates the list removes it, holding the list's lock.
 TEST(ListUpdateFaults, AKillAtAnyStepLeavesTheOldListOrTheCompleteNewOne) {
