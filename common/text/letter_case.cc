@@ -62,7 +62,24 @@ std::string matching_form(std::string_view word) {
   return unicode::nfc(unicode::lower(word));
 }
 
+namespace {
+
+// with_capitals on a word of ASCII: Unicode's case mappings of A-Z and
+// a-z are these, and NFC leaves ASCII as it is.
+std::string ascii_with_capitals(std::string_view word, CaseCode case_code) {
+  std::string result(word);
+  for (char& c : result) {
+    if (!is_ascii_letter(c)) continue;
+    c = to_capital(c);
+    if (case_code == CaseCode::capitalised) break;
+  }
+  return result;
+}
+
+}  // namespace
+
 std::string with_capitals(std::string_view word, CaseCode case_code) {
+  if (case_code != CaseCode::lower && is_ascii(word)) return ascii_with_capitals(word, case_code);
   switch (case_code) {
     case CaseCode::lower:
       return std::string(word);

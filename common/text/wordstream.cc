@@ -341,34 +341,38 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
 // mappings go character to character, and NFC only joins them), so it
 // fits the record; the cut at a character boundary only keeps the bound
 // checked.
+// case_of's rule on a word of ASCII, where every cased letter is A-Z or
+// a-z: it looks no further than the second letter.
+CaseCode ascii_case_of(const char* word, size_t length) {
+  size_t first = 0;
+  while (first < length && !is_ascii_letter(word[first])) ++first;
+  if (first == length || !is_capital(word[first])) return CaseCode::lower;
+  if (length == 1) return CaseCode::all_capitals;
+  size_t next = first + 1;
+  while (next < length && !is_ascii_letter(word[next])) ++next;
+  return next < length && is_capital(word[next]) ? CaseCode::all_capitals
+                                                 : CaseCode::capitalised;
+}
+
 void deliver_word(WordRecord& record, const char* as_read, size_t length) {
-  // One pass for ASCII, the usual word: the copy as read, the small
-  // letters twice, and the case code by case_of's rule on A-Z and a-z.
-  // Words are short: stores byte by byte beat three library calls.
+  // One pass for ASCII, the usual word: the copy as read and the small
+  // letters twice.  Words are short: stores byte by byte beat three
+  // library calls.
+  char* const read_copy = record.as_read;
+  char* const matching = record.matching;
+  char* const delivered = record.delivered;
   unsigned char high = 0;
-  int letters = 0;  // the cased letters seen, up to two
-  bool first_capital = false;
-  bool second_capital = false;
   for (size_t i = 0; i <= length; ++i) {
     const char c = as_read[i];
     high |= static_cast<unsigned char>(c);
     const char small = to_small(c);
-    record.as_read[i] = c;
-    record.matching[i] = small;
-    record.delivered[i] = small;
-    if (letters < 2 && is_ascii_letter(c)) {
-      (letters == 0 ? first_capital : second_capital) = is_capital(c);
-      ++letters;
-    }
+    read_copy[i] = c;
+    matching[i] = small;
+    delivered[i] = small;
   }
   record.word = record.matching;
   if (high < 0x80) {
-    if (!first_capital)
-      record.case_code = CaseCode::lower;
-    else if (length == 1 || second_capital)
-      record.case_code = CaseCode::all_capitals;
-    else
-      record.case_code = CaseCode::capitalised;
+    record.case_code = ascii_case_of(as_read, length);
     return;
   }
   record.case_code = case_of(std::string_view(as_read, length));
