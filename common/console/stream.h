@@ -16,6 +16,7 @@
 #define SUITE_COMMON_CONSOLE_STREAM_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,16 @@ class Stream {
       return;
     }
     put_byte(static_cast<char>(c));
+  }
+  // count bytes written as put_raw writes each: copied at once when they
+  // fit the room that put_raw fills directly.
+  void put_raw_bytes(const char* bytes, size_t count) {
+    if (length_ <= direct_limit_ && count <= direct_limit_ - length_) {
+      memcpy(buffer_ + length_, bytes, count);
+      length_ += count;
+      return;
+    }
+    for (size_t i = 0; i < count; ++i) put_raw(static_cast<unsigned char>(bytes[i]));
   }
   void write_text(const char* text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -162,6 +162,32 @@ TEST(TextWriting, LongOutputGoesOutWholeInBufferLoads) {
   }
 }
 
+// Pieces of every size written raw at once, across the buffer's edges,
+// come out as the same bytes written one by one, on a stream written
+// directly and on one with a flush interval (every byte through put_byte).
+TEST(RawWriting, PiecesGoOutAsTheirBytesOneByOne) {
+  for (int interval : {-1, 0}) {
+    std::string one_by_one, at_once, piece;
+    Stream single, whole;
+    single.attach_memory_output(&one_by_one);
+    whole.attach_memory_output(&at_once);
+    if (interval >= 0) {
+      single.set_flush_interval(interval);
+      whole.set_flush_interval(interval);
+    }
+    for (size_t n = 0; at_once.size() + piece.size() < 300000; n = (n * 7 + 3) % 5001) {
+      piece.assign(n, static_cast<char>('a' + n % 26));
+      if (n % 5 == 0 && n > 0) piece[n / 2] = '\n';
+      for (char c : piece) single.put_raw(c);
+      whole.put_raw_bytes(piece.data(), piece.size());
+    }
+    single.flush();
+    whole.flush();
+    EXPECT_EQ(at_once.size(), one_by_one.size()) << "interval " << interval;
+    EXPECT_TRUE(at_once == one_by_one) << "interval " << interval;
+  }
+}
+
 TEST(OpenStream, RefusesDirectoriesMissingDevicesAndMissingFiles) {
   EXPECT_EQ(open_stream("/tmp", platform::OpenMode::kRead), nullptr);
   EXPECT_EQ(open_stream("prn", platform::OpenMode::kWrite), nullptr);

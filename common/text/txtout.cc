@@ -35,13 +35,11 @@ void put_piece(console::Stream& out, const char* text, size_t length, bool as_re
     put_piece_visibly(out, text, length, as_read);
     return;
   }
-  for (size_t i = 0; i < length; ++i) {
-    const int c = static_cast<unsigned char>(text[i]);
-    if (as_read)
-      out.put_raw(c);
-    else
-      out.put_text(c);
+  if (as_read) {
+    out.put_raw_bytes(text, length);
+    return;
   }
+  for (size_t i = 0; i < length; ++i) out.put_text(static_cast<unsigned char>(text[i]));
 }
 
 }  // namespace
