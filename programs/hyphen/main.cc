@@ -18,6 +18,7 @@
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
 #include "programs/hyphen/change_matcher.h"
+#include "programs/hyphen/change_memo.h"
 #include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_word.h"
 
@@ -83,7 +84,7 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
 // false when the input could not be read to its end: the output is then
 // not written.
 bool change_file(console::Stream* input, const char* input_name, text::MarkerList markers,
-                 const hyphen::ChangeMatcher& changes) {
+                 hyphen::ChangeMemo& changes) {
   char output_name[kNameSize];
   console::default_output_name(input_name, ".chg", output_name);
   char question[kNameSize + 32];
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
   const text::PoolAddress root = text::trie_make_node();
   const int match_type = ask_match_type();
   load_change_table(root, trie_levels, match_type);
-  const hyphen::ChangeMatcher changes(root);
+  const hyphen::ChangeMatcher matcher(root);
+  hyphen::ChangeMemo changes(matcher);
   const text::MarkerList markers = text::load_marker_fields(nullptr);
 
   char input_name[kNameSize];

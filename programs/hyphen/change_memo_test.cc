@@ -1,0 +1,65 @@
+#include "programs/hyphen/change_memo.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "common/text/pool.h"
+#include "common/text/trie.h"
+#include "programs/hyphen/change_word.h"
+#include "tests/support/text/test_streams.h"
+
+namespace hyphen {
+namespace {
+
+std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
+  std::string text(rng() % (most + 1), ' ');
+  for (char& c : text) c = letters[rng() % strlen(letters)];
+  return text;
+}
+
+// The memory answers every word as the matcher does, on words repeated
+// often and seldom, short and long, whose results are short, at the
+// limit of a place and longer, and words whose hashes share places.
+TEST(ChangeMemo, GivesWhatTheMatcherGives) {
+  text::MessageCapture quiet;
+  std::mt19937 rng(1920);
+  for (int round = 0; round < 40; ++round) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    std::string table;
+    for (int i = 0, n = static_cast<int>(rng() % 60); i < n; ++i) {
+      const std::string key = random_text(rng, "abcab", 3);
+      std::string value(1, " abc"[rng() % 4]);
+      value += random_text(rng, "xyz", rng() % 4 == 0 ? 39 : 3);
+      const text::PoolAddress entry = text::trie_make_entry();
+      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
+      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
+      table += "'" + key + "' > '" + value + "'\n";
+    }
+    const ChangeMatcher matcher(root);
+    ChangeMemo memo(matcher);
+    std::vector<std::string> words;
+    // Many share their first bytes and their length.
+    const std::string prefixes[] = {"", "abcabca", "dcbadcbadc"};
+    for (int i = 0; i < 6000; ++i)
+      words.push_back(prefixes[rng() % 3] + random_text(rng, "abcd", i % 50 == 0 ? 30 : 7));
+    for (int i = 0; i < 30000; ++i) {
+      // Mostly words seen before, the first ones most of all.
+      const size_t pick = rng() % 4 == 0 ? rng() % words.size() : rng() % 40;
+      const std::string& word = words[pick];
+      char by_matcher[kChangedWordSize];
+      char by_memo[kChangedWordSize];
+      const char* want = matcher.change_word(word.c_str(), by_matcher);
+      const char* got = memo.change_word(word.c_str(), by_memo);
+      ASSERT_EQ(got == word.c_str(), want == word.c_str()) << "'" << word << "'\n" << table;
+      if (got != word.c_str()) {
+        ASSERT_STREQ(got, want) << "'" << word << "'\n" << table;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hyphen
