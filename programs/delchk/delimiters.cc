@@ -25,7 +25,7 @@ DelimiterLists default_lists() {
 ListsRead read_delimiter_file(console::Stream& file, DelimiterLists* lists) {
   char lines[3][kListSize];
   int count = 0;
-  while (count < 3 && console::read_line(lines[count], kListSize, file)) ++count;
+  while (count < 3 && console::read_line(lines[count], kListSize, kListCharacters, file)) ++count;
   if (count < 2) return ListsRead::kInvalid;
   const char* left = count == 2 ? lines[0] : lines[1];
   const char* right = count == 2 ? lines[1] : lines[2];

@@ -3,12 +3,15 @@
 #ifndef SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
 #define SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
 
+#include "common/console/answer_room.h"
 #include "common/console/stream.h"
 
 namespace delchk {
 
-// Room for 99 characters of a list, its line end included, and the NUL.
-constexpr int kListSize = 100;
+// Room for 99 characters of a list, its line end included, whatever their
+// bytes, and the NUL (console::bytes_for).
+constexpr int kListCharacters = 99;
+constexpr int kListSize = console::bytes_for(kListCharacters);
 
 // The i-th character of left opens a pair that the i-th character of
 // right closes (a UTF-8 character of more than one byte is one

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace delchk {
 namespace {
@@ -49,6 +50,32 @@ TEST(DelimiterFile, LinesLongerThanTheBufferArriveInPieces) {
   ASSERT_EQ(read_delimiter_file(stream, &lists), ListsRead::kValid);
   EXPECT_EQ(strlen(lists.left), 99u);
   EXPECT_EQ(std::string(lists.right), std::string(98, '>') + "\n");
+}
+
+// A list holds 99 characters whatever their bytes: 98 pairs of quotes
+// of two or three bytes and the line end make lists of 99, and a longer
+// line arrives in pieces there as it does in ASCII.
+TEST(DelimiterFile, ListsCountCharacters) {
+  for (const auto& [open, close] : {std::pair<std::string, std::string>{"<", ">"},
+                                    {"\xC2\xAB", "\xC2\xBB"},
+                                    {"\xE3\x80\x8C", "\xE3\x80\x8D"}}) {
+    std::string left, right;
+    for (int i = 0; i < 98; ++i) {
+      left += open;
+      right += close;
+    }
+    console::Stream stream;
+    stream.attach_memory_input(left + "\n" + right + "\n");
+    DelimiterLists lists;
+    ASSERT_EQ(read_delimiter_file(stream, &lists), ListsRead::kValid) << open;
+    EXPECT_EQ(std::string(lists.left), left + "\n");
+    EXPECT_EQ(std::string(lists.right), right + "\n");
+    console::Stream pieces;
+    pieces.attach_memory_input(left + open + right + "\n");
+    ASSERT_EQ(read_delimiter_file(pieces, &lists), ListsRead::kValid) << open;
+    EXPECT_EQ(std::string(lists.left), left + open);
+    EXPECT_EQ(std::string(lists.right), right + "\n");
+  }
 }
 
 }  // namespace
