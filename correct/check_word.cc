@@ -32,7 +32,10 @@ using console::Stream;
 using text::PoolAddress;
 
 
-constexpr int kContextLineSize = 100;  // lines of the following text: 99 characters
+// A line of the following text is read in pieces of 99 characters,
+// counted as the text rules count them, whatever their bytes.
+constexpr int kContextLineCharacters = 99;
+constexpr int kContextLineSize = (kContextLineCharacters + 1) * text::unicode::max_sequence;
 
 // The editor gives its word back into the correction buffer.
 static_assert(kCorrectionBufferSize >= kEditSize);
@@ -88,6 +91,10 @@ class ContextWriter {
     for (int i = 0; i < length; ++i) put(static_cast<unsigned char>(text[i]));
   }
   void put(const char* text) { put(text, static_cast<int>(strlen(text))); }
+
+  // Where the next character goes on its row.
+  int column() const { return column_; }
+  bool row_has_room() const { return row_ < rows_ && column_ < width_; }
 
   // A sequence left unfinished is shown as a byte that is not UTF-8.
   void finish() {
@@ -152,27 +159,39 @@ class ContextWriter {
   int pending_needed_ = 0;
 };
 
-// A piece of a line by read_line: up to size - 1 characters, ending
-// after a line feed.  Gives the number of characters read (0 at the end);
-// the text layer leaves no NUL that could shorten the count.
-int read_piece(Stream& in, char* buffer, int size) {
-  return console::read_line(buffer, size, in) ? static_cast<int>(strlen(buffer)) : 0;
+// A piece of a line by read_line: up to kContextLineCharacters
+// characters, ending after a line feed.  Gives the number of bytes read
+// (0 at the end); the text layer leaves no NUL that could shorten it.
+int read_piece(Stream& in, char* buffer) {
+  return console::read_line(buffer, kContextLineSize, kContextLineCharacters, in)
+             ? static_cast<int>(strlen(buffer))
+             : 0;
 }
 
+bool ends_line(const char* piece, int length) { return length > 0 && piece[length - 1] == '\n'; }
+
 // The text that follows the record: the rest of the current line and up
-// to `lines` further lines, the last one without its line feed.
+// to `lines` further lines, the last one without its line feed.  Each
+// piece counts as a line, as it always has; the last line goes on to the
+// edge of its row, piece by piece while each one still brings a column
+// (so a run of characters of no width ends it).
 void show_following_text(Stream& in, ContextWriter& writer, int lines) {
-  char* line = reply_buffer();
+  char line[kContextLineSize];
   int written = 0;
-  int length = read_piece(in, line, kContextLineSize);
+  int length = read_piece(in, line);
   while (written < lines && length > 0) {
     writer.put(line, length);
     ++written;
-    length = read_piece(in, line, kContextLineSize);
+    length = read_piece(in, line);
   }
-  if (length > 0 && lines >= 0) {
-    if (line[length - 1] == '\n') --length;
+  if (lines < 0) return;
+  while (length > 0) {
+    bool last_piece = ends_line(line, length);
+    if (last_piece) --length;
+    int column = writer.column();
     writer.put(line, length);
+    if (last_piece || !writer.row_has_room() || writer.column() == column) return;
+    length = read_piece(in, line);
   }
 }
 

@@ -59,6 +59,8 @@ std::vector<std::string> records(const std::string& text, bool show) {
 TEST(ShowContext, LeavesTheInputExactlyWhereItWas) {
   use_alphabet();
   use_terminal(TermKind::ansi, nullptr, nullptr);
+  std::string marked;
+  for (int i = 0; i < 80; ++i) marked += "e\xcc\x81";
   const std::string texts[] = {
       "\\hw bata\n\\gl Xata tomo bxb.\n\\hw xata\n\\nt Pala kiso.\n",
       "one two\r\nthree\r\n\r\nfour five six seven\neight",
@@ -67,6 +69,9 @@ TEST(ShowContext, LeavesTheInputExactlyWhereItWas) {
       "x \xe1" "b c\xe9" "d \xe1",
       "word\x1a after the end",
       std::string("a ") + std::string(150, 'b') + " c\n" + std::string(120, 'd') + "\n",
+      // A last line read in several pieces, the first cut between a
+      // letter and its mark.
+      "a\nb\n" + std::string(98, 'd') + marked + "\nf\n",
       "\\dat 12/03/87\n",
       "",
   };
@@ -230,6 +235,37 @@ TEST(ShowContext, CutsALongLineAtTheEdgeBetweenCharacters) {
     EXPECT_EQ(vt.row_text(word_row + 1), "next " + std::string(74, 'a') + "e\xcc\x81\xcc\xa3")
         << what << "\n" << vt.dump();
     EXPECT_EQ(vt.row_text(word_row + 2), "") << what << "\n" << vt.dump();
+  }
+}
+
+// A line of the following text counts its room in characters, as the
+// text rules do, so one of letters of two or three bytes is one line of
+// the context as the same line in ASCII is; and the last line shown goes
+// on to the edge, even when its marks make its characters more than its
+// room.
+TEST(ShowContext, LinesOfLettersOfSeveralBytesFillTheirRowsAsInAscii) {
+  use_alphabet();
+  std::string cyrillic;  // 60 columns in 120 bytes
+  for (int i = 0; i < 60; ++i) cyrillic += "\xd0\xb4";
+  std::string wide;  // 80 columns in 120 bytes
+  for (int i = 0; i < 40; ++i) wide += "\xe4\xb8\xad";
+  std::string marked;  // 70 columns in 140 characters
+  for (int i = 0; i < 70; ++i) marked += "e\xcc\x81";
+  const std::string text = "word\n" + cyrillic + "\n" + wide + "\n\\ref\n" + marked + "\nnext\n";
+  struct Case {
+    TermKind kind;
+    std::vector<std::string> rows;  // from the word's row down
+  } cases[] = {
+      {TermKind::ansi, {"word", cyrillic, wide}},
+      {TermKind::bios, {"word", cyrillic, wide, "\\ref", marked}},
+  };
+  for (const Case& c : cases) {
+    const int word_row = c.kind == TermKind::ansi ? 1 : 3;
+    const char* what = c.kind == TermKind::ansi ? "ansi" : "bios";
+    testing_support::VtScreen vt = context_on(c.kind, text, "word");
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(vt.row_text(word_row + static_cast<int>(i)), c.rows[i]) << what << " row " << i << "\n"
+                                                                       << vt.dump();
   }
 }
 
