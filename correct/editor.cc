@@ -39,7 +39,9 @@ int word_row() { return screen_layout().status_row + 2; }
 // character; the length in bytes.
 int load(char* edit, const char* text) {
   std::string_view whole(text);
-  size_t keep = prefix_in_room(whole, kEditRoom);
+  TextRoom room = kEditRoom;
+  if (begins_with_mark(whole)) --room.columns;  // for the blank under the mark
+  size_t keep = prefix_in_room(whole, room);
   for (size_t i = 0; i < keep; ++i) edit[i] = text[i] == '\n' ? ' ' : text[i];
   edit[keep] = '\0';
   return static_cast<int>(keep);
@@ -50,6 +52,14 @@ void wait_for_return() {
   }
 }
 
+// Writes the word from byte offset `from` on; a mark that begins it goes
+// on a blank, since a mark written where a row begins would land on a
+// cell of another row or none.
+void show_word_from(const char* edit, int from) {
+  if (from == 0 && begins_with_mark(edit)) screen_putc(' ');
+  screen_puts(edit + from);
+}
+
 void show_heading_and_word(const char* edit, const std::string& offer) {
   clear_work_area();
   move_cursor(0, screen_layout().status_row + 1);
@@ -58,7 +68,7 @@ void show_heading_and_word(const char* edit, const std::string& offer) {
     int length = static_cast<int>(sizeof kHeading) - 2;  // without its line end
     screen_print("%.*s\n", length < row_width() ? length : row_width(), kHeading);
   }
-  screen_puts(edit);
+  show_word_from(edit, 0);
   if (offer.empty()) return;
   save_cursor();
   move_cursor(0, suggestion_row());
@@ -89,8 +99,11 @@ struct Editor {
   int held = -1;  // a key read while a typed character was being taken
 
   std::string_view text() const { return {edit, static_cast<size_t>(n)}; }
+  // The columns from one offset to another as shown, the blank under a
+  // mark that begins the word included.
   int columns(int from, int to) const {
-    return display_columns(text().substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    std::string_view part = text().substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    return from == 0 ? editor_columns(part) : display_columns(part);
   }
 
   int next_key() {
@@ -112,7 +125,7 @@ struct Editor {
     c = start;
     clear_to_eol();
     save_cursor();
-    screen_puts(edit + c);
+    show_word_from(edit, c);
     restore_cursor();
   }
 
@@ -150,7 +163,7 @@ struct Editor {
     n = c = load(edit, original);
     move_cursor(0, word_row());
     clear_to_eol();
-    screen_puts(edit);
+    show_word_from(edit, 0);
   }
 
   // The suggestions offered and the one in the text (-1: none yet).
@@ -212,13 +225,17 @@ struct Editor {
     int length = static_cast<int>(typed.size());
     // Drawn from the start of the character the mark joins.
     int from = mark ? static_cast<int>(previous_character(text(), static_cast<size_t>(c))) : c;
+    // A letter typed before a stray mark at the start becomes its base,
+    // and the blank it stood on goes.
+    bool becomes_base = c == 0 && begins_with_mark(text());
     move_left(columns(from, c));
     memmove(edit + c + length, edit + c, static_cast<size_t>(n - c + 1));
     memcpy(edit + c, typed.data(), typed.size());
     n += length;
-    c += length;
+    c = static_cast<int>(next_character(text(), static_cast<size_t>(from)));
     save_cursor();
-    screen_puts(edit + from);
+    if (becomes_base) clear_to_eol();
+    show_word_from(edit, from);
     restore_cursor();
     move_right(columns(from, c));
   }

@@ -51,8 +51,15 @@ constexpr int kEditCharacters = 79;
 constexpr TextRoom kEditRoom = {kEditCharacters, 79};
 constexpr int kEditSize = (kEditCharacters + 1) * text::unicode::max_sequence;
 static_assert(kEditCharacters * text::unicode::max_sequence < kEditSize);
+// The columns the editor shows word in: a word that begins with a mark
+// (a stray one of the text) shows it on a blank of its own, one column.
+inline int editor_columns(std::string_view word) {
+  return display_columns(word) + (begins_with_mark(word) ? 1 : 0);
+}
 // Whether the editor holds word whole.
-inline bool fits_editor(std::string_view word) { return fits_room(word, kEditRoom); }
+inline bool fits_editor(std::string_view word) {
+  return fits_room(word, kEditRoom) && editor_columns(word) <= kEditRoom.columns;
+}
 constexpr int kHelpLineCount = 10;
 extern const char* const kHelpLines[kHelpLineCount];
 

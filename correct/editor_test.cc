@@ -103,6 +103,14 @@ const EditCase kCases[] = {
     {"ab", "\xc2\x85\r", "ab", 2, 1},
     // ESC takes the whole character after it, without the bell.
     {"ab", "\x1b\xc5\x8b\x1b\xe4\xb8\xad\r", "ab", 2, 0},
+    // A word of the text may begin with a stray mark: it is shown on a
+    // blank of its own, a column wide, and goes as a character; a letter
+    // typed before it becomes its base.
+    {"\xcc\x81" "ata", "\r", "\xcc\x81" "ata", 4, 0, nullptr, " \xcc\x81" "ata"},
+    {"\xcc\x81" "ata", kLeft + kLeft + kLeft + kBs + "\r", "ata", 0, 0},
+    {"\xcc\x81" "ata", kRight + "e\r", "\xc3\xa9" "ata", 1, 0, nullptr, "e\xcc\x81" "ata"},
+    {"\xcc\x81" "ata", "\x15\x12" + kLeft + kLeft + "x\r", "\xcc\x81" "axta", 3, 0, nullptr,
+     " \xcc\x81" "axta"},
 };
 
 std::string show_keys(const std::string& keys) {
@@ -235,6 +243,9 @@ const EditCase kRoomCases[] = {
     {times(kWide, 39), kWide + "x" "y\r", times(kWide, 39) + "x", 79, 2},
     {times(kWide, 38) + "ab", kLeft + kLeft + kWide + "\r", times(kWide, 38) + "ab", 76, 1},
     {times("a", 78), kWide + "z\r", times("a", 78) + "z", 79, 1},
+    // The blank under a stray mark at the start takes a column too.
+    {kAcute + times(kWide, 38) + "a", "b" "c\r", kAcute + times(kWide, 38) + "ab", 79, 1, nullptr,
+     " " + kAcute + times(kWide, 38) + "ab"},
     // The NFC is given back when it fits, the word as typed when not.
     {times(kQa, 39), "\r", times("\xe0\xa4\x95\xe0\xa4\xbc", 39), 39, 0, nullptr, times(kQa, 39)},
     {"", times(kQa, 40) + "\r", times(kQa, 40), 40, 0},
@@ -254,6 +265,7 @@ TEST(EditWord, AWordLongerThanTheRoomIsCutBeforeACharacter) {
       {times(kWide, 40), times(kWide, 39)},
       // The e goes with its mark, which would be the 80th character.
       {times("a", 78) + "e" + kAcute, times("a", 78)},
+      {kAcute + times(kWide, 39) + "a", kAcute + times(kWide, 39)},
   };
   for (const auto& [word, kept] : cases) {
     // CTRL/U then CTRL/R: the word as it was, cut again.

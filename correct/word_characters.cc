@@ -49,6 +49,8 @@ int character_count(std::string_view text) {
 
 int display_columns(std::string_view text) { return unicode::width(text); }
 
+bool begins_with_mark(std::string_view text) { return !text.empty() && combines(text, 0); }
+
 size_t fitting_prefix(std::string_view text, int columns, size_t bytes) {
   size_t end = 0;
   int used = 0;
