@@ -219,6 +219,10 @@ inline void Checker::check_delimiter(unsigned char c) {
     close_pair();
     return;
   }
+  if (code < kWideCodes && class_[code] == kOpens) {
+    check_pair(code, closer_[code]);
+    return;
+  }
   check_char(code);
 }
 
@@ -237,7 +241,7 @@ void Checker::gather(const unsigned char* last, long column) {
   if (level.context_length == limit) note_innermost();
 }
 
-inline void Checker::check_char(int code) {
+void Checker::check_char(int code) {
   const bool wide = code >= kWideCodes;
   const CharClass role = wide ? wide_[static_cast<size_t>(code - kWideCodes)].role : class_[code];
   // The caret stands under the delimiter's first byte.
@@ -264,50 +268,46 @@ inline void Checker::check_char(int code) {
   }
 }
 
-void Checker::Level::set_line(long line) {
-  const uint64_t most = (uint64_t{1} << 34) - 1;
-  uint64_t value = static_cast<uint64_t>(line);
-  if (value > most) value = most;
-  line_low = static_cast<uint32_t>(value);
-  line_high = static_cast<uint32_t>(value >> 32);
-}
-
-void Checker::Level::set_column(long column) {
-  const uint64_t most = (uint64_t{1} << 37) - 1;
-  uint64_t value = static_cast<uint64_t>(column);
-  if (value > most) value = most;
-  column_low = static_cast<uint32_t>(value);
-  column_high = static_cast<uint32_t>(value >> 32);
+// All its fields at once, so that the record is made in registers and
+// stored whole.
+inline Checker::Level Checker::Level::opened(long line, long column, int opener, size_t context_length,
+                                             bool shared, bool window) {
+  const uint64_t most_lines = (uint64_t{1} << 34) - 1, most_columns = (uint64_t{1} << 37) - 1;
+  const uint64_t l = std::min(static_cast<uint64_t>(line), most_lines);
+  const uint64_t c = std::min(static_cast<uint64_t>(column), most_columns);
+  return Level{.line_low = static_cast<uint32_t>(l),
+               .column_low = static_cast<uint32_t>(c),
+               .line_high = static_cast<uint32_t>(l >> 32),
+               .column_high = static_cast<uint32_t>(c >> 32),
+               .context_length = static_cast<uint32_t>(context_length),
+               .opener = static_cast<uint32_t>(opener),
+               .appending = 1,
+               .shared = shared,
+               .window = window};
 }
 
 inline void Checker::check_pair(int opener, int closer) {
   // The enclosing level's context takes what it has read, the opener too.
   settle_innermost(here_, column_);
-  Level level{};
-  level.set_line(line_);
-  level.window = column_ >= kKept;
+  const bool window = column_ >= kKept;
   // Only the header needs a windowed level's column.
-  level.set_column(!level.window ? column_
-                   : utf8_       ? shown_column(column_ - (code_length(opener) - 1)) - 1
-                                 : column_);
-  level.opener = static_cast<uint64_t>(opener);
-  level.appending = 1;
+  const long column = !window ? column_
+                      : utf8_ ? shown_column(column_ - (code_length(opener) - 1)) - 1
+                              : column_;
   // Near the line's start the context begins with the line; further on
   // with a window of the characters up to the delimiter.
-  const size_t wanted = level.first_length();
-  level.context_length = wanted;
+  const size_t wanted = window ? kLeftWindow : static_cast<size_t>(column_) + 1;
   // When the enclosing level's context ends with these very characters
   // (deep nesting on one line) they are shared, not copied.  Otherwise
   // they are copied only if the level is still open when anything comes
   // after it in contexts_, or when the bytes leave memory.  (Worked out
   // without a branch: which it is cannot be foreseen.)
   const bool shared = (run_line_ == line_) & (run_end_ == column_) & (run_length_ >= wanted);
-  level.shared = shared;
   first_at_ = shared ? nullptr : here_;
   first_column_ = column_;
-  levels_.push_back(level);
+  levels_.push_back(Level::opened(line_, column, opener, wanted, shared, window));
   innermost_closer_ = closer;
-  innermost_appends_ = wanted < context_limit(level.windowed());
+  innermost_appends_ = wanted < context_limit(window);
   gather_from_ = column_ + 1;
 }
 

@@ -71,13 +71,14 @@ class Checker {
     // place in the line's bytes is not needed any more.
     uint32_t window : 1;
 
+    // A level just opened, its line and column held at their limits.
+    static Level opened(long line, long column, int opener, size_t context_length, bool shared,
+                        bool window);
     // Worked out in 64 bits: a long has 32 on some systems (Windows).
     long line() const { return static_cast<long>(static_cast<uint64_t>(line_high) << 32 | line_low); }
-    void set_line(long line);
     long column() const {
       return static_cast<long>(static_cast<uint64_t>(column_high) << 32 | column_low);
     }
-    void set_column(long column);
     bool windowed() const { return window != 0; }
     // Where in the context the delimiter stands.
     long caret() const { return windowed() ? kLeftWindow - 1 : column(); }
