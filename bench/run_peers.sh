@@ -18,18 +18,22 @@
 #   fields   a field file of 1,000 markers against one of one marker
 #   xargs -P eight files checked at once against one after another
 #
-# Texts of MEGABYTES each (default 4): the bench dictionary, the Rotokas
+# Texts of MEGABYTES each (default 16): the bench dictionary, the Rotokas
 # dictionary repeated (from ROTOKAS, default /work/shared/data/rotokas.dic,
 # when it is there), English prose, a dictionary of 100,000 distinct
-# words, the dictionary in UTF-8, and for delchk a text of nested pairs.
-# Installs its peers from Debian's packages when they are missing.  Takes
-# a few minutes.  Not a test: nothing here fails on a figure.
+# words, the dictionary in UTF-8; delchk reads each four times over (and
+# a text of nested pairs of the same size), since its start (a few
+# milliseconds: loading, the report put in place durably) would otherwise
+# weigh on a check that takes tens of them; hunspell, 1.3 s a megabyte,
+# reads the first 4 MB.  Installs its peers from Debian's packages when
+# they are missing.  Takes about a quarter of an hour at 16 MB (more on a
+# busy machine).  Not a test: nothing here fails on a figure.
 # Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]
 # ONLY (default: all) names the tables to print, any of dresko hyphen
 # delchk fields xargs, e.g. ONLY="dresko hyphen" bench/run_peers.sh 32
 set -euo pipefail
 cd "$(dirname "$0")/.."
-megabytes=${1:-4}
+megabytes=${1:-16}
 runs=${RUNS:-7}
 only=" ${ONLY:-dresko hyphen delchk fields xargs} "
 wanted() { [[ $only == *" $1 "* ]]; }
@@ -44,12 +48,13 @@ cmake --build build --target dresko hyphen delchk peer_text delchk_bench_text by
   >/dev/null
 bin=$PWD/build/bin
 source=$PWD
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 note "writing the texts ($megabytes MB each) and the tables in $work"
 "$bin/peer_text" "$work" "$megabytes"
-"$bin/delchk_bench_text" "$work/nested.txt" "$megabytes"
+if wanted delchk; then "$bin/delchk_bench_text" "$work/nested.txt" $((megabytes * 4)); fi
 cp examples/sample.onc bench/rotokas.onc "$work/"
 cp examples/sample.cht "$work/respell4.chg"
 cd "$work"
@@ -63,6 +68,9 @@ if [ -r "$rotokas" ]; then
   texts=(text rotokas prose distinct utf8)
 else
   note "no Rotokas dictionary at $rotokas: that text is left out"
+fi
+if wanted delchk; then
+  for t in "${texts[@]}"; do cat "$t.txt" "$t.txt" "$t.txt" "$t.txt" >"four_$t.txt"; done
 fi
 printf 'none\n' >changes0.chg
 : >changes0.icu
@@ -137,16 +145,18 @@ hyphen_same() {  # PEER_OUTPUT TEXT
 dresko_answers() {  # ONC TABLE FIELDS REPORT INPUT
   printf '\n\n%s\n%s\n%s\n%s\n%s\n\n' "$1" "$2" "$3" "$4" "$5"
 }
-run_dresko() {  # ONC TABLE FIELDS INPUT
-  rm -f dresko.rpt
-  dresko_answers "$1" "$2" "$3" dresko.rpt "$4" | setsid -w "$bin/dresko" 2>/dev/null
+run_dresko() {  # ONC TABLE FIELDS INPUT [REPORT]
+  local report=${5:-dresko.rpt}
+  rm -f "$report"
+  dresko_answers "$1" "$2" "$3" "$report" "$4" | setsid -w "$bin/dresko" 2>/dev/null
 }
 hyphen_answers() {  # TABLE FIELDS INPUT OUTPUT
   printf '\n\n0\n%s\n%s\n%s\n%s\n\n' "$1" "$2" "$3" "$4"
 }
-run_hyphen() {  # TABLE FIELDS INPUT
-  rm -f hyphen.out
-  hyphen_answers "$1" "$2" "$3" hyphen.out | setsid -w "$bin/hyphen" 2>/dev/null
+run_hyphen() {  # TABLE FIELDS INPUT [OUTPUT]
+  local output=${4:-hyphen.out}
+  rm -f "$output"
+  hyphen_answers "$1" "$2" "$3" "$output" | setsid -w "$bin/hyphen" 2>/dev/null
 }
 onc_of() { [ "$1" = rotokas ] && echo rotokas.onc || echo sample.onc; }
 run_perl() { perl "$source/bench/hash_changes.pl" "$1" "$2" >perl.out; }
@@ -160,14 +170,20 @@ for t in "${texts[@]}"; do
     "different work: an English word list" \
     "run_dresko $onc '' '' $t.txt" "aspell --lang=en list <$t.txt >aspell.out"
   for n in 4 50 420; do
-    pair "$(describe "$t"), $n changes" "dresko without a table" "" \
-      "run_dresko $onc respell$n.chg '' $t.txt" "run_dresko $onc '' '' $t.txt"
+    pair "$(describe "$t"), $n changes" "dresko without a table" \
+      "!same respelt.rpt dresko.rpt 'different work: the words are respelt before the check'" \
+      "run_dresko $onc respell$n.chg '' $t.txt respelt.rpt" "run_dresko $onc '' '' $t.txt"
   done
 done
-head -c 1000000 text.txt >cut.txt
-pair "bench dictionary, first MB" "\`hunspell -d en_US -l\`" \
+cut_mb=$((megabytes < 4 ? megabytes : 4))
+head -c $((cut_mb * 1000000)) text.txt >cut.txt
+pair "bench dictionary, first $cut_mb MB" "\`hunspell -d en_US -l\`" \
   "different work: an English dictionary with affixes" \
   "run_dresko sample.onc '' '' cut.txt" "hunspell -d en_US -l cut.txt >hunspell.out"
+echo
+echo "aspell and hunspell look each word up in an English word list (hunspell"
+echo "with affix rules); dresko divides each word into syllables by the"
+echo "language's description: what a user would run, not the same work."
 fi
 
 if wanted hyphen; then
@@ -193,6 +209,11 @@ for n in 50 200; do
     "!cmp -s hyphen.out sed.out && echo the same || echo 'different: sed runs the changes one after another'" \
     "run_hyphen changes$n.chg '' text.txt" "LC_ALL=C sed -f changes$n.sed text.txt >sed.out"
 done
+echo
+echo "perl and uconv apply the longest change at each place and never change a"
+echo "replacement again, as hyphen does; on texts with capitals hyphen matches"
+echo "the word in small letters and gives it back its capitals.  sed applies"
+echo "its changes one after another over the whole line."
 fi
 
 if wanted delchk; then
@@ -203,11 +224,20 @@ run_delchk() {
   printf '\ndelchk.rpt\n%s\n\n' "$1" | "$bin/delchk" 2>/dev/null
 }
 for t in nested "${texts[@]}"; do
-  pair "$(describe "$t") ($(mb "$t.txt"))" "C loop over a byte table (the limit)" \
-    "less work: counts, no report" "run_delchk $t.txt" "$bin/byte_loop $t.txt >/dev/null"
-  pair "$(describe "$t")" "\`LC_ALL=C wc -w\`" "different work" \
-    "run_delchk $t.txt" "LC_ALL=C wc -w <$t.txt >/dev/null"
+  file=four_$t.txt
+  [ "$t" = nested ] && file=nested.txt
+  label="$(describe "$t") ($(mb "$file"))"
+  [ "$t" = nested ] || label="$(describe "$t"), four times ($(mb "$file"))"
+  pair "$label" "C loop over a byte table (the limit)" \
+    "less work: counts, no report" "run_delchk $file" "$bin/byte_loop $file >/dev/null"
+  pair "${label% (*}" "\`LC_ALL=C wc -w\`" "different work" \
+    "run_delchk $file" "LC_ALL=C wc -w <$file >/dev/null"
 done
+echo
+echo "The C loop only counts line ends and delimiter bytes, and wc -w counts"
+echo "words; delchk pairs the delimiters, keeps the contexts of the open ones,"
+echo "counts columns as a terminal shows them in a UTF-8 text, writes its"
+echo "report and puts it in place durably."
 fi
 
 if wanted fields; then
@@ -216,8 +246,9 @@ header "field file of 1,000 markers"
 pair "dresko, bench dictionary" "dresko with a field file of one marker" \
   "!cp dresko.rpt one.rpt; run_dresko sample.onc '' many.fields text.txt; same dresko.rpt one.rpt 'different reports'" \
   "run_dresko sample.onc '' many.fields text.txt" "run_dresko sample.onc '' one.fields text.txt"
-pair "hyphen, bench dictionary, 200 changes" "hyphen with a field file of one marker" "" \
-  "run_hyphen changes200.chg many.fields text.txt" "run_hyphen changes200.chg one.fields text.txt"
+pair "hyphen, bench dictionary, 200 changes" "hyphen with a field file of one marker" \
+  "!same many.out hyphen.out 'different outputs'" \
+  "run_hyphen changes200.chg many.fields text.txt many.out" "run_hyphen changes200.chg one.fields text.txt"
 fi
 
 if wanted xargs; then
@@ -243,4 +274,4 @@ pair "dresko, xargs -P 8" "one file after another" \
 fi
 
 echo
-echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u +%Y-%m-%d); $runs rounds a figure."
+echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; $(date -u +%Y-%m-%d); texts of $megabytes MB; $runs rounds a figure."
