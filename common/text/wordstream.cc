@@ -354,26 +354,59 @@ CaseCode ascii_case_of(const char* word, size_t length) {
                                                  : CaseCode::capitalised;
 }
 
-void deliver_word(WordRecord& record, const char* as_read, size_t length) {
-  // One pass for ASCII, the usual word: the copy as read and the small
-  // letters twice.  Words are short: stores byte by byte beat three
-  // library calls.
-  char* const read_copy = record.as_read;
-  char* const matching = record.matching;
-  char* const delivered = record.delivered;
-  unsigned char high = 0;
-  for (size_t i = 0; i <= length; ++i) {
-    const char c = as_read[i];
-    high |= static_cast<unsigned char>(c);
-    const char small = to_small(c);
-    read_copy[i] = c;
-    matching[i] = small;
-    delivered[i] = small;
-  }
+// Eight bytes at once: A-Z in small letters, every other byte as it is.
+// Each byte is worked on alone (no sum carries into the next), so the
+// byte order of the machine does not matter.
+uint64_t small_letters(uint64_t bytes) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
+  const uint64_t low_seven = bytes & (0x7F * kEach);
+  const uint64_t from_a = low_seven + (0x80 - 'A') * kEach;      // top bit: 'A' or after
+  const uint64_t past_z = low_seven + (0x80 - 'Z' - 1) * kEach;  // top bit: after 'Z'
+  const uint64_t capitals = (from_a ^ past_z) & ~bytes & (0x80 * kEach);
+  return bytes | (capitals >> 2);  // 0x80 >> 2 is the bit that makes a small letter
+}
+
+// ascii: the caller knows the word to be ASCII.
+void deliver_word(WordRecord& record, const char* as_read, size_t length, bool ascii) {
   record.word = record.matching;
-  if (high < 0x80) {
-    record.case_code = ascii_case_of(as_read, length);
-    return;
+  // A short word of ASCII, the usual one, in sixteen bytes at once: its
+  // bytes and the terminator, and what follows in the record's buffer,
+  // which is copied along and never read.
+  if (length < 16 && as_read + 16 <= record.buffer + record_bytes) {
+    if (!ascii) {
+      unsigned char high = 0;
+      for (size_t i = 0; i < length; ++i) high |= static_cast<unsigned char>(as_read[i]);
+      ascii = high < 0x80;
+    }
+    memcpy(record.as_read, as_read, 16);
+    if (ascii) {
+      uint64_t halves[2];
+      memcpy(halves, as_read, 16);
+      halves[0] = small_letters(halves[0]);
+      halves[1] = small_letters(halves[1]);
+      memcpy(record.matching, halves, 16);
+      memcpy(record.delivered, halves, 16);
+      record.case_code = ascii_case_of(as_read, length);
+      return;
+    }
+  } else {
+    // One pass: the copy as read and the small letters twice.
+    char* const read_copy = record.as_read;
+    char* const matching = record.matching;
+    char* const delivered = record.delivered;
+    unsigned char high = 0;
+    for (size_t i = 0; i <= length; ++i) {
+      const char c = as_read[i];
+      high |= static_cast<unsigned char>(c);
+      const char small = to_small(c);
+      read_copy[i] = c;
+      matching[i] = small;
+      delivered[i] = small;
+    }
+    if (high < 0x80) {
+      record.case_code = ascii_case_of(as_read, length);
+      return;
+    }
   }
   record.case_code = case_of(std::string_view(as_read, length));
   const std::string form = matching_form(std::string_view(as_read, length));
@@ -399,8 +432,8 @@ class BufferedRecord {
         record_(record) {}
 
   // The bytes the record takes, or 0 to decline.  word_length gives the
-  // length of the word piece.
-  size_t read(size_t& word_length) {
+  // length of the word piece, ascii whether it is all ASCII.
+  size_t read(size_t& word_length, bool& ascii) {
     if (at_ == end_) return 0;
     record_.marker = nullptr;
     if (*at_ == '\\') {
@@ -416,14 +449,17 @@ class BufferedRecord {
     const Char first = next();
     if (first.length == 0) return 0;
     if (first.letter_or_token_start) {
+      const int sequences_before = sequences_;
       put(first);
       if (!run(Run::word)) return 0;
       word_length = static_cast<size_t>(to_ - word);
+      ascii = sequences_ == sequences_before;
       close();
       record_.after = to_;
     } else {
       close();
       word_length = 0;
+      ascii = true;
       record_.after = to_;
       put(first);
     }
@@ -467,6 +503,7 @@ class BufferedRecord {
   void put(const Char& ch) {
     for (int i = 0; i < ch.length; ++i) *to_++ = static_cast<char>(*at_++);
     ++characters_;
+    if (ch.sequence) ++sequences_;
   }
   void close() {
     *to_++ = '\0';
@@ -516,6 +553,7 @@ class BufferedRecord {
   char* to_;
   WordRecord& record_;
   int characters_ = 0;  // stored, terminators included
+  int sequences_ = 0;   // characters of two bytes stored
 };
 
 // Fills record from in; false when the input held no further record.
@@ -534,10 +572,11 @@ bool read_record(Stream& in, WordRecord& record, bool buffered) {
   record.pieces_as_read = reading == Reading::utf8;
   if (reading == Reading::utf8 && buffered) {
     size_t word_length = 0;
-    const size_t taken = BufferedRecord(in.waiting(), record).read(word_length);
+    bool ascii = false;
+    const size_t taken = BufferedRecord(in.waiting(), record).read(word_length, ascii);
     if (taken > 0) {
       in.take_waiting(taken);
-      deliver_word(record, record.word, word_length);
+      deliver_word(record, record.word, word_length, ascii);
       return true;
     }
     record.marker = nullptr;
@@ -581,7 +620,7 @@ bool read_record(Stream& in, WordRecord& record, bool buffered) {
   if (word_whole && ch.first != kEnd)
     read_run(reader, fill, kAfterTerminators, starts_token, classes.token_halts());
   record.after_length = fill.close(record.after);
-  deliver_word(record, word, word_length);
+  deliver_word(record, word, word_length, false);
   return true;
 }
 

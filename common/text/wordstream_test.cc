@@ -461,6 +461,40 @@ TEST(NextWord, CountsWordsAndReportsAtTheEnd) {
   EXPECT_EQ(capture.message_text(), "\nINPUT: 1 words.\n\nINPUT: 1 words.\n");
 }
 
+// Every ASCII character a word can hold, in words of every length up to
+// and past the sixteen bytes taken at once: the small letters of A-Z
+// only, the word as read kept, in words that lie anywhere in the record.
+TEST(NextWord, SmallLettersOfEveryAsciiCharacter) {
+  std::string extra;
+  for (int c = '!'; c <= '~'; ++c)
+    if (!isalpha(c) && c != '\\') extra += static_cast<char>(c);
+  use_alphabet(extra.c_str());
+  std::mt19937 random(16);
+  std::string alphabet = extra;
+  for (int c = 'A'; c <= 'Z'; ++c) alphabet += static_cast<char>(c) + std::string(1, static_cast<char>(c + 32));
+  std::string input = "x\n";
+  std::vector<std::string> words;
+  for (int i = 0; i < 3000; ++i) {
+    std::string word;
+    for (size_t n = 1 + random() % 20; n > 0; --n) word += alphabet[random() % alphabet.size()];
+    words.push_back(word);
+    input += (i % 7 == 0 ? "\\lx " : "") + word + std::string(1 + random() % 3, ' ');
+  }
+  DialogueCapture capture("");
+  TestStream in;
+  in.attach_memory_input(input);
+  int32_t count = 0;
+  ASSERT_TRUE(next_word(in, word_record, count));
+  for (const std::string& word : words) {
+    ASSERT_TRUE(next_word(in, word_record, count));
+    std::string small = word;
+    for (char& c : small) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    ASSERT_EQ(std::string(word_record.as_read), word);
+    ASSERT_EQ(std::string(word_record.word), small) << word;
+    ASSERT_EQ(std::string(word_record.delivered), small) << word;
+  }
+}
+
 TEST(CaseOf, FollowsTheFirstTwoLetters) {
   struct Case {
     const char* word;
