@@ -5,6 +5,16 @@
 #include <cstring>
 
 namespace syllable {
+namespace {
+
+bool by_triple(const Change& c) { return !c.at_start && !c.at_end && c.from_length >= 3; }
+uint32_t triple_code(const unsigned char* t) { return (t[0] * 256u + t[1]) * 256u + t[2]; }
+
+}  // namespace
+
+size_t ChangeIndex::triple_slot(uint32_t code) const {
+  return ((code + 1) * 2654435761u >> 8) & (triple_codes_.size() - 1);
+}
 
 ChangeIndex::ChangeIndex(const change_table& table) {
   // The texts first, then the changes that point into them.
@@ -21,18 +31,38 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   }
 
   words_ = changes_.size() / 64 + 1;
-  // Pairs first: they decide the number of keys.
+  // Pairs and triples first: they decide the number of keys.
   pair_ids_.assign(65536, 0);
+  triple_leads_.assign(65536, false);
+  std::vector<uint32_t> triples;
   size_t pairs = 0;
   for (const Change& c : changes_) {
     if (c.from_length < 2) continue;
+    if (by_triple(c)) {
+      triples.push_back(triple_code(reinterpret_cast<const unsigned char*>(c.from)));
+      continue;
+    }
     const auto* from = reinterpret_cast<const unsigned char*>(c.from);
     const int at = c.at_end && !c.at_start ? c.from_length - 2 : 0;
     uint16_t& id = pair_ids_[pair_of(from[at], from[at + 1])];
     if (id == 0) id = static_cast<uint16_t>(++pairs);
   }
+  std::sort(triples.begin(), triples.end());
+  triples.erase(std::unique(triples.begin(), triples.end()), triples.end());
+  size_t slots = 1;
+  while (slots < 2 * triples.size()) slots *= 2;
+  triple_codes_.assign(slots, 0);
+  triple_keys_.assign(slots, 0);
+  const size_t first_triple_key = kSingleKeys + kPlaces * pairs;
+  for (size_t t = 0; t < triples.size(); ++t) {
+    size_t slot = triple_slot(triples[t]);
+    while (triple_codes_[slot] != 0) slot = (slot + 1) & (slots - 1);
+    triple_codes_[slot] = triples[t] + 1;
+    triple_keys_[slot] = static_cast<uint32_t>(first_triple_key + t);
+    triple_leads_[triples[t] >> 8] = true;
+  }
   // The lists of the keys, each in file order.
-  const size_t keys = kSingleKeys + kPlaces * pairs;
+  const size_t keys = first_triple_key + triples.size();
   std::vector<uint32_t> counts(keys + 1, 0);
   for (const Change& c : changes_)
     if (c.from_length > 0) ++counts[key_of(c)];
@@ -45,9 +75,19 @@ ChangeIndex::ChangeIndex(const change_table& table) {
       members_[filled[key_of(changes_[i])]++] = static_cast<uint16_t>(i);
 }
 
+size_t ChangeIndex::triple_key(const unsigned char* w) const {
+  if (triple_codes_.empty() || !triple_leads_[pair_of(w[0], w[1])]) return 0;
+  const uint32_t code = triple_code(w);
+  for (size_t slot = triple_slot(code);; slot = (slot + 1) & (triple_codes_.size() - 1)) {
+    if (triple_codes_[slot] == code + 1) return triple_keys_[slot];
+    if (triple_codes_[slot] == 0) return 0;
+  }
+}
+
 size_t ChangeIndex::key_of(const Change& c) const {
   const Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
   const auto* from = reinterpret_cast<const unsigned char*>(c.from);
+  if (by_triple(c)) return triple_key(from);
   if (c.from_length == 1) return single_key(place, from[0]);
   const int at = place == kAtEnd ? c.from_length - 2 : 0;
   return pair_key(place, pair_of(from[at], from[at + 1]));
@@ -70,9 +110,12 @@ void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, 
     seen[c / 64] |= Bits{1} << (c % 64);
     add_key(single_key(kAnywhere, c), first, bits);
   }
-  // The pairs that hold a character of the part, and those on its edges.
+  // The pairs and triples that hold a character of the part, and those
+  // on its edges.
   for (size_t j = begin > 0 ? begin - 1 : 0; j <= end && j + 1 < length; ++j)
     add_key(pair_key(kAnywhere, pair_of(w[j], w[j + 1])), first, bits);
+  for (size_t j = begin > 1 ? begin - 2 : 0; j <= end && j + 2 < length; ++j)
+    add_key(triple_key(w + j), first, bits);
   if (begin == 0) add_key(single_key(kAtStart, w[0]), first, bits);
   if (end == length) add_key(single_key(kAtEnd, w[length - 1]), first, bits);
   if (length >= 2) {

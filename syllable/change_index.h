@@ -5,7 +5,9 @@
 // at the end only to a word that ends with it.  The index keeps, for each
 // character and each pair of characters (the first one or two of a from-
 // text, or for a change anchored at the end its last one or two) and each
-// of these three places, the list of changes it lets in, in file order.
+// of these three places, the list of changes it lets in, in file order;
+// a change anywhere whose from-text is longer is listed under its first
+// three characters instead.
 // Respelling marks the changes that the word's characters and pairs let
 // in, as bits in file order, and tries those changes in order.  After a
 // change applies, the keys of the part of the word that changed (between
@@ -54,6 +56,11 @@ class ChangeIndex {
     const uint16_t id = pair_ids_[pair];
     return id == 0 ? 0 : kSingleKeys + (id - 1u) * kPlaces + place;
   }
+  // A change anywhere in the word whose from-text has three characters or
+  // more is listed under its first three, which let in far fewer changes
+  // than a pair: the key of the three at w, or 0 when no change has them.
+  size_t triple_key(const unsigned char* w) const;
+  size_t triple_slot(uint32_t code) const;
   size_t key_of(const Change& change) const;
   // Marks the changes from `first` on that key lets in.
   void add_key(size_t key, size_t first, Bits* bits) const;
@@ -71,6 +78,12 @@ class ChangeIndex {
   // kPlaces per pair number.
   std::vector<uint32_t> starts_;
   std::vector<uint16_t> members_;
+  // The triples of the from-texts: an open hash table of 3 * 8-bit codes
+  // + 1 (0: empty) with their keys, and per pair whether a triple begins
+  // with it, so that most places of a word need no probe.
+  std::vector<uint32_t> triple_codes_;
+  std::vector<uint32_t> triple_keys_;
+  std::vector<bool> triple_leads_;
 };
 
 }  // namespace syllable

@@ -39,7 +39,7 @@ std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
 std::string random_table(std::mt19937& rng, int changes) {
   std::string file;
   for (int i = 0; i < changes; ++i) {
-    std::string from = random_text(rng, "abcab", 3);
+    std::string from = random_text(rng, "abcab", rng() % 3 == 0 ? 5 : 3);
     if (rng() % 4 == 0) from = " " + from;
     if (rng() % 4 == 0) from += " ";
     std::string to = random_text(rng, "abcdx ", rng() % 10 == 0 ? 60 : 3);

@@ -133,7 +133,11 @@ class Form {
  public:
   explicit Form(char* buffer) : buffer_(buffer) {}
   void add(const char* text, size_t count) {
-    const size_t characters = text::unicode::length_in_characters(std::string_view(text, count));
+    // The pieces are short and mostly ASCII, one character a byte.
+    unsigned char high = 0;
+    for (size_t i = 0; i < count; ++i) high |= static_cast<unsigned char>(text[i]);
+    const size_t characters =
+        high < 0x80 ? count : text::unicode::length_in_characters(std::string_view(text, count));
     if (characters_ + characters > kWordCharacters || length_ + count > kWordSize - 1) {
       too_long_ = true;
       return;

@@ -51,6 +51,17 @@ Token token_of_classes(uint8_t classes) {
   return t;
 }
 
+// The token of each of the 32 sets of classes, made once.
+const Token* class_tokens() {
+  static const struct Table {
+    Token tokens[32];
+    Table() {
+      for (int i = 0; i < 32; ++i) tokens[i] = token_of_classes(static_cast<uint8_t>(i));
+    }
+  } table;
+  return table.tokens;
+}
+
 bool onset_test(const Token& t, bool after_nucleus) {
   return after_nucleus ? t.onset_after : t.onset_first;
 }
@@ -265,7 +276,6 @@ class Search {
  public:
   Search(const onc_description& onc, const char* word, int length)
       : onc_(onc), division_(onc), word_(word), length_(length) {
-    for (int i = 0; i < 32; ++i) tokens_[i] = token_of_classes(static_cast<uint8_t>(i));
   }
 
   // Tokens needed to finish the cut from position in state.  A result
@@ -288,7 +298,7 @@ class Search {
       int length = matched_length(table.text(n), position);
       if (length == 0) continue;
       bool divides = false;
-      int next = division_.step(state, tokens_[table.classes(n) & 31], &divides);
+      int next = division_.step(state, class_tokens()[table.classes(n) & 31], &divides);
       int rest = from(position + length, next, room - 1);
       int tokens = rest >= kTooMany ? kTooMany : rest + 1;
       if (tokens <= room) return tokens;
@@ -310,7 +320,6 @@ class Search {
   Division division_;
   const char* word_;
   int length_;
-  Token tokens_[32];
 };
 
 }  // namespace
