@@ -158,8 +158,9 @@ bool exception_can_be_kept(const char* word) { return !strchr(word, ' ') && !str
 namespace {
 
 // Whether a line whose first character is `first` (its UTF-8 in bytes)
-// holds a word: one of the alphabetics, or a letter beyond ASCII, as the
-// word stream takes them.
+// holds a word: one of the alphabetics, or a letter or mark beyond ASCII,
+// as the word stream takes them (a word of the text may begin with a
+// stray mark, and is written so when it is kept).
 bool begins_word(std::string_view first) {
   if (first.size() == 1) {
     int c = static_cast<unsigned char>(first[0]);
@@ -167,7 +168,7 @@ bool begins_word(std::string_view first) {
   }
   text::unicode::Decoded d = text::unicode::decode(first);
   if (!d.valid || d.length != static_cast<int>(first.size())) return false;
-  return text::unicode::is_letter(d.code) || strstr(text::alphabetics, std::string(first).c_str());
+  return text::unicode::is_letter_or_mark(d.code) || strstr(text::alphabetics, std::string(first).c_str());
 }
 
 // The bytes of the character that begins with c: c and the continuation

@@ -87,6 +87,8 @@ TEST_F(Lists, ReadExceptionTakesTheFirstWordOfLinesThatBeginWithALetter) {
       // a line's limit never cuts a character.
       {"\xca\x83ip\n\xc5\x8a" "ata\n\xe4\xb8\xad\n", "[\xca\x83ip][\xc5\x8a" "ata][\xe4\xb8\xad]"},
       {"cafe\xcc\x81\n", "[caf\xc3\xa9]"},
+      // A word of the text may begin with a stray mark, and is kept so.
+      {"\xcc\x81" "ata\n", "[\xcc\x81" "ata]"},
       {"\xe2\x80\x94" "dash\n\xc2\xa0nbsp\nok\n", "[ok]"},
       {"a" + std::string(97, 'b') + "\xc5\x8b" "c\nnext\n",
        "[a" + std::string(97, 'b') + "\xc5\x8b][next]"},

@@ -18,7 +18,7 @@
 namespace {
 
 // Whether a line's first character (its UTF-8) begins a word: an
-// alphabetic, or in a UTF-8 text a letter beyond ASCII or one of the
+// alphabetic, or in a UTF-8 text a letter or mark beyond ASCII or one of the
 // alphabetics typed.
 bool begins_word(const std::string& line) {
   unsigned char first = static_cast<unsigned char>(line[0]);
@@ -26,7 +26,7 @@ bool begins_word(const std::string& line) {
   text::unicode::Decoded d = text::unicode::decode(line);
   if (!d.valid) return false;
   std::string bytes = line.substr(0, static_cast<size_t>(d.length));
-  return text::unicode::is_letter(d.code) || strstr(text::alphabetics, bytes.c_str()) != nullptr;
+  return text::unicode::is_letter_or_mark(d.code) || strstr(text::alphabetics, bytes.c_str()) != nullptr;
 }
 
 // Lines through the text layer (bytes as they are in a UTF-8 text, their
