@@ -129,7 +129,7 @@ class ContextWriter {
 
   void put_character(std::string_view bytes, char32_t code) {
     if (row_ >= rows_) return;
-    if (text::unicode::is_combining(code)) {
+    if (text::unicode::joins_cell_before(code)) {
       if (last_shown_) screen_puts(std::string(bytes).c_str());
       return;
     }

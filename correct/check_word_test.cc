@@ -218,6 +218,24 @@ TEST(ShowContext, ShowsEveryCharacterAtItsColumnOnBothKinds) {
   }
 }
 
+// A spacing mark takes the column a terminal gives it, so what follows
+// stands where the terminal shows it, and a row is cut at the edge.
+TEST(ShowContext, SpacingMarksTakeTheirColumns) {
+  use_alphabet();
+  std::string kita;  // कि and ता: four columns
+  kita = "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe";
+  std::string long_line;
+  for (int i = 0; i < 20; ++i) long_line += kita;
+  const std::string text = "word " + kita + "b x\n" + long_line + "\n";
+  for (TermKind kind : {TermKind::ansi, TermKind::bios}) {
+    const int word_row = kind == TermKind::ansi ? 1 : 3;
+    const char* what = kind == TermKind::ansi ? "ansi" : "bios";
+    testing_support::VtScreen vt = context_on(kind, text, "word");
+    EXPECT_EQ(vt.text_at(word_row, 11, 1), "x") << what << "\n" << vt.dump();
+    EXPECT_EQ(vt.row_text(word_row + 1), long_line) << what << "\n" << vt.dump();
+  }
+}
+
 TEST(ShowContext, CutsALongLineAtTheEdgeBetweenCharacters) {
   use_alphabet();
   std::string wide;

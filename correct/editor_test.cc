@@ -103,6 +103,10 @@ const EditCase kCases[] = {
     {"ab", "\xc2\x85\r", "ab", 2, 1},
     // ESC takes the whole character after it, without the bell.
     {"ab", "\x1b\xc5\x8b\x1b\xe4\xb8\xad\r", "ab", 2, 0},
+    // A spacing mark takes a column, as the terminal gives it, and goes
+    // with its letter.
+    {"\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xac", kLeft + "x\r", "\xe0\xa4\x95\xe0\xa4\xbf" "x\xe0\xa4\xac", 3, 0},
+    {"\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xac", kLeft + kBs + "\r", "\xe0\xa4\xac", 0, 0},
     // A word of the text may begin with a stray mark: it is shown on a
     // blank of its own, a column wide, and goes as a character; a letter
     // typed before it becomes its base.

@@ -209,7 +209,7 @@ void VirtualScreen::take_sequence_byte(unsigned char c) {
   // terminal instead of showing.
   if (!is_typeable(code))
     put_character(kReplacement, 0xfffd, attribute);
-  else if (unicode::is_combining(code))
+  else if (unicode::joins_cell_before(code))
     join_previous(utf8, attribute);
   else if (unicode::width(code) > 0)
     put_character(utf8, code, attribute);

@@ -5,7 +5,8 @@
 //
 // The services take bytes, as the old ones did, and read them as UTF-8: a
 // cell holds one character as a reader sees it (a base character and the
-// combining marks that follow it), stored as UTF-8.  A wide character
+// combining marks of no width that follow it; a spacing mark takes a
+// cell of its own, as terminals give it one), stored as UTF-8.  A wide character
 // takes two cells, its own and the next one, which is its right half.
 // Invariants: a right half always follows a wide character on its row
 // (overwriting either half blanks the other); a wide character never
@@ -50,7 +51,7 @@ class Video {
   // attribute, and the cursor advances, to the next row after column 79.
   // Going down from row 24 scrolls the screen up one row.  The bytes of a
   // UTF-8 sequence make one character once the sequence is whole: a
-  // combining mark joins the character before the cursor (the cursor
+  // combining mark of no width joins the character before the cursor (the cursor
   // stays), a wide character takes two cells (on the next row when only
   // one is left on this one), a character of no width that combines with
   // nothing is not shown.  A byte that is not part of a valid sequence is

@@ -49,7 +49,10 @@ int character_count(std::string_view text) {
 
 int display_columns(std::string_view text) { return unicode::width(text); }
 
-bool begins_with_mark(std::string_view text) { return !text.empty() && combines(text, 0); }
+bool begins_with_mark(std::string_view text) {
+  unicode::Decoded d = code_at(text, 0);
+  return !text.empty() && d.valid && unicode::joins_cell_before(d.code);
+}
 
 size_t fitting_prefix(std::string_view text, int columns, size_t bytes) {
   size_t end = 0;

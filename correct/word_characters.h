@@ -22,7 +22,8 @@ size_t next_character(std::string_view text, size_t at);
 int character_count(std::string_view text);
 // The columns the text takes on the screen.
 int display_columns(std::string_view text);
-// Whether the text begins with a combining mark, which has no base in it.
+// Whether the text begins with a combining mark of no width, which has
+// no base in it to go on.
 bool begins_with_mark(std::string_view text);
 // The longest start of text that fits into `columns` columns and `bytes`
 // bytes, ending at a character boundary: its length in bytes.

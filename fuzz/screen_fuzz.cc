@@ -35,7 +35,7 @@ void check_grid(const correct::VirtualScreen& s) {
         fuzz::finding("a wide character without its right half", where(r, c));
       if (cell.length == 0 || !unicode::is_valid_utf8(cell.glyph()))
         fuzz::finding("a cell that is not whole UTF-8", where(r, c));
-      if (unicode::is_combining(unicode::decode(cell.glyph()).code))
+      if (unicode::joins_cell_before(unicode::decode(cell.glyph()).code))
         fuzz::finding("a mark without a base", where(r, c));
     }
   }

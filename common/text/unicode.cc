@@ -233,7 +233,9 @@ bool begins_with_combining_sequence(const char* text) {
 }
 
 int width(char32_t code) {
-  if (category(code) == UTF8PROC_CATEGORY_CC) return 1;
+  const utf8proc_category_t c = category(code);
+  // utf8proc gives a spacing mark no column; terminals give it one.
+  if (c == UTF8PROC_CATEGORY_CC || c == UTF8PROC_CATEGORY_MC) return 1;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
 }
 

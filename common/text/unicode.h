@@ -106,13 +106,18 @@ inline bool begins_with_combining(const char* text) {
 }
 
 // Columns that a terminal gives the character: 0 for a combining mark
-// and for zero-width format characters, 2 for a wide or fullwidth
-// character, 1 for any other (control characters included: how they are
-// shown is the caller's choice).
+// that does not space and for zero-width format characters, 2 for a wide
+// or fullwidth character, 1 for any other (a spacing mark such as the
+// vowel sign of कि, and control characters included: how they are shown
+// is the caller's choice).
 int width(char32_t code);
 // The sum of the widths of the characters of a text; an invalid byte
 // counts one column.
 int width(std::string_view bytes);
+// True when a terminal puts code in the cell of the character before it:
+// a combining character of no width.  A spacing mark takes a cell of its
+// own.
+inline bool joins_cell_before(char32_t code) { return is_combining(code) && width(code) == 0; }
 
 // True when a grapheme cluster (what a reader takes for one character)
 // ends between previous and next.  state carries what the rules need to

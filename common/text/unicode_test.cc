@@ -307,6 +307,11 @@ TEST(Unicode, WidthIsWhatATerminalShows) {
       {"a\xE2\x80\x8D" "b", 2},      // zero width joiner
       {"\xC2\xAB" "x\xC2\xBB", 3},   // « x »
       {"\xE9t\xE9", 3},              // stray bytes count one each
+      // A spacing mark (the vowel sign i of कि, the aa of Tamil கா)
+      // takes a column, as terminals give it; a nukta none.
+      {"\xE0\xA4\x95\xE0\xA4\xBF", 2},
+      {"\xE0\xAE\x95\xE0\xAE\xBE", 2},
+      {"\xE0\xA4\x95\xE0\xA4\xBC", 1},
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(width(c.text), c.columns) << hex(c.text);

@@ -74,7 +74,7 @@ void VtScreen::break_wide(int column) {
 void VtScreen::put_glyph(const std::string& glyph) {
   namespace unicode = text::unicode;
   char32_t code = unicode::decode(glyph).code;
-  if (unicode::is_combining(code)) {
+  if (unicode::joins_cell_before(code)) {
     // A mark goes on the character before the cursor.
     int column = column_ >= columns_ ? columns_ - 1 : column_ - 1;
     if (column >= 0) {
