@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "platform/utf16.h"
+#include "platform/scratch_name.h"
 
 namespace platform {
 namespace {
@@ -62,62 +61,18 @@ bool follow_links(const char* name, char* final_name) {
   return false;
 }
 
-#ifdef NAME_MAX
-constexpr size_t kNameMax = NAME_MAX;
-#else
-constexpr size_t kNameMax = 255;
-#endif
-// What a scratch name holds besides its file's base: two full stops, a
-// process number, the nanoseconds and an attempt below 100.
-constexpr size_t kScratchExtra = 2 + 10 + 1 + 9 + 1 + 2;
-
-// The bytes of base that its scratch names hold: all of them, or as many
-// as leave room for the rest in one name of the folder, cut between two
-// UTF-8 characters.  A name of 79 characters may take 316 bytes, and a
-// base that the system takes must not make a scratch name it refuses.
-size_t scratch_base_length(const char* base) {
-  const size_t length = strlen(base);
-  if (length + kScratchExtra <= kNameMax) return length;
-  return complete_utf8_prefix(base, kNameMax - kScratchExtra);
-}
-
 // A name beside final_name that is not in use yet: ".NAME.<pid>-<n>-<n>",
 // NAME its base or the start of it (scratch_base_length).
 bool scratch_name(const char* final_name, int attempt, char* scratch) {
   char folder[kPathSize];
   if (!folder_of(final_name, folder)) return false;
+  char prefix[kPathSize];
+  if (snprintf(prefix, sizeof prefix, "%s/", folder) >= kPathSize) return false;
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  const char* base = base_of(final_name);
-  int n = snprintf(scratch, kPathSize, "%s/.%.*s.%ld-%ld-%d", folder,
-                   static_cast<int>(scratch_base_length(base)), base,
-                   static_cast<long>(getpid()), static_cast<long>(now.tv_nsec), attempt);
-  return n < kPathSize;
-}
-
-// The process that made entry of a folder, when entry has the form of a
-// scratch name of the file base: ".BASE.<pid>-<n>-<n>" and nothing else.
-// Its digits hold no ".", so no scratch name of another file has it (but
-// of a file whose long base begins with the same scratch_base_length
-// bytes, whose left-overs are as stale).
-bool scratch_writer(const char* entry, const char* base, long* pid) {
-  const size_t length = scratch_base_length(base);
-  if (entry[0] != '.' || strncmp(entry + 1, base, length) != 0 || entry[1 + length] != '.')
-    return false;
-  const char* p = entry + length + 2;
-  unsigned long long groups[3] = {};
-  for (int group = 0; group < 3; ++group) {
-    if (*p < '0' || *p > '9') return false;
-    for (int digits = 0; *p >= '0' && *p <= '9'; ++p, ++digits) {
-      if (digits == 19) return false;
-      groups[group] = groups[group] * 10 + static_cast<unsigned>(*p - '0');
-    }
-    if (*p != (group < 2 ? '-' : '\0')) return false;
-    ++p;
-  }
-  if (groups[0] == 0 || groups[0] > 0x7fffffffULL) return false;
-  *pid = static_cast<long>(groups[0]);
-  return true;
+  return format_scratch_name(prefix, base_of(final_name), static_cast<unsigned long>(getpid()),
+                             static_cast<unsigned long>(now.tv_nsec), attempt, scratch,
+                             kPathSize);
 }
 
 // Whether no process may still write the scratch file path, made by the
