@@ -172,6 +172,135 @@ TEST_F(Win32Platform, AListIsReplacedByItsNewCopyWhileItsLockedReadingIsOpen) {
   EXPECT_EQ(std::vector<std::string>{"list.cor"}, names);
 }
 
+// A process of the test's own program, made suspended so that it runs
+// none of it: alive until ended.
+class ChildProcess {
+ public:
+  ChildProcess() {
+    wchar_t program[MAX_PATH];
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_list_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    made_ = CreateProcessW(program, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                           nullptr, nullptr, &startup, &child_) != 0;
+  }
+  ~ChildProcess() { end(); }
+  bool made() const { return made_; }
+  std::string number() const { return std::to_string(child_.dwProcessId); }
+  void end() {
+    if (!made_ || ended_) return;
+    TerminateProcess(child_.hProcess, 0);
+    WaitForSingleObject(child_.hProcess, INFINITE);
+    CloseHandle(child_.hThread);
+    CloseHandle(child_.hProcess);
+    ended_ = true;
+  }
+
+ private:
+  PROCESS_INFORMATION child_{};
+  bool made_ = false;
+  bool ended_ = false;
+};
+
+// Writes name through a new file, as every output is written.
+bool write_new_file(const std::string& name, const std::string& bytes, NewFile* file) {
+  if (!create_new_file(name.c_str(), file)) return false;
+  bool written = write_handle(file->handle, bytes.data(), bytes.size()) ==
+                 static_cast<long>(bytes.size());
+  if (!written) {
+    discard_new_file(file);
+    return false;
+  }
+  return install_new_file(file);
+}
+
+// What runs killed between closing their new file and its rename left
+// under scratch names of words.chg goes with the next new file of
+// words.chg; what may belong to a run still going (on this machine or,
+// held open, on another), to another file, or is no plain file of one
+// name, stays.  Each of the first two goes once its run has ended.
+TEST_F(Win32Platform, ANewFileRemovesOnlyWhatEndedRunsLeftForItsName) {
+  ChildProcess running;
+  ChildProcess ended;
+  ASSERT_TRUE(running.made() && ended.made());
+  ended.end();
+  const std::string gone = ended.number();
+  const std::string alive = running.number();
+  const std::string self = std::to_string(GetCurrentProcessId());
+  make("words.chg", "old");
+  const std::vector<std::string> removed = {".words.chg." + gone + "-1-0",
+                                            ".words.chg." + gone + "-123456789-42"};
+  const std::string of_running = ".words.chg." + alive + "-1-0";
+  const std::string held_open = ".words.chg." + gone + "-2-0";  // written from elsewhere
+  std::vector<std::string> kept = {
+      ".words.chg." + self + "-1-0",   // this run's own
+      ".words.chg." + gone + "-3-0",   // a file of two names
+      "other.txt",                     //   its other name
+      ".words.chg." + gone + "-4-0",   // a folder
+      ".words.chg." + gone + "-6-0.x", // not of the form
+      ".words.chg." + gone + "-6",
+      ".words.chg.-1-0",
+      "words.chg." + gone + "-1-0",
+      ".words.chgx." + gone + "-1-0",  // another file's
+      ".other.chg." + gone + "-1-0",
+  };
+  for (const std::string& name : removed) make(name, "left");
+  for (const std::string& name : kept) make(name, "left");
+  make(of_running, "left");
+  make(held_open, "left");
+  ASSERT_TRUE(DeleteFileW(wide(path(kept[2])).c_str()));
+  ASSERT_TRUE(CreateHardLinkW(wide(path(kept[2])).c_str(), wide(path(kept[1])).c_str(), nullptr));
+  ASSERT_TRUE(DeleteFileW(wide(path(kept[3])).c_str()));
+  ASSERT_TRUE(CreateDirectoryW(wide(path(kept[3])).c_str(), nullptr));
+  HANDLE holder = CreateFileW(wide(path(held_open)).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+
+  NewFile file;
+  ASSERT_TRUE(write_new_file(path("words.chg"), "new", &file));
+  EXPECT_FALSE(file.folder_unsynced);
+  EXPECT_EQ("new", folder_.read("words.chg"));
+  for (const std::string& name : removed) EXPECT_FALSE(folder_.exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(folder_.exists(name)) << name;
+  EXPECT_TRUE(folder_.exists(of_running));
+  EXPECT_TRUE(folder_.exists(held_open));
+
+  // Not even marked for deletion at its last close.
+  CloseHandle(holder);
+  EXPECT_TRUE(folder_.exists(held_open));
+  running.end();
+  ASSERT_TRUE(write_new_file(path("words.chg"), "newer", &file));
+  EXPECT_EQ("newer", folder_.read("words.chg"));
+  EXPECT_FALSE(folder_.exists(of_running));
+  EXPECT_FALSE(folder_.exists(held_open));
+  for (const std::string& name : kept) EXPECT_TRUE(folder_.exists(name)) << name;
+}
+
+// A name of 77 three-byte letters (231 bytes) is one the system takes;
+// its scratch names hold the first 76 of them, and what an ended run left
+// under such a name goes like any other.
+TEST_F(Win32Platform, ALeftOverOfANameNearTheLimitGoesToo) {
+  std::string name;
+  for (int i = 0; i < 77; ++i) name += "\xE2\x82\xAC";  // U+20AC
+  ChildProcess ended;
+  ASSERT_TRUE(ended.made());
+  ended.end();
+  const std::string left = "." + name.substr(0, 228) + "." + ended.number() + "-1-0";
+  make(left, "left");
+  make(name, "old");
+  NewFile file;
+  ASSERT_TRUE(write_new_file(path(name), "new", &file));
+  EXPECT_EQ("new", folder_.read(name));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    const std::u8string utf8 = entry.path().filename().u8string();
+    names.emplace_back(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+  }
+  EXPECT_EQ(std::vector<std::string>{name}, names);
+}
+
 TEST_F(Win32Platform, OthersMayRenameOrDeleteAFileThePlatformHolds) {
   // As on other systems: a program that holds its input open does not
   // keep another from moving or deleting it.
