@@ -95,8 +95,9 @@ struct NewFile {
 };
 // Creates the new file for name in the folder of the file that name leads
 // to: created exclusively, never through a link, with the mode (and where
-// the system allows, the owner) of the file it replaces.  False when it
-// cannot be made there.
+// the system allows, the owner) of the file it replaces.  New files that
+// ended runs left there under its scratch names are removed first.
+// False when it cannot be made there.
 bool create_new_file(const char* name, NewFile* file);
 // Pushes the new file onto the disk, closes it, gives it the final name
 // and pushes the folder onto the disk (see folder_unsynced).  False when
