@@ -121,6 +121,7 @@ void Checker::check_file(console::Stream& input) {
   contexts_.clear();
   innermost_appends_ = false;
   first_at_ = nullptr;
+  light_at_ = nullptr;
   innermost_closer_ = kNoCloser;
   // Delimiters of more than one byte are characters of a UTF-8 text; an
   // old 8-bit text has bytes only.
@@ -177,6 +178,7 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
       }
     }
   }
+  if (light_at_) open_light_level();
   column_ = static_cast<long>(count) - 1 - line_start;
   // The line goes on into the next block, and these bytes leave memory.
   if (column_ < 0) return;
@@ -200,6 +202,7 @@ inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
 // nothing of a later line (its first character would end the context
 // for good), so what it has read of this one is its whole context.
 inline void Checker::end_line(const unsigned char* at, long column) {
+  if (light_at_) open_light_level();
   settle_innermost(at - 1, column - 1);
   if (innermost_appends_) {
     levels_.back().appending = 0;
@@ -214,16 +217,52 @@ inline void Checker::end_line(const unsigned char* at, long column) {
 // A delimiter byte c at here_, in column column_.
 inline void Checker::check_delimiter(unsigned char c) {
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
+  if (light_at_) {
+    if (code == light_closer_) {
+      close_light();
+      return;
+    }
+    open_light_level();
+  }
   // The innermost level's partner closes it.
   if (code == innermost_closer_) {
     close_pair();
     return;
   }
   if (code < kWideCodes && class_[code] == kOpens) {
-    check_pair(code, closer_[code]);
+    // Most pairs hold no other delimiter: an opener becomes a level only
+    // when anything but its partner, a line feed or the block's end comes
+    // first.
+    light_at_ = here_;
+    light_column_ = column_;
+    light_code_ = code;
+    light_closer_ = closer_[code];
     return;
   }
   check_char(code);
+}
+
+// The level that the opener at light_at_ would have opened, as it stood
+// then.
+void Checker::open_light_level() {
+  const unsigned char* const at = here_;
+  const long column = column_;
+  here_ = light_at_;
+  column_ = light_column_;
+  light_at_ = nullptr;
+  check_pair(light_code_, light_closer_);
+  here_ = at;
+  column_ = column;
+}
+
+// The opener at light_at_ meets its partner first: what the pair would
+// have done to the enclosing level, which read up to the opener and goes
+// on after the partner.
+inline void Checker::close_light() {
+  settle_innermost(light_at_, light_column_);
+  light_at_ = nullptr;
+  run_length_ = 0;
+  gather_from_ = column_ + 1;
 }
 
 // The bytes the innermost level has read from column gather_from_ up to

@@ -120,6 +120,8 @@ class Checker {
   // the innermost level's first characters and what it has read up to
   // last, in column, go into its context.
   void settle_innermost(const unsigned char* last, long column);
+  void open_light_level();
+  void close_light();
   void check_char(int code);
   // Opens a level for opener, which closer will close.
   void check_pair(int opener, int closer);
@@ -202,6 +204,12 @@ class Checker {
   // contexts_: they end at first_at_, in the block, in column first_column_.
   const unsigned char* first_at_ = nullptr;
   long first_column_ = 0;
+  // While not null, an opener in the block, in column light_column_, that
+  // is not yet a level (see check_delimiter); light_closer_ closes it.
+  const unsigned char* light_at_ = nullptr;
+  long light_column_ = 0;
+  int light_code_ = 0;
+  int light_closer_ = 0;
 
   // A block is read after a copy of the last kHistory bytes before it, so
   // the current line's last kKept characters always lie in memory just
