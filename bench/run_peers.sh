@@ -26,7 +26,7 @@
 # milliseconds: loading, the report put in place durably) would otherwise
 # weigh on a check that takes tens of them; hunspell, 1.3 s a megabyte,
 # reads the first 4 MB.  Installs its peers from Debian's packages when
-# they are missing.  Takes about a quarter of an hour at 16 MB (more on a
+# they are missing.  Takes about six minutes at 16 MB (more on a
 # busy machine).  Not a test: nothing here fails on a figure.
 # Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]
 # ONLY (default: all) names the tables to print, any of dresko hyphen
