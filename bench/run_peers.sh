@@ -13,8 +13,8 @@
 #   hyphen   against a one-pass perl substitution with a hash of the same
 #            table (none, 4, 50, 420 changes), uconv -x and sed -f (200
 #            changes; sed also 50)
-#   delchk   against a plain C loop over a byte table (the limit) and
-#            LC_ALL=C wc -w
+#   delchk   against a plain C loop over a byte table (the limit), the
+#            same loop that also pairs the delimiters, and LC_ALL=C wc -w
 #   fields   a field file of 1,000 markers against one of one marker
 #   xargs -P eight files checked at once against one after another
 #
@@ -44,7 +44,7 @@ note "installing the peers where missing"
 scripts/deps aspell aspell-en hunspell hunspell-en-us icu-devtools sed perl
 note "building"
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target dresko hyphen delchk peer_text delchk_bench_text byte_loop \
+cmake --build build --target dresko hyphen delchk peer_text delchk_bench_text byte_loop pair_loop \
   >/dev/null
 bin=$PWD/build/bin
 source=$PWD
@@ -223,6 +223,13 @@ run_delchk() {
   rm -f delchk.rpt
   printf '\ndelchk.rpt\n%s\n\n' "$1" | "$bin/delchk" 2>/dev/null
 }
+# delchk's error count against the pairing loop's.
+pairing_same() {
+  local want got
+  want=$(sed -n 's/^\([0-9]*\) errors\. $/\1/p' delchk.rpt | tail -n 1)
+  got=$(sed -n 's/.* \([0-9]*\) errors$/\1/p' pair.out)
+  if [ "$want" = "$got" ]; then echo "the same error count ($got)"; else echo "different error counts ($want, $got)"; fi
+}
 for t in nested "${texts[@]}"; do
   file=four_$t.txt
   [ "$t" = nested ] && file=nested.txt
@@ -230,14 +237,17 @@ for t in nested "${texts[@]}"; do
   [ "$t" = nested ] || label="$(describe "$t"), four times ($(mb "$file"))"
   pair "$label" "C loop over a byte table (the limit)" \
     "less work: counts, no report" "run_delchk $file" "$bin/byte_loop $file >/dev/null"
+  pair "${label% (*}" "C pairing loop, no context or report" "!pairing_same" \
+    "run_delchk $file" "$bin/pair_loop $file >pair.out"
   pair "${label% (*}" "\`LC_ALL=C wc -w\`" "different work" \
     "run_delchk $file" "LC_ALL=C wc -w <$file >/dev/null"
 done
 echo
-echo "The C loop only counts line ends and delimiter bytes, and wc -w counts"
-echo "words; delchk pairs the delimiters, keeps the contexts of the open ones,"
-echo "counts columns as a terminal shows them in a UTF-8 text, writes its"
-echo "report and puts it in place durably."
+echo "The C byte loop only counts line ends and delimiter bytes, the C pairing"
+echo "loop pairs the delimiters too (a stack of their partners, nothing else),"
+echo "and wc -w counts words; delchk pairs the delimiters, keeps the contexts"
+echo "of the open ones, counts columns as a terminal shows them in a UTF-8"
+echo "text, writes its report and puts it in place durably."
 fi
 
 if wanted fields; then
