@@ -22,7 +22,7 @@ struct Description {
     onc.tokens.attach(storage.get());
     console::Stream in;
     in.attach_memory_input(file);
-    syllable::read_onc(onc, in, '\\');
+    syllable::read_onc(onc, in, syllable::ClassSeparator());
   }
   std::unique_ptr<syllable::TokenStorage<dresko::kOncTextSpace, dresko::kOncTokenSlots>>
       storage = std::make_unique<

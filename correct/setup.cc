@@ -165,18 +165,18 @@ void setup_exceptions() {
   }
 }
 
-char setup_separator() {
+syllable::ClassSeparator setup_separator() {
   char line[kSetupLineSize];
   if (setup_answer(line)) {
-    char separator = line[0] ? line[0] : '\\';
-    messages().print("\nUsing %c to separate ONC distribution classes", separator);
+    const syllable::ClassSeparator separator = syllable::separator_from_answer(line);
+    messages().print("\nUsing %s to separate ONC distribution classes", separator.bytes);
     return separator;
   }
   console::ask("\nCharacter which separate ONC distribution classes: [\\] ", line, sizeof line);
-  return line[0] ? line[0] : '\\';
+  return syllable::separator_from_answer(line);
 }
 
-void setup_onc(char separator) {
+void setup_onc(const syllable::ClassSeparator& separator) {
   char name[console::kNameSize];
   if (setup_answer(name))
     messages().print("\nUsing %s as ONC file", name);
@@ -230,7 +230,7 @@ void setup_questions(Program program) {
   setup_corrections();
   setup_exceptions();
   if (program == Program::vorbex) {
-    char separator = setup_separator();
+    const syllable::ClassSeparator separator = setup_separator();
     setup_onc(separator);
     setup_changes();
   }

@@ -1,6 +1,8 @@
 #include "syllable/onc.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "common/console/console.h"
 #include "common/console/file_place.h"
@@ -16,6 +18,23 @@ const char kInvalidFile[] = "invalid input file";
 const char kClassOverflow[] = "int_array overflow";
 const char kTokenOverflow[] = "tok_tab overflow";
 const char kTokenTooLong[] = "token longer than 10 characters -- invalid input file";
+const char kSeparatorNotUtf8[] =
+    "the class separator is not ASCII and the ONC file is not UTF-8 -- convert the file first";
+
+bool ClassSeparator::is(const char* character, int count) const {
+  return count == length && memcmp(character, bytes, static_cast<size_t>(count)) == 0;
+}
+
+ClassSeparator separator_from_answer(const char* answer) {
+  ClassSeparator separator;
+  if (answer[0] == '\0') return separator;
+  const std::string composed = text::unicode::nfc(answer);
+  const text::unicode::Decoded first = text::unicode::decode(composed);
+  memcpy(separator.bytes, composed.data(), static_cast<size_t>(first.length));
+  separator.bytes[first.length] = '\0';
+  separator.length = first.length;
+  return separator;
+}
 
 void tok_tab::attach(char* text, int text_size, uint16_t* starts, int16_t* next_same_first,
                      uint8_t* classes, int slots) {
@@ -97,34 +116,100 @@ bool skip_past(console::Stream& in, int stop) {
   }
 }
 
-// Reads one class list whose opening separator has been consumed.
-void read_class(onc_description& onc, int class_number, console::Stream& in, int separator) {
+// The bytes of a UTF-8 sequence that lead begins; 1 for a byte that
+// begins none.
+int sequence_length(int lead) {
+  return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+}
+
+// The next character of a UTF-8 text, taken by get (the text or the raw
+// reading of in): its bytes in bytes, their number, 0 at the end.  A byte
+// that begins no well-formed sequence is a character of its own, as the
+// text layer counts it, and the bytes read after it are given back.
+template <typename Get>
+int next_character(console::Stream& in, Get get, char bytes[text::unicode::max_sequence]) {
+  const int lead = get();
+  if (lead == console::kEnd) return 0;
+  bytes[0] = static_cast<char>(lead);
+  const int wanted = sequence_length(lead);
+  int length = 1;
+  while (length < wanted) {
+    const int next = get();
+    if (next == console::kEnd) break;
+    if ((next & 0xC0) != 0x80) {
+      in.unget(next);
+      break;
+    }
+    bytes[length++] = static_cast<char>(next);
+  }
+  if (length > 1 && !text::unicode::decode(std::string_view(bytes, length)).valid) {
+    in.unget_bytes(bytes + 1, length - 1);
+    return 1;
+  }
+  return length;
+}
+
+// Skips text up to and including a whole separator character.
+bool skip_past(console::Stream& in, const ClassSeparator& separator) {
+  if (separator.is_ascii() || in.reading() != console::Reading::utf8)
+    return skip_past(in, static_cast<unsigned char>(separator.bytes[0]));
+  char bytes[text::unicode::max_sequence];
   for (;;) {
-    int c;
+    const int length = next_character(in, [&in] { return in.get_text(); }, bytes);
+    if (length == 0) return false;
+    if (separator.is(bytes, length)) return true;
+  }
+}
+
+// The next character of a class list, read raw: a whole sequence in a
+// UTF-8 description, a byte in an old 8-bit one; 0 at the end.
+int next_list_character(console::Stream& in, bool utf8, char bytes[text::unicode::max_sequence]) {
+  if (utf8) return next_character(in, [&in] { return in.get_raw(); }, bytes);
+  const int c = in.get_raw();
+  if (c == console::kEnd) return 0;
+  bytes[0] = static_cast<char>(c);
+  return 1;
+}
+
+bool is_white(const char* character, int length) {
+  return length == 1 && is_white(static_cast<unsigned char>(character[0]));
+}
+
+// Reads one class list whose opening separator has been consumed.
+void read_class(onc_description& onc, int class_number, console::Stream& in,
+                const ClassSeparator& separator) {
+  const bool utf8 = in.reading() == console::Reading::utf8;
+  char c[text::unicode::max_sequence];
+  for (;;) {
+    int n;
     do {
-      c = in.get_raw();
-    } while (c != console::kEnd && is_white(c));
-    if (c == console::kEnd) fail_at_end(in);
-    if (c == separator) return;
+      n = next_list_character(in, utf8, c);
+    } while (n > 0 && is_white(c, n));
+    if (n == 0) fail_at_end(in);
+    if (separator.is(c, n)) return;
     // Up to kTokenLength characters: in a UTF-8 file each sequence is
     // one, in an old 8-bit one each byte.
     char token[kTokenLength * text::unicode::max_sequence + 1];
     int length = 0;
     int characters = 0;
-    const bool utf8 = in.reading() == console::Reading::utf8;
-    while (c != console::kEnd && !is_white(c) && c != separator) {
+    bool closed = false;
+    while (n > 0 && !is_white(c, n)) {
+      if (separator.is(c, n)) {
+        closed = true;
+        break;
+      }
       // A NUL byte is no character of any word and cannot stand in a token
       // text: it is dropped, as the text layer drops it everywhere.  Kept,
       // it would end the text early, and a token of nothing would match
       // everywhere.
-      if (c != 0) {
-        const bool continues = utf8 && (c & 0xC0) == 0x80;
-        if (!continues && characters == kTokenLength) fail(in, kTokenTooLong);
-        if (length == static_cast<int>(sizeof token) - 1) fail(in, kTokenTooLong);
-        if (!continues) ++characters;
-        token[length++] = static_cast<char>(c);
+      if (n > 1 || c[0] != 0) {
+        if (characters == kTokenLength) fail(in, kTokenTooLong);
+        memcpy(token + length, c, static_cast<size_t>(n));
+        length += n;
+        ++characters;
       }
-      c = in.get_raw();
+      n = next_list_character(in, utf8, c);
     }
     token[length] = '\0';
     // Matched in NFC, as the words are (a form that would be longer than
@@ -132,14 +217,13 @@ void read_class(onc_description& onc, int class_number, console::Stream& in, int
     text::unicode::nfc_in_place(token, sizeof token);
     if (utf8 && text::unicode::length_in_characters(token) > static_cast<size_t>(kTokenLength))
       fail(in, kTokenTooLong);
-    if (c == separator) in.unget(c);
     if (length > 0) {
       int number = onc.tokens.find(token);
       if (number < 0) number = onc.tokens.add(token);
       if (number < 0) fail(in, kTokenOverflow);
       if (!onc.add_to_class(class_number, number)) fail(in, kClassOverflow);
     }
-    if (c == console::kEnd) return;
+    if (closed || n == 0) return;
   }
 }
 
@@ -186,15 +270,16 @@ uint16_t read_pattern(console::Stream& in) {
 
 }  // namespace
 
-void read_onc(onc_description& onc, console::Stream& in, char separator) {
-  int stop = static_cast<unsigned char>(separator);
+void read_onc(onc_description& onc, console::Stream& in, const ClassSeparator& separator) {
+  if (!separator.is_ascii() && in.reading() != console::Reading::utf8)
+    fail(in, kSeparatorNotUtf8);
   for (int class_number = 1; class_number <= 5; ++class_number) {
-    if (skip_past(in, stop)) read_class(onc, class_number, in, stop);
+    if (skip_past(in, separator)) read_class(onc, class_number, in, separator);
   }
   for (uint16_t& pattern : onc.patterns) pattern = read_pattern(in);
 }
 
-void load_onc(onc_description& onc, char* name, char separator) {
+void load_onc(onc_description& onc, char* name, const ClassSeparator& separator) {
   console::Stream* in = console::ufopen(name, "r");
   read_onc(onc, *in, separator);
   console::check_input(in, name);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/console/stream.h"
+#include "common/text/unicode.h"
 
 namespace syllable {
 
@@ -102,13 +103,36 @@ struct onc_description {
   bool add_to_class(int class_number, int number);
 };
 
+// The character that opens and closes the distribution classes of an ONC
+// file.  Invariant: bytes holds length (1 to 4) bytes and a terminator:
+// one UTF-8 character, or one byte that begins none.
+struct ClassSeparator {
+  char bytes[text::unicode::max_sequence + 1] = "\\";
+  int length = 1;
+
+  bool is_ascii() const { return static_cast<unsigned char>(bytes[0]) < 0x80; }
+  bool is(const char* character, int count) const;
+};
+
+// The separator an answer names: its first character in NFC (a letter and
+// its combining mark typed apart are the one letter), the backslash for an
+// empty answer.  An answer that begins with a byte of no UTF-8 character
+// gives that byte.
+ClassSeparator separator_from_answer(const char* answer);
+
 // Reads the ONC file named in name (asked for when empty; the name opened
 // is written back) into onc.  Any fault ends the program through
 // console::fatal_end with the failure text; it does not return then.
-void load_onc(onc_description& onc, char* name, char separator);
+//
+// In a UTF-8 description the class lists are read character by character,
+// so a list ends only at a whole separator, never at a byte of another
+// character.  An old 8-bit description is read byte by byte, as such files
+// always were; a separator beyond ASCII cannot be found in one, and ends
+// the run with kSeparatorNotUtf8.
+void load_onc(onc_description& onc, char* name, const ClassSeparator& separator);
 
 // The same on an open stream (which stays open).
-void read_onc(onc_description& onc, console::Stream& in, char separator);
+void read_onc(onc_description& onc, console::Stream& in, const ClassSeparator& separator);
 
 // Failure texts.
 extern const char kEndOfFile[];
@@ -116,6 +140,7 @@ extern const char kInvalidFile[];
 extern const char kClassOverflow[];
 extern const char kTokenOverflow[];
 extern const char kTokenTooLong[];
+extern const char kSeparatorNotUtf8[];
 
 }  // namespace syllable
 

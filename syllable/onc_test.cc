@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,7 +263,7 @@ TEST(LoadOnc, BytesAsTheyStand) {
 TEST(LoadOnc, OtherSeparator) {
   Capture capture;
   Description<> d;
-  ASSERT_EQ(read_onc_text(d.onc, "a\\b title / \\x y\\ / c2 / / c3 / / / / / a / (N) (N) (N)", '/'),
+  ASSERT_EQ(read_onc_text(d.onc, "a\\b title / \\x y\\ / c2 / / c3 / / / / / a / (N) (N) (N)", "/"),
             "");
   EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"\\x", "y\\"}));
   EXPECT_EQ(d.onc.classes[1].count, 0);
@@ -270,13 +271,121 @@ TEST(LoadOnc, OtherSeparator) {
   EXPECT_EQ(class_texts(d.onc, 5), (std::vector<std::string>{"a"}));
   // A token ends at the separator, which then closes the list.
   Description<> e;
-  ASSERT_EQ(read_onc_text(e.onc, "/ab/ /c/d/ / / / / / e/ (N) (N) (N)", '/'), "");
+  ASSERT_EQ(read_onc_text(e.onc, "/ab/ /c/d/ / / / / / e/ (N) (N) (N)", "/"), "");
   EXPECT_EQ(class_texts(e.onc, 1), (std::vector<std::string>{"ab"}));
   EXPECT_EQ(class_texts(e.onc, 2), (std::vector<std::string>{"c"}));
   EXPECT_EQ(class_texts(e.onc, 3), (std::vector<std::string>{}));
   // A blank separator never closes a list.
   Description<> f;
-  EXPECT_EQ(read_onc_text(f.onc, kSampleOnc, ' '), kEndOfFile);
+  EXPECT_EQ(read_onc_text(f.onc, kSampleOnc, " "), kEndOfFile);
+}
+
+TEST(SeparatorFromAnswer, FirstCharacterInNfc) {
+  struct Case {
+    const char* answer;
+    const char* separator;
+  } cases[] = {
+      {"", "\\"},
+      {"/", "/"},
+      {"/x", "/"},
+      {"\xc2\xa7", "\xc2\xa7"},               // §
+      {"\xc2\xa6\xc2\xa7", "\xc2\xa6"},       // ¦ of ¦§
+      {"e\xcc\x81", "\xc3\xa9"},              // e and a combining acute: é
+      {"\xe2\x84\xab", "\xc3\x85"},           // the angstrom sign is Å in NFC
+      {"\xe2\x80\xa0", "\xe2\x80\xa0"},       // †
+      {"\xe3\x80\x8c" "a", "\xe3\x80\x8c"},   // 「
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"\xa7", "\xa7"},                       // a byte of no UTF-8 character: that byte
+      {"\xc2/", "\xc2"},
+  };
+  for (const Case& c : cases) {
+    const ClassSeparator separator = separator_from_answer(c.answer);
+    EXPECT_EQ(std::string(separator.bytes), c.separator) << c.answer;
+    EXPECT_EQ(separator.length, static_cast<int>(strlen(c.separator))) << c.answer;
+  }
+}
+
+// Every backslash of text written as separator.
+std::string with_separator(std::string text, const std::string& separator) {
+  for (size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += separator.size())
+    text.replace(at, 1, separator);
+  return text;
+}
+
+TEST(LoadOnc, SeparatorBeyondAscii) {
+  Capture capture;
+  // The sample with § or † as its separator loads as it does with the backslash.
+  for (const char* separator : {"\xc2\xa7", "\xc2\xa6", "\xe2\x80\xa0", "\xf0\x9f\x98\x80"}) {
+    Description<> plain;
+    Description<> d;
+    ASSERT_EQ(read_onc_text(plain.onc, kSampleOnc), "");
+    ASSERT_EQ(read_onc_text(d.onc, with_separator(kSampleOnc, separator), separator), "")
+        << separator;
+    for (int c = 1; c <= 5; ++c)
+      EXPECT_EQ(class_texts(d.onc, c), class_texts(plain.onc, c)) << separator << " class " << c;
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(d.onc.patterns[p], plain.onc.patterns[p]) << separator;
+  }
+  // Lists split on the whole separator only: characters that share its
+  // bytes (ǧ and ѧ end in 0xA7 as § does, ‡ begins as † does) stay in
+  // their tokens.
+  struct Case {
+    const char* separator_answer;
+    const char* lists;  // the five lists, the separator written as '|'
+    std::vector<std::string> class1;
+    std::vector<std::string> class5;
+  } cases[] = {
+      {"\xc2\xa7", "|\xc7\xa7 a\xd1\xa7| || || || |e|", {"\xc7\xa7", "a\xd1\xa7"}, {"e"}},
+      {"\xc2\xa7", "|ab||||||||e|", {"ab"}, {"e"}},
+      {"\xe2\x80\xa0", "|\xe2\x80\xa1 a\xe2\x80\xa1\xe2\x80\xa1| || || || |e|",
+       {"\xe2\x80\xa1", "a\xe2\x80\xa1\xe2\x80\xa1"}, {"e"}},
+      {"\xe2\x80\xa0", "\xe2\x80\xa1|b| || || || |e\xe2\x80\xa1|", {"b"}, {"e\xe2\x80\xa1"}},
+      // An answer typed decomposed finds the letter written as one.
+      {"e\xcc\x81", "|b| || || || |a|", {"b"}, {"a"}},
+      // The backslash of such a description is a letter like any other.
+      {"\xc2\xa7", "|\\b a\\| || || || |e|", {"\\b", "a\\"}, {"e"}},
+  };
+  for (const Case& c : cases) {
+    const ClassSeparator separator = separator_from_answer(c.separator_answer);
+    std::string file = "title " + std::string(c.lists) + " (N) (N) (N)";
+    for (size_t at = 0; (at = file.find('|', at)) != std::string::npos; at += separator.length)
+      file.replace(at, 1, separator.bytes);
+    Description<> d;
+    ASSERT_EQ(read_onc_text(d.onc, file, c.separator_answer), "") << file;
+    EXPECT_EQ(class_texts(d.onc, 1), c.class1) << file;
+    EXPECT_EQ(class_texts(d.onc, 5), c.class5) << file;
+  }
+  // A byte of no UTF-8 character as the separator never stands inside
+  // one of a UTF-8 file (ǧ ends in 0xA7): the lists are never found.
+  Description<> stray;
+  EXPECT_EQ(read_onc_text(stray.onc, "\xc7\xa7 \xc2\xa7 a \xc7\xa7 (N) (N) (N)", "\xa7"), kEndOfFile);
+  // A token of ten characters next to the separator is whole; one more is too long.
+  Description<> ten;
+  EXPECT_EQ(read_onc_text(ten.onc, with_separator("\\\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b"
+                                                  "\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b"
+                                                  "\\ \\ \\ \\ \\ \\ \\ \\ \\a\\ (N) (N) (N)",
+                                                  "\xc2\xa7"),
+                          "\xc2\xa7"),
+            "");
+  Description<> eleven;
+  EXPECT_EQ(read_onc_text(eleven.onc, with_separator("\\\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b"
+                                                     "\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b\xc9\x9b" "a"
+                                                     "\\ \\ \\ \\ \\ \\ \\ \\ \\a\\ (N) (N) (N)",
+                                                     "\xc2\xa7"),
+                          "\xc2\xa7"),
+            kTokenTooLong);
+}
+
+TEST(LoadOnc, EightBitFileWithSeparatorBeyondAscii) {
+  Capture capture;
+  // A Latin-1 file: its bytes over 127 cannot be the UTF-8 separator.
+  Description<> d;
+  EXPECT_EQ(read_onc_text(d.onc, "t \xa7 a \xa7 \xa7 \xa7 \xa7 \xa7 \xa7 \xa7 \xa7 e\xe9 \xa7 (N) (N) (N)",
+                          "\xc2\xa7"),
+            kSeparatorNotUtf8);
+  // With the backslash it keeps the old reading.
+  Description<> e;
+  EXPECT_EQ(read_onc_text(e.onc, "t \\ a\xe9 \\ \\ \\ \\ \\ \\ \\ \\ e \\ (N) (N) (N)"), "");
+  EXPECT_EQ(class_texts(e.onc, 1), (std::vector<std::string>{"a\xe9"}));
 }
 
 // Files of random bytes, mostly the characters the reader cares about:

@@ -46,14 +46,14 @@ void dresko_fatal_end(const char* format, const char* argument) {
   console::end_program(8);
 }
 
-char ask_separator() {
+syllable::ClassSeparator ask_separator() {
   char answer[console::kShortAnswerSize];
   console::ask("\nCharacter which separates ONC distribution classes: [\\] ", answer,
                sizeof answer);
-  return answer[0] == '\0' ? '\\' : answer[0];
+  return syllable::separator_from_answer(answer);
 }
 
-void load_description(char separator) {
+void load_description(const syllable::ClassSeparator& separator) {
   char name[kNameSize];
   console::ask("\nONC file: ", name, kNameSize);
   onc.tokens.attach(&token_storage);

@@ -22,7 +22,7 @@ class SampleLanguage : public correct::EditCheck {
     onc_.tokens.attach(storage_.get());
     console::Stream in;
     in.attach_memory_input(kSampleOnc);
-    syllable::read_onc(onc_, in, '\\');
+    syllable::read_onc(onc_, in, syllable::ClassSeparator());
   }
   bool accepts(std::string_view word) override {
     return syllable::check_syllables(onc_, std::string(word).c_str()) == 1;

@@ -65,13 +65,14 @@ struct Description {
   onc_description onc;
 };
 
-// Reads an ONC file's bytes; gives the failure text, empty when it loaded.
+// Reads an ONC file's bytes with the separator that answer names; gives
+// the failure text, empty when it loaded.
 inline std::string read_onc_text(onc_description& onc, const std::string& bytes,
-                                 char separator = '\\') {
+                                 const char* separator_answer = "") {
   console::Stream in;
   in.attach_memory_input(bytes);
   try {
-    read_onc(onc, in, separator);
+    read_onc(onc, in, separator_from_answer(separator_answer));
   } catch (const Failure& failure) {
     return failure.message;
   }
