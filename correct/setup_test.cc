@@ -180,6 +180,23 @@ TEST_F(Setup, VorbexLoadsTheOncFileAndChangeTableIntoItsAreas) {
   EXPECT_GT(figures.left, 0u);
 }
 
+// A setup file may name a separator beyond ASCII: the whole character
+// closes the lists of a UTF-8 description, and ǧ (whose last byte is
+// that of §) stays a token.
+TEST_F(Setup, ASeparatorBeyondAsciiFromTheSetupFile) {
+  folder_.write("para.onc", "Lingua\n\xc2\xa7 b \xc2\xa7\n\xc2\xa7\xc2\xa7\n\xc2\xa7 \xc7\xa7 t \xc2\xa7\n"
+                            "\xc2\xa7\xc2\xa7\n\xc2\xa7 a \xc2\xa7\n([O]N[C]) (ON[C]) (ON[C])\n");
+  folder_.write("v.setup", with_paths("title\n\n\n2\n\n\n\xc2\xa7\n{para.onc}\n\n\n"));
+  std::string messages = run(Program::vorbex, folder_.path("v.setup") + "\n");
+  EXPECT_NE(messages.find(with_paths("\nUsing \xc2\xa7 to separate ONC distribution classes"
+                                     "\nUsing {para.onc} as ONC file")),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(syllable::check_syllables(onc(), "\xc7\xa7" "a"), 1);
+  EXPECT_EQ(syllable::check_syllables(onc(), "bat"), 1);
+  EXPECT_EQ(syllable::check_syllables(onc(), "ba\xc2\xa7"), 0);
+}
+
 TEST_F(Setup, RedirectedAnswersAreEchoedAndALongQueryAnswerIsDropped) {
   std::string answers = "\n\n\n\n" + folder_.path("auto.cor") + "\nyes, please\n" +
                         folder_.path("one.exc") + "\n\n\n" + folder_.path("sample.onc") + "\n" +
