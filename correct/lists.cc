@@ -184,6 +184,20 @@ std::string first_character(Stream& in, int c, int* next) {
   return bytes;
 }
 
+// A word that is full, and c begins the character after it, which does
+// not fit.  When that character would continue the word's last grapheme
+// cluster (a mark after its letter), the word ends before the cluster, as
+// the word stream cuts a long word, so that no letter is kept without the
+// marks that follow it; a word that is all one cluster is cut before the
+// character.  The character is read: c becomes the byte after it.
+void cut_at_cluster(Stream& in, std::string& word, int* c) {
+  const std::string next = first_character(in, *c, c);
+  const text::unicode::Decoded decoded = text::unicode::decode(next);
+  if (!decoded.valid) return;
+  const size_t keep = text::unicode::cluster_cut(word, decoded.code);
+  if (keep > 0) word.resize(keep);
+}
+
 }  // namespace
 
 int read_exception(Stream& in, char* buffer) {
@@ -197,16 +211,21 @@ int read_exception(Stream& in, char* buffer) {
       continue;
     }
     size_t characters = text::unicode::length_in_characters(word);
+    bool full = false;
     while (c != console::kEnd && c != '\n' && c != ' ' && c != '\t' &&
            word.size() < static_cast<size_t>(kExceptionLineSize - 1)) {
       const bool begins_character = (c & 0xc0) != 0x80;
-      if (begins_character && characters == kExceptionCharacters) break;
+      if (begins_character && characters == kExceptionCharacters) {
+        if (c >= 0x80) cut_at_cluster(in, word, &c);
+        full = true;
+        break;
+      }
       word += static_cast<char>(c);
       characters += begins_character;
       c = in.get_text();
     }
     // A word cut by the line's limit inside a character ends before it.
-    if (c != console::kEnd && (c & 0xc0) == 0x80) {
+    if (!full && c != console::kEnd && (c & 0xc0) == 0x80) {
       while (word.size() > 1 && (static_cast<unsigned char>(word.back()) & 0xc0) == 0x80) word.pop_back();
       if (word.size() > 1) word.pop_back();
     }

@@ -110,6 +110,33 @@ TEST_F(Lists, ReadExceptionCountsCharacters) {
   }
 }
 
+// A word cut by its 99 characters is never cut between a letter and
+// the marks after it: it then ends before the letter, as a long word of a
+// text is cut.  A cut before an ASCII character, or inside a word that is
+// all one cluster, stays after the 99th character.
+TEST_F(Lists, ReadExceptionCutsALongWordBetweenClusters) {
+  const std::string b97 = "a" + std::string(96, 'b');  // 97 characters
+  std::string q_and_99_acutes = "q";
+  for (int i = 0; i < 99; ++i) q_and_99_acutes += "\xcc\x81";
+  struct Case {
+    std::string line, word;
+  } cases[] = {
+      // e and its acute are the 99th and 100th characters.
+      {b97 + "be\xcc\x81" "c", b97 + "b"},
+      // e is the 98th; its two marks the 99th and 100th.
+      {b97 + "e\xcc\x81\xcc\xa3" "c", b97},
+      // A Hangul syllable in jamo: its vowel would be the 100th.
+      {b97 + "b\xe1\x84\x80\xe1\x85\xa1", b97 + "b"},
+      // The 100th begins a letter of its own, or is ASCII.
+      {b97 + "be\xc5\x8b", b97 + "be"},
+      {b97 + "bec", b97 + "be"},
+      // One cluster of a hundred characters: cut after the 99th.
+      {q_and_99_acutes, q_and_99_acutes.substr(0, q_and_99_acutes.size() - 2)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(joined(exceptions_of(c.line + "\nnext\n")), "[" + c.word + "][next]") << c.line;
+}
+
 TEST_F(Lists, LoadExceptionsFilesEveryWordAsAnEntryWithoutValue) {
   WordLists& lists = word_lists();
   name_slot(lists.exception_files[1].name,

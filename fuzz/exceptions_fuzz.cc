@@ -29,9 +29,33 @@ bool begins_word(const std::string& line) {
   return text::unicode::is_letter_or_mark(d.code) || strstr(text::alphabetics, bytes.c_str()) != nullptr;
 }
 
+// How much of a word a line keeps: its first 99 characters; but when the
+// 100th is beyond ASCII and goes on the grapheme cluster before it (a
+// mark after its letter), only what comes before that cluster, unless
+// the cluster began the word.  The clusters are found from the word's
+// start.
+size_t plain_cut(const std::string& word) {
+  std::vector<size_t> starts;
+  std::vector<char32_t> codes;
+  for (size_t at = 0; at < word.size();) {
+    const text::unicode::Decoded d = text::unicode::decode(std::string_view(word).substr(at));
+    starts.push_back(at);
+    codes.push_back(d.code);
+    at += static_cast<size_t>(d.length);
+  }
+  const size_t limit = correct::kExceptionCharacters;
+  if (codes.size() <= limit) return word.size();
+  if (codes[limit] < 0x80) return starts[limit];
+  size_t cluster_start = 0;
+  int state = 0;
+  for (size_t i = 1; i <= limit; ++i)
+    if (text::unicode::is_grapheme_break(codes[i - 1], codes[i], state)) cluster_start = starts[i];
+  return cluster_start > 0 ? cluster_start : starts[limit];
+}
+
 // Lines through the text layer (bytes as they are in a UTF-8 text, their
 // low seven bits in any other); a line whose first character begins a
-// word gives its first 99 characters up to a blank or tab, in NFC.
+// word gives what plain_cut keeps of it up to a blank or tab, in NFC.
 std::vector<std::string> words_plainly(const std::string& file) {
   console::Utf8Check check;
   check.feed(file.data(), file.size());
@@ -42,7 +66,7 @@ std::vector<std::string> words_plainly(const std::string& file) {
     if (!line.empty() && begins_word(line)) {
       std::string word = line.substr(0, line.find_first_of(" \t"));
       const size_t limit = correct::kExceptionLineSize - 1;
-      word.resize(text::unicode::characters_prefix(word, correct::kExceptionCharacters));
+      word.resize(plain_cut(word));
       std::string composed = text::unicode::nfc(word);
       words.push_back(composed.size() <= limit ? composed : word);
     }
