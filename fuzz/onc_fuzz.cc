@@ -86,7 +86,7 @@ std::string with_ascii_separator(const std::string& file, const syllable::ClassS
   std::string plain;
   for (size_t at = 0; at < file.size();) {
     const size_t length = text::unicode::decode(std::string_view(file).substr(at)).length;
-    if (separator.is(file.data() + at, static_cast<int>(length)))
+    if (std::string_view(file).substr(at, length) == separator.bytes)
       plain += *byte;
     else
       plain.append(file, at, length);
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string plain = with_ascii_separator(file, separator, &byte);
     if (!plain.empty()) {
       auto plain_onc = description(dresko);
-      const Loaded want = load(*plain_onc, plain, syllable::separator_from_answer(std::string(1, byte).c_str()));
+      const char plain_answer[2] = {byte, '\0'};
+      const Loaded want = load(*plain_onc, plain, syllable::separator_from_answer(plain_answer));
       h.reset();
       auto onc = description(dresko);
       if (!(load(*onc, file, separator) == want))
