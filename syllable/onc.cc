@@ -18,8 +18,7 @@ const char kInvalidFile[] = "invalid input file";
 const char kClassOverflow[] = "int_array overflow";
 const char kTokenOverflow[] = "tok_tab overflow";
 const char kTokenTooLong[] = "token longer than 10 characters -- invalid input file";
-const char kSeparatorNotUtf8[] =
-    "the class separator is not ASCII and the ONC file is not UTF-8 -- convert the file first";
+const char kSeparatorNotUtf8[] = "separator beyond ASCII -- the ONC file is not UTF-8";
 
 bool ClassSeparator::is(const char* character, int count) const {
   return count == length && memcmp(character, bytes, static_cast<size_t>(count)) == 0;
