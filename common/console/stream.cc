@@ -331,11 +331,6 @@ void Stream::watch_bytes(const char* bytes, size_t count) {
   if (watch_.broken()) note_eight_bit(kKeptAsRead);
 }
 
-Reading Stream::reading() {
-  if (open_ && !writing_ && !decided_) decide_reading();
-  return reading_;
-}
-
 LineEnd Stream::first_line_end() {
   if (open_ && !writing_) {
     if (!decided_) decide_reading();

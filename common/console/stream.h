@@ -152,8 +152,12 @@ class Stream {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // How the text is read; decided at the first read (or here, when
-  // nothing has been read yet).
-  Reading reading();
+  // nothing has been read yet).  Inline: the word stream asks at every
+  // record.
+  Reading reading() {
+    if (open_ && !writing_ && !decided_) decide_reading();
+    return reading_;
+  }
   // The input's first line end (a line feed alone, or after a carriage
   // return); a line feed when the text has none.
   LineEnd first_line_end();
