@@ -217,7 +217,7 @@ struct Editor {
   void insert(int key) {
     std::string typed = typed_character(key);
     text::unicode::Decoded d = text::unicode::decode(typed);
-    bool mark = d.valid && text::unicode::is_combining(d.code);
+    bool mark = d.valid && joins_character_before(d.code);
     if (typed.empty() || !is_typeable(d.code) || (mark && c == 0) || !room_for(typed)) {
       screen_putc(kBell);
       return;

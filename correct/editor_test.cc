@@ -107,6 +107,10 @@ const EditCase kCases[] = {
     // with its letter.
     {"\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xac", kLeft + "x\r", "\xe0\xa4\x95\xe0\xa4\xbf" "x\xe0\xa4\xac", 3, 0},
     {"\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xac", kLeft + kBs + "\r", "\xe0\xa4\xac", 0, 0},
+    // A Hangul syllable written as its jamo is one character, two
+    // columns wide, given back composed.
+    {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8" "a", kLeft + kBs + "\r", "a", 0, 0},
+    {"\xe1\x84\x80\xe1\x85\xa1", "\r", "\xea\xb0\x80", 2, 0, nullptr, "\xe1\x84\x80\xe1\x85\xa1"},
     // A word of the text may begin with a stray mark: it is shown on a
     // blank of its own, a column wide, and goes as a character; a letter
     // typed before it becomes its base.

@@ -198,6 +198,8 @@ TEST(Teletype, MakesCellsOfCharacters) {
       {"mark at the start of the screen gets a blank base", "\xcc\x81", 0, {" \xcc\x81", " "}, 0, 1},
       {"mark joins a wide character", "\xe4\xb8\xad\xcc\x81", 0, {"\xe4\xb8\xad\xcc\x81", ""}, 0, 2},
       // As terminals give it: a spacing mark in a cell of its own.
+      {"decomposed syllable in one wide cell", "\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8" "x", 0,
+       {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", "", "x"}, 0, 3},
       {"spacing mark takes a cell", "\xe0\xa4\x95\xe0\xa4\xbf" "x", 0, {"\xe0\xa4\x95", "\xe0\xa4\xbf", "x"}, 0, 3},
       {"stray continuation byte", "\x82", 0, {"\u00e9"}, 0, 1},
       {"sequence cut by a letter", "\xe4\xb8q", 0, {"\u03a3", "\u2555", "q"}, 0, 3},

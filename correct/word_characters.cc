@@ -12,7 +12,7 @@ unicode::Decoded code_at(std::string_view text, size_t at) { return unicode::dec
 
 bool combines(std::string_view text, size_t at) {
   unicode::Decoded d = code_at(text, at);
-  return d.valid && unicode::is_combining(d.code);
+  return d.valid && joins_character_before(d.code);
 }
 
 // The start of the code point (or the stray byte) that ends at `at`: the

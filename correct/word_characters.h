@@ -1,6 +1,8 @@
 // The characters of a word as the correction screen edits and shows them.
 // A character here is what a reader takes for one: a base character and
-// the combining marks after it (text::unicode::is_combining), as UTF-8; a
+// the combining marks after it (joins_character_before: the marks of
+// text::unicode::is_combining, and the jamo that end a Hangul syllable
+// written decomposed), as UTF-8; a
 // byte that is not valid UTF-8 is a character of its own, one column
 // wide, as the large screen shows it.  Positions are byte offsets into
 // the text; the functions only ever give offsets at character
@@ -12,7 +14,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text/unicode.h"
+
 namespace correct {
+
+// Whether code belongs to the character before it: a combining mark, or
+// the vowel or final jamo of a Hangul syllable written decomposed.
+inline bool joins_character_before(char32_t code) {
+  return text::unicode::is_combining(code) || text::unicode::is_conjoining_jamo(code);
+}
 
 // The start of the character that ends at `at` (0 when at is 0).
 size_t previous_character(std::string_view text, size_t at);

@@ -236,6 +236,7 @@ int width(char32_t code) {
   const utf8proc_category_t c = category(code);
   // utf8proc gives a spacing mark no column; terminals give it one.
   if (c == UTF8PROC_CATEGORY_CC || c == UTF8PROC_CATEGORY_MC) return 1;
+  if (is_conjoining_jamo(code)) return 0;
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(code));
 }
 

@@ -106,7 +106,8 @@ inline bool begins_with_combining(const char* text) {
 }
 
 // Columns that a terminal gives the character: 0 for a combining mark
-// that does not space and for zero-width format characters, 2 for a wide
+// that does not space, a conjoining jamo (is_conjoining_jamo) and
+// zero-width format characters, 2 for a wide
 // or fullwidth character, 1 for any other (a spacing mark such as the
 // vowel sign of कि, and control characters included: how they are shown
 // is the caller's choice).
@@ -114,10 +115,18 @@ int width(char32_t code);
 // The sum of the widths of the characters of a text; an invalid byte
 // counts one column.
 int width(std::string_view bytes);
+// True for the vowel and final jamo of Hangul (U+1160-U+11FF,
+// U+D7B0-U+D7FF): after the first jamo they make one syllable with it,
+// which a terminal draws in that jamo's cell.
+inline bool is_conjoining_jamo(char32_t code) {
+  return (code >= 0x1160 && code <= 0x11FF) || (code >= 0xD7B0 && code <= 0xD7FF);
+}
 // True when a terminal puts code in the cell of the character before it:
-// a combining character of no width.  A spacing mark takes a cell of its
-// own.
-inline bool joins_cell_before(char32_t code) { return is_combining(code) && width(code) == 0; }
+// a combining character of no width, or a conjoining jamo.  A spacing
+// mark takes a cell of its own.
+inline bool joins_cell_before(char32_t code) {
+  return is_conjoining_jamo(code) || (is_combining(code) && width(code) == 0);
+}
 
 // True when a grapheme cluster (what a reader takes for one character)
 // ends between previous and next.  state carries what the rules need to

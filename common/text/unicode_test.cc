@@ -312,6 +312,9 @@ TEST(Unicode, WidthIsWhatATerminalShows) {
       {"\xE0\xA4\x95\xE0\xA4\xBF", 2},
       {"\xE0\xAE\x95\xE0\xAE\xBE", 2},
       {"\xE0\xA4\x95\xE0\xA4\xBC", 1},
+      // 각 written as its three jamo: the vowel and the final take no
+      // column, as terminals draw them in the syllable's cell.
+      {"\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 2},
       {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(width(c.text), c.columns) << hex(c.text);
