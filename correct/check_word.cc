@@ -346,6 +346,7 @@ void show_context(const text::WordRecord& record, Stream& in) {
     writer.finish();
     return;
   }
+  long nuls_dropped = in.nuls_dropped();
   int next = in.get_raw();
   if (next != console::kEnd) writer.put(next);
   int lines = layout.lines_after - count_line_feeds(record.after, record.after_length);
@@ -353,6 +354,7 @@ void show_context(const text::WordRecord& record, Stream& in) {
   writer.finish();
 
   if (!in.seek(position)) console::fatal_end("\n%s-F-Seek failure on input", "QUIMAL");
+  in.put_back_nuls_dropped(nuls_dropped);
   // The byte at the position is given back as it was read, so that the
   // next read takes the same character, filtered or not.
   if (next != console::kEnd) {

@@ -41,7 +41,8 @@ std::string printable(const std::string& bytes) {
 }
 
 // Every record of text as "marker|word|after", read plainly, or with the
-// context shown before each record's word is taken.
+// context shown before each record's word is taken, and the count of NUL
+// bytes the reading dropped.
 std::vector<std::string> records(const std::string& text, bool show) {
   DialogueCapture quiet("");
   TestStream in;
@@ -53,6 +54,7 @@ std::vector<std::string> records(const std::string& text, bool show) {
     found.push_back(std::string(r.marker ? r.marker : "-") + "|" + r.word + "|" +
                     std::string(r.after, static_cast<size_t>(r.after_length)));
   }
+  found.push_back("NUL bytes dropped: " + std::to_string(in.nuls_dropped()));
   return found;
 }
 
@@ -73,6 +75,9 @@ TEST(ShowContext, LeavesTheInputExactlyWhereItWas) {
       // letter and its mark.
       "a\nb\n" + std::string(98, 'd') + marked + "\nf\n",
       "\\dat 12/03/87\n",
+      // The NUL bytes of the text that the context reads ahead are
+      // counted once.
+      std::string("a b\0 c\nd\0\ne\n", 12),
       "",
   };
   for (const std::string& text : texts)

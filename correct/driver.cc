@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/console/console.h"
 #include "common/console/file_name.h"
@@ -49,8 +50,24 @@ void open_files(FileInHand& file) {
   text::take_line_ends(*file.output, *file.input);
 }
 
-// Gives true when the input could not be read to its end.
-bool correct_one_file(CorrectionRun& run) {
+// What the reading of a file said that the work area has cleared since.
+struct InputNotices {
+  bool read_failed = false;
+  const char* not_utf8 = nullptr;  // Stream::not_utf8_noted
+  std::string input_name;          // as the stream named it in its notice
+  long nuls_dropped = 0;
+};
+
+// Says again, before the next file question, what the list update has
+// cleared with the work area: the user must not take the words read for
+// the whole file, nor an old 8-bit text's letters for kept.
+void repeat_notices(const InputNotices& notices) {
+  if (notices.read_failed) screen_puts(text::read_error_warning);
+  if (notices.not_utf8) console::note_not_utf8(notices.input_name.c_str(), notices.not_utf8);
+  if (notices.nuls_dropped > 0) screen_print(text::nul_bytes_warning, notices.nuls_dropped);
+}
+
+InputNotices correct_one_file(CorrectionRun& run) {
   FileInHand& file = run.file;
   open_files(file);
   draw_status_header();
@@ -67,9 +84,13 @@ bool correct_one_file(CorrectionRun& run) {
       record.word = check_word(run, record, *file.input);
     text::TXTOUT(*file.output, record, file.output_name);
   }
-  bool read_failed = file.input->has_error();
+  InputNotices notices;
+  notices.read_failed = file.input->has_error();
+  notices.not_utf8 = file.input->not_utf8_noted();
+  notices.input_name = file.input->name();
+  notices.nuls_dropped = file.input->nuls_dropped();
   close_files(file);
-  return read_failed;
+  return notices;
 }
 
 }  // namespace
@@ -88,11 +109,9 @@ void correct_files(CorrectionRun& run) {
   screen_puts("\nInput file: ");
   read_reply(file.input_name, sizeof file.input_name);
   for (;;) {
-    bool read_failed = correct_one_file(run);
+    InputNotices notices = correct_one_file(run);
     update_lists();
-    // The list update has cleared the warning with the work area; the
-    // user must not take the words read for the whole file.
-    if (read_failed) screen_puts(text::read_error_warning);
+    repeat_notices(notices);
     screen_puts("\nNext input file: (<RETURN> if no more) ");
     read_reply(file.input_name, sizeof file.input_name);
     if (file.input_name[0] == '\0') break;

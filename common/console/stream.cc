@@ -190,6 +190,7 @@ void Stream::detach() {
   first_line_end_ = LineEnd::lf;
   watch_ = Utf8Check();
   eight_bit_how_ = nullptr;
+  noted_how_ = nullptr;
   nuls_dropped_ = 0;
   // The line end belongs to the stream's place (a standard stream keeps
   // it when it is attached again); open_stream sets it.
@@ -261,9 +262,14 @@ bool find_line_end(const char* bytes, size_t count, int before, LineEnd* line_en
 void Stream::note_eight_bit(const char* how) {
   if (noted_ || quiet_) return;
   noted_ = true;
+  noted_how_ = how;
   const char* name = !name_.empty()                ? name_.c_str()
                      : this == &standard_input() ? "The standard input"
                                                  : "The input";
+  note_not_utf8(name, how);
+}
+
+void note_not_utf8(const char* name, const char* how) {
   // The name is shown like any text from outside: no byte of it acts on
   // the terminal.
   Stream& messages = message_stream();

@@ -163,10 +163,18 @@ class Stream {
   LineEnd first_line_end();
   // NUL bytes that the reading of a UTF-8 text has dropped.
   long nuls_dropped() const { return nuls_dropped_; }
+  // For a look ahead that seeks back to where it began (the correction
+  // screen's context): its NUL bytes are dropped again when the text is
+  // read again, so the count is put back to what it was before it.
+  void put_back_nuls_dropped(long count) { nuls_dropped_ = count; }
   // What the notice of an old 8-bit text says of its bytes over 127:
   // the reader that takes them otherwise than the text layer (raw) says
   // how, before its first read.
   void set_eight_bit_reading(const char* how) { eight_bit_how_ = how; }
+  // What the notice that the text is not UTF-8 said of those bytes (a
+  // text that lives as long as the program), for a caller that says it
+  // again with note_not_utf8; nullptr when no notice was given.
+  const char* not_utf8_noted() const { return noted_how_; }
   // No notice for this stream: a look at a file that the program reads
   // elsewhere with its notice.
   void set_quiet() { quiet_ = true; }
@@ -292,6 +300,7 @@ class Stream {
   LineEnd first_line_end_ = LineEnd::lf;
   Utf8Check watch_;
   bool noted_ = false;
+  const char* noted_how_ = nullptr;
   bool quiet_ = false;
   const char* eight_bit_how_ = nullptr;
   long failed_at_ = -1;  // where the look ahead met a read error
@@ -309,6 +318,11 @@ class Stream {
 Stream& standard_input();
 Stream& standard_output();
 Stream& message_stream();
+
+// Writes to the message stream the notice of a text that is not UTF-8:
+// "\nINPUT-W-<name> is not UTF-8: <how>.\n" and how to convert it, the
+// name in visible form.
+void note_not_utf8(const char* name, const char* how);
 
 // Opens a stream by name.  "CON" in any case is the terminal for reading
 // and the message stream for writing.  Gives nullptr when it cannot open

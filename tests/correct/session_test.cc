@@ -572,6 +572,46 @@ TEST_F(CorrectionSession, AReadErrorStaysOnTheScreenUntilTheNextFileQuestion) {
   }
 }
 
+// The notice that a text is not UTF-8 comes as its reading begins, and
+// that of NUL bytes left out as it ends; the first suspect word, and the
+// list update, clear them with the work area: they are said again where
+// the user looks before the next file, as a read error is.
+TEST_F(CorrectionSession, TheNoticesOfTheReadingStayOnTheScreenUntilTheNextFileQuestion) {
+  struct Case {
+    std::string text, notice, output;
+  } cases[] = {
+      {"\\gl Xata caf\xe9\n", "INPUT-W-text.txt is not UTF-8: its bytes over 127 are read as their low 7 bits",
+       "\\gl Xata cafi\n"},
+      {std::string("\\gl Xata cafi\0\n", 15), "INPUT-W-1 NUL bytes of the input were left out.",
+       "\\gl Xata cafi\n"},
+  };
+  for (const Case& c : cases) {
+    for (const Size& size : {kAnsi, kBios}) {
+      folder_.write("b.setup", kBreakSetup);
+      folder_.write("text.txt", c.text);
+      unlink((folder_.path("text.spl")).c_str());
+      Session s("vorbex", size, folder_.path());
+      ASSERT_TRUE(s.started());
+      open_text_txt(s, "b.setup\r");
+      s.expect_suspect("Xata", 4);
+      s.type("\r");
+      s.expect_suspect("cafi", 0);
+      s.type("\r");
+      ASSERT_TRUE(s.wait_shown("Next input file: (<RETURN> if no more)")) << s.screen().dump();
+      VtScreen vt = s.screen();
+      int question = row_of(vt, "Next input file: (<RETURN> if no more)");
+      int notice = -1;
+      for (int row = 0; row < size.rows; ++row)
+        if (vt.row_text(row).rfind(c.notice, 0) == 0) notice = row;
+      EXPECT_GT(notice, size.status_row) << c.notice << "\n" << vt.dump();
+      EXPECT_LT(notice, question) << c.notice << "\n" << vt.dump();
+      s.type("\r");
+      EXPECT_EQ(s.finish(), 0);
+      EXPECT_EQ(folder_.read("text.spl"), c.output) << c.notice;
+    }
+  }
+}
+
 // The word reader has taken the byte after the record's text through the
 // text layer (an eight-bit byte whose low seven bits start a word, or a
 // plain letter) when Ctrl-C comes: the rest still begins with that byte
