@@ -91,10 +91,11 @@ class Checker {
   enum CharClass : uint8_t { kOrdinary, kOpens, kClosesOnly };
 
   // The input is read a block at a time: check_chars moves through the
-  // lines and columns of a block and hands each character other than a
-  // line feed to check_delimiter, which closes the innermost open level
-  // with its partner and hands any other delimiter to check_char; gather
-  // adds what the innermost level read to its context.
+  // lines and columns of a block and hands each delimiter to
+  // check_delimiter, which closes the innermost open level (or the opener
+  // not yet made a level, see light_at_) with its partner, takes an
+  // opener, and hands any other delimiter to check_char; settle_innermost
+  // and gather put what the innermost level read into its context.
   void check_chars(const unsigned char* bytes, size_t count);
   // The marks of a chunk of 64 bytes (bit i for byte i).
   uint64_t chunk_marks(const unsigned char* p) const;
