@@ -122,6 +122,7 @@ void Checker::check_file(console::Stream& input) {
   innermost_appends_ = false;
   first_at_ = nullptr;
   light_at_ = nullptr;
+  held_at_ = nullptr;
   innermost_closer_ = kNoCloser;
   // Delimiters of more than one byte are characters of a UTF-8 text; an
   // old 8-bit text has bytes only.
@@ -259,10 +260,28 @@ void Checker::open_light_level() {
 // have done to the enclosing level, which read up to the opener and goes
 // on after the partner.
 inline void Checker::close_light() {
-  settle_innermost(light_at_, light_column_);
+  if (innermost_appends_) {
+    // What it read up to the opener is held back, not copied: if the
+    // enclosing level closes before anything else happens, it never is.
+    if (held_at_) flush_held();
+    held_at_ = light_at_;
+    held_from_ = gather_from_;
+    held_to_ = light_column_;
+  }
   light_at_ = nullptr;
   run_length_ = 0;
   gather_from_ = column_ + 1;
+}
+
+// The bytes held back go into the innermost level's context, after its
+// first characters, as far as it has room.
+void Checker::flush_held() {
+  if (first_at_) place_first();
+  const long reading = gather_from_;
+  gather_from_ = held_from_;
+  gather(held_at_, held_to_);
+  gather_from_ = reading;
+  held_at_ = nullptr;
 }
 
 // The bytes the innermost level has read from column gather_from_ up to
@@ -351,13 +370,16 @@ inline void Checker::check_pair(int opener, int closer) {
 }
 
 inline void Checker::settle_innermost(const unsigned char* last, long column) {
-  if (first_at_) {
-    const size_t wanted = levels_.back().first_length();
-    contexts_.append(reinterpret_cast<const char*>(first_at_) + 1 - wanted, wanted);
-    note_run(first_column_, wanted);
-    first_at_ = nullptr;
-  }
+  if (first_at_) place_first();
+  if (held_at_) flush_held();
   if (innermost_appends_) gather(last, column);
+}
+
+inline void Checker::place_first() {
+  const size_t wanted = levels_.back().first_length();
+  contexts_.append(reinterpret_cast<const char*>(first_at_) + 1 - wanted, wanted);
+  note_run(first_column_, wanted);
+  first_at_ = nullptr;
 }
 
 // The bytes of the line beyond the columns a terminal gives them: each
@@ -427,11 +449,13 @@ void Checker::note_run(long column, size_t count) {
 
 
 inline void Checker::close_pair() {
-  // A level whose first characters were never copied has nothing there.
+  // A level whose first characters were never copied has nothing there,
+  // and what it held back goes with it.
   if (first_at_)
     first_at_ = nullptr;
   else
     contexts_.resize(innermost_mark());
+  held_at_ = nullptr;
   run_length_ = 0;
   levels_.pop_back();
   innermost_closer_ = levels_.empty() ? kNoCloser : closer_of(static_cast<int>(levels_.back().opener));

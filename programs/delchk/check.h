@@ -121,6 +121,8 @@ class Checker {
   // the innermost level's first characters and what it has read up to
   // last, in column, go into its context.
   void settle_innermost(const unsigned char* last, long column);
+  void place_first();
+  void flush_held();
   void open_light_level();
   void close_light();
   void check_char(int code);
@@ -211,6 +213,12 @@ class Checker {
   long light_column_ = 0;
   int light_code_ = 0;
   int light_closer_ = 0;
+  // While not null, the innermost level has read the bytes from column
+  // held_from_ to held_to_, ending at held_at_ in the block, before a pair
+  // with nothing inside it; they are not yet in its context.
+  const unsigned char* held_at_ = nullptr;
+  long held_from_ = 0;
+  long held_to_ = 0;
 
   // A block is read after a copy of the last kHistory bytes before it, so
   // the current line's last kKept characters always lie in memory just
