@@ -54,8 +54,12 @@ inline std::vector<std::string> markers_plainly(const std::string& file) {
       }
       marker += static_cast<char>(t);
     }
-    // A name keeps its first 99 characters, whatever their bytes.
+    // A name keeps its first 99 characters, whatever their bytes, in NFC
+    // (as many of them as its buffer holds).
     marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
+    marker = text::unicode::nfc(marker);
+    marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
+    marker.resize(text::unicode::cut_point(marker, text::marker_bytes - 1));
     found.insert(found.begin(), marker);
   }
   return found;

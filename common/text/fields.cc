@@ -74,6 +74,20 @@ int kept_characters(const char* marker, int length) {
       std::string_view(marker, static_cast<size_t>(length)), marker_capacity - 1));
 }
 
+// Ends the marker (a marker_bytes buffer holding length bytes) after its
+// kept characters, in NFC, so that a name written with combining marks
+// is the same marker as the name written precomposed, in a list file and
+// in a text alike.  Gives its length.
+int kept_marker(char* marker, int length) {
+  length = kept_characters(marker, length);
+  marker[length] = '\0';
+  if (!unicode::may_need_nfc(std::string_view(marker, static_cast<size_t>(length)))) return length;
+  unicode::nfc_in_place(marker, marker_bytes);
+  length = kept_characters(marker, static_cast<int>(strlen(marker)));
+  marker[length] = '\0';
+  return length;
+}
+
 // Collects the marker whose backslash has just been read.  Its other
 // characters come through the text layer; the one that ends it stays in
 // the input, so a backslash there begins the next marker.
@@ -89,7 +103,7 @@ void read_marker(console::Stream& file, char* marker) {
     }
     if (length < marker_bytes - 1) marker[length++] = static_cast<char>(c);
   }
-  marker[kept_characters(marker, length)] = '\0';
+  kept_marker(marker, length);
 }
 
 // Scans the file byte by byte: only a backslash begins a marker, every
@@ -167,9 +181,7 @@ int marker_in_force(const WordRecord& record, char* in_force) {
     in_force[length] = last[length];
     ++length;
   }
-  length = kept_characters(in_force, length);
-  in_force[length] = '\0';
-  return length;
+  return kept_marker(in_force, length);
 }
 
 int listed(MarkerList markers, const char* marker, int length) {

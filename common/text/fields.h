@@ -18,6 +18,7 @@ constexpr unsigned marker_node_links = 2;
 // A marker keeps at most 99 characters, its backslash included, whatever
 // their bytes; its buffers hold marker_bytes, room for that many of the
 // longest UTF-8 sequence.  A longer name keeps its first 99 characters.
+// Markers are kept and compared in NFC, the list's and the text's alike.
 constexpr int marker_capacity = 100;
 constexpr int marker_bytes = marker_capacity * unicode::max_sequence;
 

@@ -185,6 +185,29 @@ TEST_F(FieldSelection, MarkerNamesCountCharacters) {
   }
 }
 
+// A marker is the same marker whether its letters are written
+// precomposed or as a base and its combining marks, in the list file or
+// in the text; a name whose mark is missing is another name.
+TEST_F(FieldSelection, MarkersMatchInNfc) {
+  const std::string composed = "\\t\xC3\xA8x";     // \tèx, è one character
+  const std::string decomposed = "\\te\xCC\x80x";  // e and U+0300
+  struct Case {
+    std::string list, text, selections;
+  } cases[] = {
+      {decomposed + "\n", composed + " a\n\\ge b\n", "a:1 b:0"},
+      {composed + "\n", decomposed + " a\n\\ge b\n", "a:1 b:0"},
+      {decomposed + "\n", decomposed + " a\n", "a:1"},
+      {"\\tex\n", decomposed + " a\n" + composed + " b\n\\tex c\n", "a:0 b:0 c:1"},
+      {"\\hw \\\xC5\x8B\xCC\x81\n", "\\\xC5\x8B\xCC\x81 a\n\\\xC5\x8B b\n\\hw c\n", "a:1 b:0 c:1"},
+  };
+  for (const Case& c : cases) {
+    MarkerList list = load(c.list);
+    EXPECT_EQ(selections(list, c.text), c.selections) << "list '" << c.list << "' text '" << c.text << "'";
+    EXPECT_EQ(selections(list, c.text, field_selected_without_pool_copy), c.selections)
+        << "list '" << c.list << "' text '" << c.text << "'";
+  }
+}
+
 TEST_F(FieldSelection, NodesAndTextsLieInThePool) {
   PoolFigures before = pool_figures();
   MarkerList list = load("\\hw\n\\gl\n");
