@@ -493,7 +493,7 @@ void Checker::report_unmatched_left() {
 // the caret moves with the characters that adds.
 //
 // In a UTF-8 text no character is cut in two at either end of the kept
-// text, and the caret counts the columns that a terminal gives the
+// text, a window begins with a letter rather than its marks, and the caret counts the columns that a terminal gives the
 // characters before it: none for a combining mark, two for a wide one.
 void Checker::write_shown(bool windowed, const char* bytes, size_t count, long caret) {
   long columns = caret;
@@ -502,6 +502,14 @@ void Checker::write_shown(bool windowed, const char* bytes, size_t count, long c
     while (skip < count && skip < static_cast<size_t>(caret) &&
            is_continuation(static_cast<unsigned char>(bytes[skip])))
       ++skip;
+    // Nor does a window begin with the marks of a letter it left out.
+    while (windowed && skip < static_cast<size_t>(caret)) {
+      const text::unicode::Decoded d = text::unicode::decode(std::string_view(bytes + skip, count - skip));
+      if (!d.valid || !text::unicode::is_combining(d.code) ||
+          skip + static_cast<size_t>(d.length) > static_cast<size_t>(caret))
+        break;
+      skip += static_cast<size_t>(d.length);
+    }
     bytes += skip;
     count = whole_characters(bytes, count - skip);
     caret -= static_cast<long>(skip);

@@ -115,6 +115,19 @@ TEST(Check, UnicodeDelimitersAndColumnsAsATerminalShowsThem) {
                                    "(x\n" + std::string(3 + 30, ' ') + "^\n1 errors. \n");
 }
 
+// A window of a long line never begins with a combining mark whose letter
+// was left out: it would stand on the dots of "..." instead.
+TEST(Check, AWindowBeginsWithALetterNotWithItsMark) {
+  std::string marked;  // U+014B and U+0301: one column, four bytes
+  for (int i = 0; i < 120; ++i) marked += "\xC5\x8B\xCC\x81";
+  std::string kept;
+  for (int i = 0; i < 23; ++i) kept += "\xC5\x8B\xCC\x81";
+  EXPECT_EQ(check(marked + ")\n"), "unmatched right ) on line 1, column 121 \n..." + kept + ")\n" +
+                                       std::string(3 + 23, ' ') + "^\n1 errors. \n");
+  EXPECT_EQ(check(marked + "(x\n"), "unmatched left ( on line 1, column 121;\n..." + kept.substr(48) +
+                                        "(x\n" + std::string(3 + 11, ' ') + "^\n1 errors. \n");
+}
+
 TEST(Check, OwnListsFromADelimiterFile) {
   DelimiterLists lists;
   strcpy(lists.left, "<ab\n");
