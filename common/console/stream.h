@@ -124,7 +124,7 @@ class Stream {
   // Bytes go straight into the buffer while there is room and no clock
   // watches the stream; the rest is put_byte's.
   void put_text(int c) {
-    if (c != '\n' && length_ < direct_limit_) {
+    if (length_ < direct_limit_ && (c != '\n' || line_end_ == LineEnd::lf)) {
       buffer_[length_++] = static_cast<char>(c);
       return;
     }

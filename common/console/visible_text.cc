@@ -59,6 +59,13 @@ Shown shown_at(const unsigned char* bytes, size_t count) {
 void put_visible(Stream& out, const char* bytes, size_t count) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   if (!out.is_console()) {
+    // Bytes without a line feed are written by put_text as put_raw
+    // writes them: a word of a report goes in at once.
+    if (count == 0) return;
+    if (memchr(bytes, '\n', count) == nullptr) {
+      out.put_raw_bytes(bytes, count);
+      return;
+    }
     for (size_t i = 0; i < count; ++i) out.put_text(p[i]);
     return;
   }
