@@ -62,8 +62,9 @@ void install_handlers() {
     if (old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &action, nullptr);
   }
-  // Writing to a vanished terminal or a closed pipe is an ordinary write
-  // error here, not a reason to die silently.
+  // A closed pipe is met as EPIPE by write_handle, which ends the program
+  // the way SIGPIPE would once the messages are out and the terminal is
+  // put back; a vanished terminal stays an ordinary write error.
   signal(SIGPIPE, SIG_IGN);
 }
 
@@ -167,6 +168,13 @@ long write_handle(int handle, const void* buffer, size_t size) {
       continue;
     }
     if (n < 0 && errno == EINTR && !g_pending_signal) continue;
+    // The reader of a pipe went away (`dresko | head -1`): the program
+    // ends as a pipe's writer does, by SIGPIPE, after the messages and the
+    // terminal, instead of reporting an output error that is none.
+    if (n < 0 && errno == EPIPE && !g_ending_on_signal) {
+      g_pending_signal = SIGPIPE;
+      end_on_pending_signal();
+    }
     break;
   }
   return static_cast<long>(done);

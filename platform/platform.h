@@ -41,7 +41,9 @@ const char* open_failure_reason();
 int open_console();
 
 // Read and write loop over interruptions; read gives 0 at the end and -1
-// on an error.  write gives the number of bytes put on the file.
+// on an error.  write gives the number of bytes put on the file; a pipe
+// whose reader has gone ends the process as SIGPIPE would (after the
+// signal end hook and the terminal), not as a short write.
 long read_handle(int handle, void* buffer, size_t size);
 long write_handle(int handle, const void* buffer, size_t size);
 // Absolute position of the handle's file, or -1 when it cannot seek.

@@ -39,7 +39,9 @@
 //                           saving, end_run
 //     none, or it returns   end_program                                   1
 //   (termination signal)    the platform ends the process as the signal   -
-//                           would, after the terminal is put back
+//                           would, after the terminal is put back; also
+//                           a write to a pipe whose reader has gone
+//                           (SIGPIPE)
 //
 // The installed ends are the only program-wide state here: each is one
 // pointer, set once at start by the program (tests and fuzz targets

@@ -109,6 +109,45 @@ TEST_F(Shell, ADashOutputGoesDownAPipeAndTheMessagesStayApart) {
   EXPECT_EQ(counted.output, "      2 \n      2 aha\n      2 ngata\n");
 }
 
+// `dresko < answers | head -1`: the reader goes away while the output is
+// still being written.  The program ends as a pipe's writer does (SIGPIPE,
+// 141 in the shell), without a word of a full disk.
+TEST_F(Shell, ADashOutputWhoseReaderWentAwayEndsQuietly) {
+  // More than a pipe holds, so that the writer meets the closed pipe.
+  std::string many_suspects = "\\tx";
+  std::string long_text;
+  for (int i = 0; i < 20000; ++i) {
+    std::string word = "nga";
+    for (int n = i; n > 0; n /= 5) word += std::string("t") + "aeiou"[n % 5];
+    many_suspects += " " + word;
+    long_text += "\\tx ngata bata aha\n";
+  }
+  folder_.write("suspects", many_suspects + "\n");
+  folder_.write("long", long_text);
+  const struct {
+    const char* program;
+    const char* answers;
+  } cases[] = {
+      {"dresko", "\n\\\nlang.onc\n\n\n-\nsuspects\n\n"},
+      {"hyphen", "\n\n0\nchanges\n\nlong\n-\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    folder_.write("answers", c.answers);
+    ProgramRun run = shell(std::string("{ \"$BIN/") + c.program +
+                           "\" < answers; echo \"exit $?\" >&2; } | head -c 10");
+    EXPECT_EQ(run.output.size(), 10u);
+    const std::string code = "exit 141\n";
+    EXPECT_TRUE(run.messages.size() > code.size() &&
+                run.messages.compare(run.messages.size() - code.size(), code.size(), code) == 0)
+        << run.messages;
+    EXPECT_EQ(run.messages.find("Output file error"), std::string::npos) << run.messages;
+    EXPECT_EQ(run.messages.find("disk may be full"), std::string::npos) << run.messages;
+    EXPECT_NE(run.messages.find("Output file: "), std::string::npos) << run.messages;
+    EXPECT_FALSE(folder_.exists("-"));
+  }
+}
+
 TEST_F(Shell, ADashAtAnInputQuestionIsRefused) {
   const struct {
     const char* program;
