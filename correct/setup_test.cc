@@ -83,9 +83,7 @@ TEST_F(Setup, QuimalFromASetupFileReportsEveryLine) {
                        "\nLoaded 1 exceptions from file 1<pool>"
                        "\nUsing {two.exc} as an exceptions file 2"
                        "\nLoaded 2 exceptions from file 2<pool>"
-                       "\nLoading standard format field markers from {fields.lst}"
-                       // the name opened, repeated after redirected answers
-                       "{fields.lst}"));
+                       "\nLoading standard format field markers from {fields.lst}"));
   EXPECT_EQ(settings().min_length, 1);
   EXPECT_FALSE(settings().query_flag);
   EXPECT_EQ(word_lists().trie_levels, 5);

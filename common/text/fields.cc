@@ -128,12 +128,13 @@ MarkerList read_markers(console::Stream& file) {
 
 // Opens name (a kNameSize buffer) and loads its markers.  The name
 // opened is repeated when the answers come from a redirected standard
-// input, also when it was not asked for (a name from a setup file).
-MarkerList load_named(char* name) {
+// input and the name was one of them (echo); a name from a setup file has
+// just been reported and is not repeated.
+MarkerList load_named(char* name, bool echo) {
   console::strip_newline(name);
   if (name[0] == '\0') return 0;
   console::Stream* file = console::ufopen(name, "r");
-  if (!console::is_console(console::standard_input()))
+  if (echo && !console::is_console(console::standard_input()))
     console::put_visible(console::message_stream(), name);
   PoolLabel label("marker file", name);
   MarkerList list = read_markers(*file);
@@ -150,12 +151,12 @@ MarkerList load_marker_fields(const char* given) {
   char name[console::kNameSize];
   if (given) {
     copy_name(name, given);
-    return load_named(name);
+    return load_named(name, true);
   }
   console::message_stream().write_text(
       "\nStandard format marker field file: (<RETURN> for all fields) ");
   console::read_answer_line(name, console::kNameSize, console::standard_input());
-  return load_named(name);
+  return load_named(name, true);
 }
 
 MarkerList load_marker_fields_from_setup(const char* line) {
@@ -166,7 +167,7 @@ MarkerList load_marker_fields_from_setup(const char* line) {
   console::message_stream().print("\nLoading standard format field markers from %s", line);
   char name[console::kNameSize];
   copy_name(name, line);
-  return load_named(name);
+  return load_named(name, false);
 }
 
 namespace {

@@ -32,7 +32,8 @@ inline PoolAddress next_marker(PoolAddress node) { return pool_link(node, 1); }
 MarkerList load_marker_fields(const char* name);
 
 // The same for a name taken from a setup file: an empty line prints that
-// every field will be checked, any other that its markers are loaded.
+// every field will be checked, any other that its markers are loaded
+// from it; the name, no answer of the standard input, is not repeated.
 MarkerList load_marker_fields_from_setup(const char* line);
 
 // 1 when the word of record is to be worked on.  A record that carries

@@ -253,13 +253,12 @@ TEST_F(FieldSelection, SetupLineNamesTheFileOrEveryField) {
     EXPECT_EQ(dialogue.message_text(), "\nEvery field will be checked for spelling errors.");
   }
   {
-    // The answers are redirected here, so the name opened is repeated as
-    // after the question, though the question itself is not put.
+    // The answers are redirected here, but the name was no answer: the
+    // report names it once.
     DialogueCapture dialogue("");
     MarkerList list = load_marker_fields_from_setup(path.c_str());
     EXPECT_EQ(markers_of(list), std::vector<std::string>{"\\gl"});
-    EXPECT_EQ(dialogue.message_text(),
-              "\nLoading standard format field markers from " + path + path);
+    EXPECT_EQ(dialogue.message_text(), "\nLoading standard format field markers from " + path);
   }
 }
 
