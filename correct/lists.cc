@@ -241,6 +241,7 @@ int read_exception(Stream& in, char* buffer) {
 void load_exceptions(int i) {
   WordList& slot = word_lists().exception_files[i];
   Stream* in = console::ufopen(slot.name, "r");
+  in->skip_byte_order_mark();
   char what[40];
   snprintf(what, sizeof what, "exceptions file %d", i + 1);
   text::PoolLabel label(what, slot.name);

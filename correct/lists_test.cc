@@ -151,6 +151,18 @@ TEST_F(Lists, LoadExceptionsFilesEveryWordAsAnEntryWithoutValue) {
   EXPECT_EQ(lookup("gamma"), "-");
 }
 
+// A byte order mark that an editor wrote before the first word is not
+// part of it.
+TEST_F(Lists, AnExceptionsFileMayBeginWithAByteOrderMark) {
+  WordLists& lists = word_lists();
+  name_slot(lists.exception_files[0].name, folder_.write("bom.exc", "\xEF\xBB\xBF" "first\nsecond\n"));
+  lists.exception_file_count = 1;
+  DialogueCapture capture("");
+  load_exceptions(0);
+  EXPECT_EQ(lookup("first"), "=");
+  EXPECT_EQ(lookup("second"), "=");
+}
+
 TEST_F(Lists, PairsThatCannotBeWrittenBackAreNotKept) {
   EXPECT_TRUE(correction_can_be_kept("teh", "the"));
   EXPECT_FALSE(correction_can_be_kept("teh", ""));

@@ -120,6 +120,7 @@ void setup_corrections() {
     return;
   }
   Stream* in = console::ufopen(name, "r");
+  in->skip_byte_order_mark();
   text::PoolLabel label("auto-correction file", name);
   int32_t count = text::load_pairs(*in, lists.trie_root, lists.trie_levels);
   // A list read in part is never taken for the whole.

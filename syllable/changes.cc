@@ -105,6 +105,7 @@ void load_change_file(change_table& table, int size, char* name) {
   text::PoolAddress block = text::pool_alloc(space, 0);
   table.text = reinterpret_cast<char*>(text::pool_bytes(block));
   console::Stream* file = console::ufopen(name, "r");
+  file->skip_byte_order_mark();
   load_changes(table, size, *file);
   console::check_input(file, name);
   text::pool_free(static_cast<text::PoolAddress>(block + table.used), space - table.used);

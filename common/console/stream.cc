@@ -403,6 +403,21 @@ void Stream::unget(int c) {
   pushback_[pushback_count_++] = Pushed{c, last_pos_};
 }
 
+void Stream::skip_byte_order_mark() {
+  if (reading() != Reading::utf8) return;
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  char got[3];
+  int count = 0;
+  while (count < 3) {
+    const int c = get_raw();
+    if (c == kEnd) break;
+    got[count++] = static_cast<char>(c);
+    if (got[count - 1] != kMark[count - 1]) break;
+  }
+  if (count == 3 && memcmp(got, kMark, 3) == 0) return;
+  unget_bytes(got, count);
+}
+
 void Stream::unget_bytes(const char* bytes, int count) {
   if (count > kMaxPushback - pushback_count_) count = kMaxPushback - pushback_count_;
   for (int i = count - 1; i >= 0; --i)

@@ -120,6 +120,11 @@ class Stream {
   // that follow return them again in their order.
   void unget_bytes(const char* bytes, int count);
   int pushback_room() const { return kMaxPushback - pushback_count_; }
+  // Before the first read of a UTF-8 text: passes over the byte order
+  // mark (EF BB BF) that some editors write at the start of a file, so
+  // that a table's first line begins with its own first character.  Any
+  // other start, and an old 8-bit file, is left as it is.
+  void skip_byte_order_mark();
 
   // Bytes go straight into the buffer while there is room and no clock
   // watches the stream; the rest is put_byte's.

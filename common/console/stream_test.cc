@@ -290,6 +290,33 @@ TEST(Reading, APipeIsTakenAsUTF8AndABreakingByteIsKept) {
       << messages.text();
 }
 
+// A byte order mark that begins a UTF-8 file (some editors write one)
+// is passed over for a reader that asks, so a table's first line begins
+// with its own first character; anywhere else, or in an old 8-bit file,
+// the bytes stay.
+TEST(Reading, AByteOrderMarkAtTheStartIsPassedOverOnRequest) {
+  struct Case {
+    std::string input, read;
+  } cases[] = {
+      {"\xEF\xBB\xBF\"ph\" \"f\"\n", "\"ph\" \"f\"\n"},
+      {"\xEF\xBB\xBF", ""},
+      {"", ""},
+      {"ab\n", "ab\n"},
+      {"\xC5\x8B\n", "\xC5\x8B\n"},
+      {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFy", "\xEF\xBB\xBFy"},
+      {"\xEF\xBB" "x", "o;x"},               // not UTF-8: read in seven bits
+      {"\xEF\xBB\xBF\xE9", "o;?i"},
+  };
+  for (const Case& c : cases) {
+    Messages messages;
+    Stream s;
+    s.attach_memory_input(c.input);
+    s.skip_byte_order_mark();
+    EXPECT_EQ(read_text(s), c.read) << "input '" << c.input << "'";
+  }
+}
+
 TEST(Pushback, ACharacterOfSeveralBytesComesBackInItsOrder) {
   Stream s;
   s.attach_memory_input("x\xE2\x80\x9Cy");

@@ -48,6 +48,7 @@ DelimiterLists ask_delimiters() {
     if (name[0] == '\0') return default_lists();
 
     console::Stream* file = console::ufopen(name, "r");
+    file->skip_byte_order_mark();
     DelimiterLists lists;
     ListsRead result = read_delimiter_file(*file, &lists);
     console::check_input(file, name);

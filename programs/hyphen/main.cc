@@ -72,6 +72,8 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::ask_quietly("\nChange table file: ", name, kNameSize);
   console::Stream* table = console::ufopen(name, "r");
   echo(name);
+  // After the name, which the notice of an old 8-bit table follows.
+  table->skip_byte_order_mark();
   text::PoolLabel label("change table file", name);
   int32_t count = hyphen::load_change_table(*table, root, trie_levels, match_type);
   console::check_input(table, name);
