@@ -108,6 +108,28 @@ TEST(LoadOnc, Failures) {
   }
 }
 
+// A line end is white space like any other: a list may run over several
+// lines, so a line that lacks its closing separator cannot be told from a
+// list going on.  Its list takes the next lines' labels as tokens, and the
+// fault shows where the description runs out, at the end of the file.
+TEST(LoadOnc, AListRunsOnOverLineEnds) {
+  Capture capture;
+  {
+    Description<> d;
+    std::string file = kSampleOnc;
+    file.replace(file.find("pr tr"), 5, "pr\n  tr");
+    ASSERT_EQ(read_onc_text(d.onc, file), "") << file;
+    EXPECT_EQ(class_texts(d.onc, 1), (std::vector<std::string>{"bl", "br", "pl", "pr", "tr"}));
+  }
+  {
+    Description<> d;
+    std::string file = kSampleOnc;
+    file.erase(file.find(" \\\nonset, or"), 2);  // "coda only: \ ng" has no closing one
+    EXPECT_EQ(read_onc_text(d.onc, file), kEndOfFile) << file;
+    EXPECT_EQ(capture.text(), "");
+  }
+}
+
 // A file whose five lists are given, with the sample's patterns.
 std::string file_with_lists(const std::string& c1, const std::string& c2, const std::string& c3,
                             const std::string& c4, const std::string& c5) {
