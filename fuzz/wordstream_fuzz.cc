@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 #include "common/text/fields.h"
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
@@ -126,7 +127,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t words_read = 0;
     int32_t plain_words_read = 0;
     size_t records = 0;
-    while (text::next_word(in, record, words_read)) {
+    for (;;) {
+      // A record seen ahead, where it waits, is the record next_word
+      // reads: no marker, its word as read and the text after it are
+      // its bytes, the word in small letters its matching form.
+      text::WordAhead ahead;
+      const bool seen_ahead = text::word_ahead(in, ahead);
+      const std::string ahead_bytes =
+          seen_ahead ? std::string(ahead.word, ahead.record_length) : std::string();
+      if (!text::next_word(in, record, words_read)) {
+        if (seen_ahead) fuzz::finding("a record seen ahead was not read", ahead_bytes);
+        break;
+      }
+      if (seen_ahead) {
+        std::string small = ahead_bytes.substr(0, ahead.word_length);
+        for (char& c : small) c = text::to_small(c);
+        const std::string pieces =
+            std::string(record.as_read) +
+            std::string(record.after, static_cast<size_t>(record.after_length));
+        if (record.marker != nullptr || small != record.word || pieces != ahead_bytes)
+          fuzz::finding("a record seen ahead differs from the record read", ahead_bytes);
+      }
       if (++records > input.size()) fuzz::finding("more records than bytes of input");
       check_record_bounds(record);
       // Records read from the buffer are those of the plain reading.

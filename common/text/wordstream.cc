@@ -640,6 +640,37 @@ int next_word_read(Stream& in, WordRecord& record, int32_t& words_read, bool buf
 
 }  // namespace
 
+bool word_ahead(Stream& in, WordAhead& ahead) {
+  if (in.at_end()) return false;
+  classes.refresh();
+  if (in.reading() != Reading::utf8) return false;
+  const std::string_view waiting = in.waiting();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(waiting.data());
+  // The record's characters and its two terminators stay below the
+  // capacity, so that no run of the buffered reading is cut by it.
+  const size_t n = std::min(waiting.size(), static_cast<size_t>(record_capacity - 3));
+  if (n == 0 || bytes[0] >= 0x80 || bytes[0] == 0 || bytes[0] == 26 || bytes[0] == '\\' ||
+      !classes.starts_token(bytes[0]))
+    return false;
+  const unsigned char* word_halts = classes.word_halts();
+  size_t at = 1;
+  while (at < n && word_halts[bytes[at]] == CharClasses::kGoOn) ++at;
+  if (at == n || word_halts[bytes[at]] != CharClasses::kStop) return false;
+  const size_t word_length = at;
+  const unsigned char* token_halts = classes.token_halts();
+  while (at < n && token_halts[bytes[at]] == CharClasses::kGoOn) ++at;
+  if (at == n || token_halts[bytes[at]] != CharClasses::kStop) return false;
+  ahead.word = waiting.data();
+  ahead.word_length = word_length;
+  ahead.record_length = at;
+  return true;
+}
+
+void skip_word_ahead(Stream& in, const WordAhead& ahead, int32_t& words_read) {
+  in.take_waiting(ahead.record_length);
+  if (words_read < INT32_MAX) ++words_read;
+}
+
 int next_word(Stream& in, WordRecord& record, int32_t& words_read) {
   return next_word_read(in, record, words_read, true);
 }

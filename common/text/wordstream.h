@@ -64,6 +64,27 @@ int next_word(console::Stream& in, WordRecord& record, int32_t& words_read);
 int next_word_plain(console::Stream& in, WordRecord& record, int32_t& words_read);
 extern const char read_error_warning[];
 
+// The usual record seen where it waits in a UTF-8 text's buffer, before
+// anything is read: no marker, a word of ASCII that begins it, an
+// after-text of ASCII, the whole record in the buffer and well within
+// the record's capacity.  next_word would read it into a record with no
+// marker whose word is these bytes in small letters; a program that
+// needs no more of it (dresko, for a word it knows) takes it with
+// skip_word_ahead instead, and a record of any other kind is read by
+// next_word.  word points into the stream's buffer and holds while
+// nothing else is read.
+struct WordAhead {
+  const char* word = nullptr;
+  size_t word_length = 0;
+  size_t record_length = 0;  // the bytes of the whole record
+};
+// True, with ahead filled, when the next record is of that kind; nothing
+// is taken.  The alphabet's sets must have been built.
+bool word_ahead(console::Stream& in, WordAhead& ahead);
+// Takes the record word_ahead saw, counted in words_read as next_word
+// counts a record.
+void skip_word_ahead(console::Stream& in, const WordAhead& ahead, int32_t& words_read);
+
 // What ends the name of a marker (its backslash and the characters after
 // it): a blank, a tab or a line end (a carriage return included, which a
 // UTF-8 text keeps).

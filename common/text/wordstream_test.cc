@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 #include "tests/support/text/test_streams.h"
 
 namespace text {
@@ -125,6 +126,10 @@ std::string record_text(const WordRecord& r) {
   return text;
 }
 
+// Records that word_ahead saw in the tests below; most usual records
+// of a long text are.
+int records_seen_ahead = 0;
+
 // A record read from the buffer is the record the character reader
 // makes, on texts of every kind; every text is long enough to cross the
 // buffer's end, so records that it cuts are read the plain way.
@@ -137,9 +142,27 @@ void expect_buffered_as_plain(const std::string& input, const std::string& what)
   WordRecord fast, plain;
   int32_t fast_count = 0, plain_count = 0;
   for (int n = 1;; ++n) {
+    // A record seen ahead is the plain reading's record: no marker, the
+    // word as read and the text after it are its bytes, the word in
+    // small letters its matching form.
+    WordAhead ahead;
+    const bool seen_ahead = word_ahead(fast_in, ahead);
+    const std::string ahead_bytes =
+        seen_ahead ? std::string(ahead.word, ahead.record_length) : std::string();
     const int got = next_word(fast_in, fast, fast_count);
     const int want = next_word_plain(plain_in, plain, plain_count);
     ASSERT_EQ(got, want) << what << " record " << n;
+    if (seen_ahead) {
+      ++records_seen_ahead;
+      ASSERT_TRUE(got) << what << " record " << n;
+      std::string small = ahead_bytes.substr(0, ahead.word_length);
+      for (char& c : small) c = to_small(c);
+      const std::string pieces =
+          std::string(plain.as_read) + std::string(plain.after, static_cast<size_t>(plain.after_length));
+      EXPECT_TRUE(plain.marker == nullptr && small == plain.word && pieces == ahead_bytes)
+          << what << " record " << n << " seen ahead as '" << show(ahead_bytes) << "' word "
+          << ahead.word_length << ", read as " << record_text(plain);
+    }
     if (!got) break;
     ASSERT_EQ(record_text(fast), record_text(plain))
         << what << " record " << n << " of input '" << show(input) << "'";
@@ -160,6 +183,7 @@ TEST(NextWord, ReadsFromTheBufferWhatThePlainReadingGives) {
         random_text(random, round % 10 == 0 ? 150000 : 3000, round % 7 == 6),
         "round " + std::to_string(round));
   }
+  EXPECT_GT(records_seen_ahead, 500);
   // Records at the capacity, one character either side, with and without
   // markers and letters of two bytes.  The first record of a stream
   // fills its buffer, so it is always read the plain way.

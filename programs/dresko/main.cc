@@ -9,6 +9,7 @@
 #include "common/console/ufopen.h"
 #include "common/console/visible_text.h"
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 #include "common/text/fields.h"
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
@@ -67,11 +68,16 @@ void load_change_table() {
   syllable::load_change_file(changes, dresko::kChangeSpace, name);
 }
 
-// The verdict on one word as read: respelt and checked the first time,
+// The verdict on each word as read: respelt and checked the first time,
 // remembered after that.  Holds 262,144 words of up to 14 characters,
 // 65,536 of up to 30 and 16,384 longer ones, in 8 MB at most.
-int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& respelling) {
+dresko::VerdictCache& verdicts() {
   static dresko::VerdictCache cache(1u << 16, 1u << 14, 1u << 12);
+  return cache;
+}
+
+int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& respelling) {
+  dresko::VerdictCache& cache = verdicts();
   int verdict = cache.find(key);
   if (verdict < 0) {
     char respelt[syllable::kWordSize];
@@ -79,6 +85,34 @@ int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& r
     cache.store(key, verdict);
   }
   return verdict;
+}
+
+// A word of the usual record waiting in the input, in a field that is
+// checked, whose verdict is remembered, is judged as it waits, without
+// being read into a record: divides when it fits, suspect when not and
+// its first letter is small (its report line is the word in small
+// letters, as for a record).  Anything else goes to next_word.
+enum class Ahead { not_judged, divides, suspect };
+
+Ahead judge_word_ahead(console::Stream& input, text::MarkerList markers, text::WordAhead& ahead,
+                       char* word) {
+  static const text::WordRecord no_marker;
+  if (!text::word_ahead(input, ahead) ||
+      !text::field_selected_without_pool_copy(markers, no_marker))
+    return Ahead::not_judged;
+  // The word's matching form: its small letters, as next_word makes it.
+  size_t first_letter = ahead.word_length;
+  for (size_t i = 0; i < ahead.word_length; ++i) {
+    const char c = ahead.word[i];
+    if (first_letter == ahead.word_length && text::is_ascii_letter(c)) first_letter = i;
+    word[i] = text::to_small(c);
+  }
+  word[ahead.word_length] = '\0';
+  const int verdict = verdicts().find(dresko::VerdictCache::key_of(word));
+  if (verdict > 0) return Ahead::divides;
+  if (verdict == 0 && (first_letter == ahead.word_length || !text::is_capital(ahead.word[first_letter])))
+    return Ahead::suspect;
+  return Ahead::not_judged;
 }
 
 // words_read counts the words of every file of the run.  Gives false
@@ -90,7 +124,22 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
   report->print("\nPossible misspelled words in %s:\n", input_name);
   int32_t suspects = 0;
   text::WordRecord record;
-  while (text::next_word(*input, record, words_read)) {
+  text::WordAhead ahead;
+  char word_ahead[text::record_capacity];
+  for (;;) {
+    const Ahead judged = judge_word_ahead(*input, markers, ahead, word_ahead);
+    if (judged != Ahead::not_judged) {
+      text::skip_word_ahead(*input, ahead, words_read);
+      if (judged == Ahead::divides) {
+        messages.put_text('.');
+        continue;
+      }
+      if (suspects < INT32_MAX) ++suspects;
+      console::put_visible(*report, word_ahead, ahead.word_length);
+      report->put_text('\n');
+      continue;
+    }
+    if (!text::next_word(*input, record, words_read)) break;
     if (!text::field_selected_without_pool_copy(markers, record)) {
       messages.put_text('-');
       continue;
