@@ -11,6 +11,7 @@
 #include "common/console/ufopen.h"
 #include "common/console/visible_text.h"
 #include "common/text/alphabet.h"
+#include "common/text/ascii.h"
 #include "common/text/fields.h"
 #include "common/text/pairs.h"
 #include "common/text/pool.h"
@@ -82,6 +83,33 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::close_stream(table);
 }
 
+// The usual record waiting in the input (text::word_ahead) whose word
+// stays as it is, outside the fields changed or left alone by the table,
+// is copied to the output where it waits, as TXTOUT would write it,
+// without being read into a record.  False for any other record, which
+// next_word reads.
+bool copy_word_ahead(console::Stream& input, console::Stream& output, const char* output_name,
+                     text::MarkerList markers, hyphen::ChangeMemo& changes,
+                     int32_t& words_read) {
+  static const text::WordRecord no_marker;
+  text::WordAhead ahead;
+  if (!text::word_ahead(input, ahead)) return false;
+  if (text::field_selected_without_pool_copy(markers, no_marker)) {
+    // The word's matching form: its small letters, as next_word makes it.
+    char word[text::record_capacity];
+    for (size_t i = 0; i < ahead.word_length; ++i) word[i] = text::to_small(ahead.word[i]);
+    word[ahead.word_length] = '\0';
+    char changed[hyphen::kChangedWordSize];
+    if (changes.change_word(word, changed) != word) return false;
+  }
+  text::put_text_bytes(output, ahead.word, ahead.word_length);
+  text::put_text_bytes(output, ahead.word + ahead.word_length,
+                       ahead.record_length - ahead.word_length);
+  console::check_output(&output, "TXTOUT", output_name);
+  text::skip_word_ahead(input, ahead, words_read);
+  return true;
+}
+
 // Changes the words of one input file into the output file.  Gives
 // false when the input could not be read to its end: the output is then
 // not written.
@@ -102,7 +130,9 @@ bool change_file(console::Stream* input, const char* input_name, text::MarkerLis
   int32_t words_read = 0;
   int32_t altered = 0;
   char changed[hyphen::kChangedWordSize];
-  while (text::next_word(*input, record, words_read)) {
+  for (;;) {
+    if (copy_word_ahead(*input, *output, output_name, markers, changes, words_read)) continue;
+    if (!text::next_word(*input, record, words_read)) break;
     if (text::field_selected_without_pool_copy(markers, record)) {
       const char* result = changes.change_word(record.word, changed);
       if (result != record.word) {
