@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::MemoryInput file(delimiter_file);
     delchk::DelimiterLists read;
     if (delchk::read_delimiter_file(file, &read) == delchk::ListsRead::kValid) {
-      if (text::unicode::length_in_characters(read.left) !=
-          text::unicode::length_in_characters(read.right))
+      if (delchk::list_characters(read.left).size() != delchk::list_characters(read.right).size())
         fuzz::finding("valid lists of unequal length");
+      if (text::unicode::nfc(read.left) != read.left || text::unicode::nfc(read.right) != read.right)
+        fuzz::finding("lists not in NFC");
       lists = read;
     }
   }

@@ -13,17 +13,6 @@ namespace {
 
 size_t context_limit(bool windowed) { return windowed ? kWindowKept : kKept; }
 
-// The characters of a list: a UTF-8 sequence of more than one byte is one.
-std::vector<std::string> characters(const char* list) {
-  std::vector<std::string> out;
-  for (std::string_view rest = list; !rest.empty();) {
-    const size_t n = static_cast<size_t>(text::unicode::decode(rest).length);
-    out.emplace_back(rest.substr(0, n));
-    rest.remove_prefix(n);
-  }
-  return out;
-}
-
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 bool all_ascii(const unsigned char* bytes, size_t count) {
@@ -55,7 +44,7 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t bl
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
   memset(wide_stops_, 0, sizeof wide_stops_);
-  const std::vector<std::string> left = characters(lists.left), right = characters(lists.right);
+  const std::vector<std::string> left = list_characters(lists.left), right = list_characters(lists.right);
   auto code_of = [this](const std::string& ch) {
     if (ch.size() == 1) return static_cast<int>(static_cast<unsigned char>(ch[0]));
     for (size_t k = 0; k < wide_.size(); ++k)

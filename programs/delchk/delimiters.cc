@@ -13,7 +13,32 @@ namespace {
 constexpr const char kDefaultLeft[] = "({[\"";
 constexpr const char kDefaultRight[] = ")}]\"";
 
+// The NFC of list into out, a room of kNormalListSize; false when it
+// does not fit, which NFC's threefold bound rules out.
+bool copy_in_nfc(char* out, const char* list) {
+  const std::string normal = text::unicode::nfc(list);
+  if (normal.size() >= static_cast<size_t>(kNormalListSize)) return false;
+  memcpy(out, normal.c_str(), normal.size() + 1);
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string> list_characters(const char* list) {
+  std::vector<std::string> out;
+  for (std::string_view rest = list; !rest.empty();) {
+    const text::unicode::Decoded first = text::unicode::decode(rest);
+    size_t n = static_cast<size_t>(first.length);
+    while (n < rest.size()) {
+      const text::unicode::Decoded next = text::unicode::decode(rest.substr(n));
+      if (!next.valid || !text::unicode::is_combining(next.code)) break;
+      n += static_cast<size_t>(next.length);
+    }
+    out.emplace_back(rest.substr(0, n));
+    rest.remove_prefix(n);
+  }
+  return out;
+}
 
 DelimiterLists default_lists() {
   DelimiterLists lists;
@@ -29,11 +54,12 @@ ListsRead read_delimiter_file(console::Stream& file, DelimiterLists* lists) {
   if (count < 2) return ListsRead::kInvalid;
   const char* left = count == 2 ? lines[0] : lines[1];
   const char* right = count == 2 ? lines[1] : lines[2];
-  // The lists pair their characters: a UTF-8 character counts one.
-  if (text::unicode::length_in_characters(left) != text::unicode::length_in_characters(right))
+  // The lists pair their characters, each with its marks, as NFC has them.
+  DelimiterLists normal;
+  if (!copy_in_nfc(normal.left, left) || !copy_in_nfc(normal.right, right)) return ListsRead::kInvalid;
+  if (list_characters(normal.left).size() != list_characters(normal.right).size())
     return ListsRead::kUnequal;
-  console::copy_to_end(lists->left, left);
-  console::copy_to_end(lists->right, right);
+  *lists = normal;
   return ListsRead::kValid;
 }
 

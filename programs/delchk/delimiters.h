@@ -3,6 +3,9 @@
 #ifndef SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
 #define SUITE_PROGRAMS_DELCHK_DELIMITERS_H_
 
+#include <string>
+#include <vector>
+
 #include "common/console/answer_room.h"
 #include "common/console/stream.h"
 
@@ -12,15 +15,26 @@ namespace delchk {
 // bytes, and the NUL (console::bytes_for).
 constexpr int kListCharacters = 99;
 constexpr int kListSize = console::bytes_for(kListCharacters);
+// A list is kept in NFC, which makes a UTF-8 text at most three times as
+// long in bytes.
+constexpr int kNormalListSize = 3 * kListSize;
 
 // The i-th character of left opens a pair that the i-th character of
-// right closes (a UTF-8 character of more than one byte is one
-// character).  Both lists have the same length in characters.  A character may stand in both at the same place (the double
-// quote by default).
+// right closes.  A character is a UTF-8 character with the combining
+// marks that follow it (list_characters).  Both lists have the same
+// length in characters.  A character may stand in both at the same place
+// (the double quote by default).  Lists read from a delimiter file are in
+// NFC, so a file written precomposed and one written decomposed give the
+// same pairs.
 struct DelimiterLists {
-  char left[kListSize];
-  char right[kListSize];
+  char left[kNormalListSize];
+  char right[kNormalListSize];
 };
+
+// The characters of a list, in order: each is a character (a UTF-8
+// sequence, or one byte that is not UTF-8) with the combining characters
+// after it; a combining character at the start of the list stands alone.
+std::vector<std::string> list_characters(const char* list);
 
 // "({[\"" and ")}]\"".
 DelimiterLists default_lists();

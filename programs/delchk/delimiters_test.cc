@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace delchk {
 namespace {
@@ -75,6 +76,39 @@ TEST(DelimiterFile, ListsCountCharacters) {
     ASSERT_EQ(read_delimiter_file(pieces, &lists), ListsRead::kValid) << open;
     EXPECT_EQ(std::string(lists.left), left + open);
     EXPECT_EQ(std::string(lists.right), right + "\n");
+  }
+}
+
+// A delimiter file written decomposed gives the pairs that one written
+// precomposed gives; a character keeps the marks NFC leaves after it, and
+// the lists are equal when they hold as many such characters.
+TEST(DelimiterFile, ListsAreReadInNfc) {
+  struct Case {
+    std::string file;
+    ListsRead result;
+    std::vector<std::string> left, right;
+  } cases[] = {
+      // e + U+0301 and a + U+0300 are é and à.
+      {"e\xCC\x81(\n\xC3\xA9)\n", ListsRead::kValid, {"\xC3\xA9", "(", "\n"}, {"\xC3\xA9", ")", "\n"}},
+      {"\xC3\xA9(\n\xC3\xA9)\n", ListsRead::kValid, {"\xC3\xA9", "(", "\n"}, {"\xC3\xA9", ")", "\n"}},
+      {"a\xCC\x80<\n>a\xCC\x80\n", ListsRead::kValid, {"\xC3\xA0", "<", "\n"}, {">", "\xC3\xA0", "\n"}},
+      // q + U+0303 has no precomposed form: one character of two.
+      {"q\xCC\x83(\n))\n", ListsRead::kValid, {"q\xCC\x83", "(", "\n"}, {")", ")", "\n"}},
+      {"q\xCC\x83(\n)\n", ListsRead::kUnequal, {}, {}},
+      // Marks in canonical order, whatever order the file has them in.
+      {"a\xCC\x81\xCC\xA3\na\xCC\xA3\xCC\x81\n", ListsRead::kValid,
+       {"\xE1\xBA\xA1\xCC\x81", "\n"}, {"\xE1\xBA\xA1\xCC\x81", "\n"}},
+      // A mark at the start of a list is a character of its own.
+      {"\xCC\x81(\n))\n", ListsRead::kValid, {"\xCC\x81", "(", "\n"}, {")", ")", "\n"}},
+  };
+  for (const Case& c : cases) {
+    console::Stream file;
+    file.attach_memory_input(c.file);
+    DelimiterLists lists = default_lists();
+    ASSERT_EQ(read_delimiter_file(file, &lists), c.result) << "file '" << c.file << "'";
+    if (c.result != ListsRead::kValid) continue;
+    EXPECT_EQ(list_characters(lists.left), c.left) << "file '" << c.file << "'";
+    EXPECT_EQ(list_characters(lists.right), c.right) << "file '" << c.file << "'";
   }
 }
 
