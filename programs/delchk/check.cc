@@ -40,7 +40,7 @@ size_t whole_characters(const char* bytes, size_t count) {
 }  // namespace
 
 Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t block_size)
-    : report_(report), block_size_(block_size > 0 ? block_size : 1), block_(kHistory + block_size_) {
+    : report_(report), block_size_(block_size > 0 ? block_size : 1), block_(kHistory + kLookAhead + block_size_) {
   memset(class_, kOrdinary, sizeof class_);
   memset(closer_, 0, sizeof closer_);
   memset(wide_stops_, 0, sizeof wide_stops_);
@@ -122,11 +122,19 @@ void Checker::check_file(console::Stream& input) {
     for (int c = 0; c < 256; ++c) stop_bits_[k][c] = static_cast<uint8_t>(stops_[c] << k);
 
   char* const block = block_.data() + kHistory;
-  while (size_t count = input.read_raw(block, block_size_)) {
-    check_chars(reinterpret_cast<const unsigned char*>(block), count);
-    // The history before the next block: the last kHistory bytes so far.
-    memmove(block_.data(), block_.data() + count, kHistory);
+  const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(block);
+  size_t waiting = 0;  // bytes at the block's start carried from the last one
+  while (size_t count = input.read_raw(block + waiting, block_size_)) {
+    count += waiting;
+    waiting = utf8_ ? std::min(count, kLookAhead) : 0;
+    data_end_ = bytes + count;
+    if (count > waiting) check_chars(bytes, count - waiting);
+    // The history before the next block, the last kHistory bytes checked,
+    // and the bytes that wait.
+    memmove(block_.data(), block_.data() + (count - waiting), kHistory + waiting);
   }
+  data_end_ = bytes + waiting;
+  if (waiting > 0) check_chars(bytes, waiting);
   // Each open level, innermost first, meets the end of the input.
   while (!levels_.empty()) report_unmatched_left();
   report_.print("%ld errors. \n", errors_);
@@ -204,8 +212,18 @@ inline void Checker::end_line(const unsigned char* at, long column) {
   pending_length_ = 0;
 }
 
+// In UTF-8 a combining character begins with 0xCC or a higher byte, so
+// a delimiter followed by ASCII costs one test.
+inline bool Checker::continued() const {
+  if (here_ + 1 >= data_end_ || here_[1] < 0xCC) return false;
+  const text::unicode::Decoded next = text::unicode::decode(
+      std::string_view(reinterpret_cast<const char*>(here_) + 1, static_cast<size_t>(data_end_ - here_ - 1)));
+  return next.valid && text::unicode::is_combining(next.code);
+}
+
 // A delimiter byte c at here_, in column column_.
 inline void Checker::check_delimiter(unsigned char c) {
+  if (utf8_ && continued()) return;
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
   if (light_at_) {
     if (code == light_closer_) {

@@ -101,6 +101,10 @@ class Checker {
   uint64_t chunk_marks(const unsigned char* p) const;
   void end_line(const unsigned char* at, long column);
   void check_delimiter(unsigned char c);
+  // In a UTF-8 text: the character after the byte at here_ attaches to
+  // the one before it (text::unicode::is_combining), so what here_ ends
+  // is the base of a character, or a part of one, not a delimiter.
+  bool continued() const;
   // The delimiter of more than one byte that the byte c, just read,
   // ends, as its code; c itself when there is none.
   int wide_code(unsigned char c) const;
@@ -225,6 +229,12 @@ class Checker {
   // before the byte being checked, whatever block they came in.
   static constexpr size_t kHistory = 128;
   static_assert(kHistory >= kKept, "the history holds a line's kept characters");
+  // In a UTF-8 text the last bytes of a block (at most a character's
+  // sequence) are checked at the start of the next one, after the
+  // history, so the character after every delimiter checked is whole in
+  // memory before data_end_, the end of the bytes read so far.
+  static constexpr size_t kLookAhead = 4;
+  const unsigned char* data_end_ = nullptr;
   size_t block_size_;
   std::vector<char> block_;
 };

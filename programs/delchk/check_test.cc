@@ -223,6 +223,40 @@ TEST(Check, ReportsTheSameWhereverBlocksEnd) {
   }
 }
 
+// In a UTF-8 text a delimiter that a combining mark follows is the base
+// of another character (ė, (̃) and is no delimiter, wherever the block
+// ends between the two; a mark that follows a delimiter only after
+// another character changes nothing.
+TEST(Check, ADelimiterThatAMarkFollowsIsNone) {
+  DelimiterLists letters;
+  strcpy(letters.left, "e\xC2\xAB\n");
+  strcpy(letters.right, "f\xC2\xBB\n");
+  struct Case {
+    std::string input;
+    const DelimiterLists& lists;
+    std::string report;
+  } cases[] = {
+      {"(\xCC\x81 \xC3\xA9", default_lists(), "0 errors. \n"},
+      {"(a)\xCC\x81 \xC3\xA9", default_lists(),
+       "unmatched left ( on line 1;\n(a)\xCC\x81 \xC3\xA9\n^\n1 errors. \n"},
+      {"(a)\xCC\x81)\n", default_lists(), "0 errors. \n"},
+      {"x]\xE2\x83\x97]\n", default_lists(),
+       "unmatched right ] on line 1 \nx]\xE2\x83\x97]\n  ^\n1 errors. \n"},
+      // A zero width joiner and a mark of four bytes attach too.
+      {"[\xE2\x80\x8D[\xF0\x9D\x85\xA5\n", default_lists(), "0 errors. \n"},
+      {"(\xCC\x81" "a)", default_lists(),
+       "unmatched right ) on line 1 \n(\xCC\x81" "a)\n  ^\n1 errors. \n"},
+      {"e\xCC\x81 f \xC2\xAB\xCC\x81 \xC2\xBB", letters,
+       "unmatched right f on line 1 \ne\xCC\x81 f\n  ^\n"
+       "unmatched right \xC2\xBB on line 1 \ne\xCC\x81 f \xC2\xAB\xCC\x81 \xC2\xBB\n      ^\n2 errors. \n"},
+      {"ef e\xCC\x81" "f\xCC\x81", letters, "0 errors. \n"},
+  };
+  const size_t sizes[] = {1, 2, 3, 4, 5, 6, 7, 8, Checker::kBlockSize};
+  for (const Case& c : cases)
+    for (size_t size : sizes)
+      EXPECT_EQ(check(c.input, c.lists, size), c.report) << "blocks of " << size << ", input '" << c.input << "'";
+}
+
 TEST(Check, DeepNestingNeedsNoRecursion) {
   // A million openers on one line, closed again: one level each.
   const size_t depth = 1000000;

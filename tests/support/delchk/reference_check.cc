@@ -1,5 +1,6 @@
 #include "tests/support/delchk/reference_check.h"
 
+#include "common/text/unicode.h"
 #include "programs/delchk/check.h"
 
 namespace delchk {
@@ -8,7 +9,8 @@ namespace {
 class PlainCheck {
  public:
   PlainCheck(const DelimiterLists& lists, const std::string& input)
-      : input_(input), left_(lists.left), right_(lists.right) {}
+      : input_(input), left_(lists.left), right_(lists.right),
+        utf8_(text::unicode::is_valid_utf8(input)) {}
 
   std::string run() {
     for (int c; (c = next_char()) != -1;) check_char(c);
@@ -39,7 +41,16 @@ class PlainCheck {
   void show_window(const std::string& window) { out_ += "..." + window + "\n"; }
   std::string column_text(size_t column) { return ", column " + std::to_string(column + 1); }
 
+  // In a UTF-8 text, the character after the byte just read attaches to
+  // it: that byte is no delimiter.
+  bool continued() const {
+    if (!utf8_ || pos_ >= input_.size()) return false;
+    const text::unicode::Decoded next = text::unicode::decode(std::string_view(input_).substr(pos_));
+    return next.valid && text::unicode::is_combining(next.code);
+  }
+
   void check_char(int c) {
+    if (continued()) return;
     size_t at = c == 0 ? std::string::npos : left_.find(static_cast<char>(c));
     if (at != std::string::npos) {
       check_pair(c, static_cast<unsigned char>(right_[at]));
@@ -82,13 +93,14 @@ class PlainCheck {
       // The context grows only while the pair's own line is being read.
       if (line_text_.size() == 1) appending = false;
       if (appending) context += static_cast<char>(c);
-      if (c == closer) return;
+      if (c == closer && !continued()) return;
       check_char(c);
     }
   }
 
   const std::string& input_;
   std::string left_, right_;
+  bool utf8_;
   size_t pos_ = 0;
   long line_ = 1;
   std::string line_text_;
