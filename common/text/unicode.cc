@@ -201,16 +201,31 @@ bool may_need_nfc(std::string_view bytes) {
   return false;
 }
 
+namespace {
+
+std::string mapped(std::string_view bytes, utf8proc_option_t how) {
+  utf8proc_uint8_t* form = nullptr;
+  const utf8proc_ssize_t n = utf8proc_map(bytes_of(bytes), static_cast<utf8proc_ssize_t>(bytes.size()),
+                                          &form, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | how));
+  if (n < 0) return std::string(bytes);
+  std::string result(reinterpret_cast<const char*>(form), static_cast<size_t>(n));
+  free(form);
+  return result;
+}
+
+}  // namespace
+
 std::string nfc(std::string_view bytes) {
   if (!may_need_nfc(bytes) || !is_valid_utf8(bytes)) return std::string(bytes);
-  utf8proc_uint8_t* composed = nullptr;
-  const utf8proc_ssize_t n =
-      utf8proc_map(bytes_of(bytes), static_cast<utf8proc_ssize_t>(bytes.size()), &composed,
-                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-  if (n < 0) return std::string(bytes);
-  std::string result(reinterpret_cast<const char*>(composed), static_cast<size_t>(n));
-  free(composed);
-  return result;
+  return mapped(bytes, UTF8PROC_COMPOSE);
+}
+
+// Below U+00C0 no character decomposes.
+std::string nfd(std::string_view bytes) {
+  bool any = false;
+  for (char ch : bytes) any |= static_cast<unsigned char>(ch) >= 0xC3;
+  if (!any || !is_valid_utf8(bytes)) return std::string(bytes);
+  return mapped(bytes, UTF8PROC_DECOMPOSE);
 }
 
 void nfc_in_place(char* text, size_t size) {

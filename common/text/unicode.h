@@ -88,6 +88,10 @@ bool may_need_nfc(std::string_view bytes);
 // unchanged, as is one for which may_need_nfc is false.
 std::string nfc(std::string_view bytes);
 
+// The canonical decomposition (NFD) of a text, under the same terms:
+// where a text written decomposed stands when it is compared as written.
+std::string nfd(std::string_view bytes);
+
 // The same for a zero-terminated text in its own buffer of size bytes;
 // a form that would not fit is cut at a character boundary.
 void nfc_in_place(char* text, size_t size);

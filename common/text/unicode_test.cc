@@ -266,6 +266,28 @@ TEST(Unicode, NfcPassesUnicodesNormalizationTest) {
   EXPECT_GT(checked, 18000);
 }
 
+// And NFD gives c3 for the first three and c5 for the last two, so the
+// shortcut that leaves texts below U+00C0 as they are loses nothing.
+TEST(Unicode, NfdPassesUnicodesNormalizationTest) {
+  std::ifstream cases(UNICODE_NORMALIZATION_TEST);
+  ASSERT_TRUE(cases) << UNICODE_NORMALIZATION_TEST << " (unpacked from Debian's unicode-data)";
+  std::string line;
+  int checked = 0;
+  while (std::getline(cases, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
+    std::vector<std::string> c;
+    std::stringstream fields(line);
+    for (std::string piece; std::getline(fields, piece, ';') && c.size() < 5;)
+      c.push_back(from_code_points(piece));
+    ASSERT_EQ(c.size(), 5u) << line;
+    for (int i : {0, 1, 2}) ASSERT_EQ(hex(nfd(c[i])), hex(c[2])) << line;
+    for (int i : {3, 4}) ASSERT_EQ(hex(nfd(c[i])), hex(c[4])) << line;
+    ++checked;
+  }
+  EXPECT_GT(checked, 18000);
+  EXPECT_EQ(hex(nfd("a\xFF\xC3\xA9")), hex("a\xFF\xC3\xA9"));  // not UTF-8: unchanged
+}
+
 TEST(Unicode, NfcLeavesTextsWithoutAByteOf0xCCAsTheyAre) {
   struct Case {
     std::string text, composed;

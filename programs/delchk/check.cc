@@ -49,7 +49,7 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t bl
     if (ch.size() == 1) return static_cast<int>(static_cast<unsigned char>(ch[0]));
     for (size_t k = 0; k < wide_.size(); ++k)
       if (wide_[k].bytes == ch) return kWideCodes + static_cast<int>(k);
-    wide_.push_back(Wide{ch, kOrdinary, 0});
+    wide_.push_back(Wide{ch, kOrdinary, 0, kWideCodes + static_cast<int>(wide_.size())});
     wide_stops_[static_cast<unsigned char>(ch.back())] = 1;
     return kWideCodes + static_cast<int>(wide_.size() - 1);
   };
@@ -72,6 +72,17 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t bl
   }
   // A line feed never reaches the check.
   class_[static_cast<unsigned char>('\n')] = kOrdinary;
+  // Every character that decomposes lies beyond ASCII: only wide
+  // delimiters have a second form.
+  for (size_t k = 0, listed = wide_.size(); k < listed; ++k) {
+    std::string decomposed = text::unicode::nfd(wide_[k].bytes);
+    if (decomposed == wide_[k].bytes) continue;
+    bool known = false;
+    for (const Wide& w : wide_) known |= w.bytes == decomposed;
+    if (known) continue;
+    wide_stops_[static_cast<unsigned char>(decomposed.back())] = 1;
+    wide_.push_back(Wide{std::move(decomposed), wide_[k].role, wide_[k].closer, kWideCodes + static_cast<int>(k)});
+  }
 }
 
 int Checker::wide_code(unsigned char c) const {
@@ -225,15 +236,16 @@ inline bool Checker::continued() const {
 inline void Checker::check_delimiter(unsigned char c) {
   if (utf8_ && continued()) return;
   const int code = utf8_ && wide_stops_[c] ? wide_code(c) : c;
+  const int same = same_as(code);
   if (light_at_) {
-    if (code == light_closer_) {
+    if (same == light_closer_) {
       close_light();
       return;
     }
     open_light_level();
   }
   // The innermost level's partner closes it.
-  if (code == innermost_closer_) {
+  if (same == innermost_closer_) {
     close_pair();
     return;
   }

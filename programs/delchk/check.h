@@ -62,7 +62,7 @@ class Checker {
     uint32_t line_high : 2;
     uint32_t column_high : 5;
     uint32_t context_length : 7;
-    uint32_t opener : 9;  // its code (see code_text)
+    uint32_t opener : 10;  // its code (see code_text)
     uint32_t appending : 1;
     uint32_t shared : 1;  // its first characters are the enclosing level's
     // Shown as "..." and a window of its line: it stands at column kKept
@@ -111,6 +111,9 @@ class Checker {
   // The bytes of a delimiter code, and how many of them there are.
   const char* code_text(int code, char* one) const;
   int code_length(int code) const;
+  int same_as(int code) const {
+    return code < kWideCodes ? code : wide_[static_cast<size_t>(code - kWideCodes)].same;
+  }
   int closer_of(int code) const {
     return code < kWideCodes ? closer_[code] : wide_[static_cast<size_t>(code - kWideCodes)].closer;
   }
@@ -150,10 +153,16 @@ class Checker {
   // A delimiter's code is its byte, or for a UTF-8 character of more
   // than one byte (read only in a UTF-8 input) 256 and its place in wide_.
   static constexpr int kWideCodes = 256;
+  // A delimiter of the lists, or the decomposed form (NFD) of one, which
+  // is that delimiter as a text may write it: its role and closer are
+  // that delimiter's, and same is that delimiter's code.  So a pair
+  // matches whichever way each of its two delimiters is written, and a
+  // report shows a delimiter as the text has it.
   struct Wide {
     std::string bytes;
     CharClass role;
     int closer;
+    int same;
   };
   std::vector<Wide> wide_;
   CharClass class_[256];

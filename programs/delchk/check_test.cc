@@ -257,6 +257,30 @@ TEST(Check, ADelimiterThatAMarkFollowsIsNone) {
       EXPECT_EQ(check(c.input, c.lists, size), c.report) << "blocks of " << size << ", input '" << c.input << "'";
 }
 
+// A delimiter (in NFC, as the delimiter file gives it) matches the same
+// character written decomposed in the text, and a report shows it as the
+// text has it; a decomposed form that is another character does not.
+TEST(Check, ADelimiterMatchesItsDecomposedForm) {
+  DelimiterLists accents;
+  strcpy(accents.left, "\xC3\xA9(\n");
+  strcpy(accents.right, "\xC3\xAB)\n");
+  const std::string e_acute = "e\xCC\x81", e_diaeresis = "e\xCC\x88";
+  struct Case {
+    std::string input, report;
+  } cases[] = {
+      {e_acute + " (x) " + e_diaeresis + "\n", "0 errors. \n"},
+      {"\xC3\xA9 x " + e_diaeresis + " " + e_acute + "x\xC3\xAB", "0 errors. \n"},
+      {"ab " + e_acute + " x", "unmatched left " + e_acute + " on line 1;\nab " + e_acute + " x\n   ^\n1 errors. \n"},
+      {"x " + e_diaeresis, "unmatched right " + e_diaeresis + " on line 1 \nx " + e_diaeresis + "\n  ^\n1 errors. \n"},
+      // Another mark after it, or one before it: other characters.
+      {e_acute + "\xCC\x81 e\xCC\xA3\xCC\x81 \xC3\xA9\xCC\xA3", "0 errors. \n"},
+  };
+  const size_t sizes[] = {1, 2, 3, 4, 5, 7, Checker::kBlockSize};
+  for (const Case& c : cases)
+    for (size_t size : sizes)
+      EXPECT_EQ(check(c.input, accents, size), c.report) << "blocks of " << size << ", input '" << c.input << "'";
+}
+
 TEST(Check, DeepNestingNeedsNoRecursion) {
   // A million openers on one line, closed again: one level each.
   const size_t depth = 1000000;
