@@ -245,46 +245,47 @@ std::string from_code_points(const std::string& field) {
   return s;
 }
 
-// Unicode's own cases: for each line c1;c2;c3;c4;c5, NFC gives c2 for the
-// first three and c4 for the last two.
-TEST(Unicode, NfcPassesUnicodesNormalizationTest) {
-  std::ifstream cases(UNICODE_NORMALIZATION_TEST);
-  ASSERT_TRUE(cases) << UNICODE_NORMALIZATION_TEST << " (unpacked from Debian's unicode-data)";
+// Unicode's own cases, each line c1;c2;c3;c4;c5 as five texts, with the
+// line itself for the failure messages.
+struct NormalizationCase {
   std::string line;
-  int checked = 0;
+  std::string c[5];
+};
+
+std::vector<NormalizationCase> normalization_cases() {
+  std::vector<NormalizationCase> all;
+  std::ifstream cases(UNICODE_NORMALIZATION_TEST);
+  EXPECT_TRUE(cases) << UNICODE_NORMALIZATION_TEST << " (unpacked from Debian's unicode-data)";
+  std::string line;
   while (std::getline(cases, line)) {
     if (line.empty() || line[0] == '#' || line[0] == '@') continue;
-    std::vector<std::string> c;
+    NormalizationCase one{line, {}};
     std::stringstream fields(line);
-    for (std::string piece; std::getline(fields, piece, ';') && c.size() < 5;)
-      c.push_back(from_code_points(piece));
-    ASSERT_EQ(c.size(), 5u) << line;
-    for (int i : {0, 1, 2}) ASSERT_EQ(hex(nfc(c[i])), hex(c[1])) << line;
-    for (int i : {3, 4}) ASSERT_EQ(hex(nfc(c[i])), hex(c[3])) << line;
-    ++checked;
+    int n = 0;
+    for (std::string piece; n < 5 && std::getline(fields, piece, ';'); ++n)
+      one.c[n] = from_code_points(piece);
+    EXPECT_EQ(n, 5) << line;
+    all.push_back(std::move(one));
   }
-  EXPECT_GT(checked, 18000);
+  EXPECT_GT(all.size(), 18000u);
+  return all;
+}
+
+// NFC gives c2 for the first three and c4 for the last two.
+TEST(Unicode, NfcPassesUnicodesNormalizationTest) {
+  for (const NormalizationCase& n : normalization_cases()) {
+    for (int i : {0, 1, 2}) ASSERT_EQ(hex(nfc(n.c[i])), hex(n.c[1])) << n.line;
+    for (int i : {3, 4}) ASSERT_EQ(hex(nfc(n.c[i])), hex(n.c[3])) << n.line;
+  }
 }
 
 // And NFD gives c3 for the first three and c5 for the last two, so the
 // shortcut that leaves texts below U+00C0 as they are loses nothing.
 TEST(Unicode, NfdPassesUnicodesNormalizationTest) {
-  std::ifstream cases(UNICODE_NORMALIZATION_TEST);
-  ASSERT_TRUE(cases) << UNICODE_NORMALIZATION_TEST << " (unpacked from Debian's unicode-data)";
-  std::string line;
-  int checked = 0;
-  while (std::getline(cases, line)) {
-    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
-    std::vector<std::string> c;
-    std::stringstream fields(line);
-    for (std::string piece; std::getline(fields, piece, ';') && c.size() < 5;)
-      c.push_back(from_code_points(piece));
-    ASSERT_EQ(c.size(), 5u) << line;
-    for (int i : {0, 1, 2}) ASSERT_EQ(hex(nfd(c[i])), hex(c[2])) << line;
-    for (int i : {3, 4}) ASSERT_EQ(hex(nfd(c[i])), hex(c[4])) << line;
-    ++checked;
+  for (const NormalizationCase& n : normalization_cases()) {
+    for (int i : {0, 1, 2}) ASSERT_EQ(hex(nfd(n.c[i])), hex(n.c[2])) << n.line;
+    for (int i : {3, 4}) ASSERT_EQ(hex(nfd(n.c[i])), hex(n.c[4])) << n.line;
   }
-  EXPECT_GT(checked, 18000);
   EXPECT_EQ(hex(nfd("a\xFF\xC3\xA9")), hex("a\xFF\xC3\xA9"));  // not UTF-8: unchanged
 }
 

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/text/image_hash.h"
+
 namespace dresko {
 namespace {
 
 constexpr uint32_t kFirstSets = 256;
 
-uint64_t load8(const uint8_t* bytes) {
-  uint64_t word;
-  memcpy(&word, bytes, sizeof word);
-  return word;
-}
+using text::hash_of_image;
+using text::load8;
 
 // A short word as its place holds it, the verdict left zero; every
 // short place keeps zeros after its word's characters.
@@ -22,19 +21,8 @@ void short_image(const uint8_t* bytes, size_t length, uint8_t* image) {
   memcpy(image + 2, bytes, length);
 }
 
-// A short word is hashed from its image, its two halves mixed so that
-// every bit of each counts in the low bits that choose the set (the
-// finalizer of MurmurHash3); a longer one byte by byte (FNV-1a).
-uint32_t hash_of_image(const uint8_t* image) {
-  uint64_t h = load8(image) ^ (load8(image + 8) * 0x9E3779B97F4A7C15u);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDu;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53u;
-  h ^= h >> 33;
-  return static_cast<uint32_t>(h);
-}
-
+// A short word is hashed from its image (image_hash.h), a longer one
+// byte by byte (FNV-1a).
 uint32_t hash_of_bytes(const uint8_t* bytes, size_t length) {
   uint32_t h = 2166136261u;
   for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 16777619u;

@@ -2,30 +2,11 @@
 
 #include <cstring>
 
+#include "common/text/image_hash.h"
 #include "programs/hyphen/change_word.h"
 
 namespace hyphen {
-namespace {
-
-uint64_t load8(const uint8_t* bytes) {
-  uint64_t word;
-  memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// The two halves of the image mixed so that every bit of each counts in
-// the low bits that choose the place (the finalizer of MurmurHash3).
-uint32_t hash_of_image(const uint8_t* image) {
-  uint64_t h = load8(image) ^ (load8(image + 8) * 0x9E3779B97F4A7C15u);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDu;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53u;
-  h ^= h >> 33;
-  return static_cast<uint32_t>(h);
-}
-
-}  // namespace
+using text::hash_of_image;
 
 ChangeMemo::ChangeMemo(const ChangeMatcher& matcher)
     : matcher_(matcher), places_(size_t{1} << kPlaceBits) {
