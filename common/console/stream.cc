@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 #include "common/console/format.h"
 #include "common/console/visible_text.h"
@@ -404,18 +405,15 @@ void Stream::unget(int c) {
 }
 
 void Stream::skip_byte_order_mark() {
-  if (reading() != Reading::utf8) return;
-  static constexpr char kMark[] = "\xEF\xBB\xBF";
-  char got[3];
-  int count = 0;
-  while (count < 3) {
-    const int c = get_raw();
-    if (c == kEnd) break;
-    got[count++] = static_cast<char>(c);
-    if (got[count - 1] != kMark[count - 1]) break;
-  }
-  if (count == 3 && memcmp(got, kMark, 3) == 0) return;
-  unget_bytes(got, count);
+  if (reading() != Reading::utf8 || pushback_count_ != 0) return;
+  // Looked at where it waits in the buffer, not read and put back: a byte
+  // put back comes again as it was, past the text reading that drops a
+  // NUL or ends the text at Ctrl-Z.
+  if (start_ >= length_ && !fill()) return;
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (std::string_view(buffer_ + start_, length_ - start_).substr(0, kMark.size()) != kMark) return;
+  start_ += kMark.size();
+  last_pos_ = buffer_pos_ + static_cast<long>(start_) - 1;
 }
 
 void Stream::unget_bytes(const char* bytes, int count) {

@@ -315,6 +315,17 @@ TEST(Reading, AByteOrderMarkAtTheStartIsPassedOverOnRequest) {
     s.skip_byte_order_mark();
     EXPECT_EQ(read_text(s), c.read) << "input '" << c.input << "'";
   }
+  // A text that begins otherwise is read exactly as without the request,
+  // whatever its first byte: a NUL still dropped, Ctrl-Z still its end.
+  for (std::string input : {std::string("\0ab\n", 4), std::string("\x1A" "ab"),
+                            std::string("\r\nab"), std::string("\xEF\0\xBB\xBF", 4)}) {
+    Messages messages;
+    Stream plain, asked;
+    plain.attach_memory_input(input);
+    asked.attach_memory_input(input);
+    asked.skip_byte_order_mark();
+    EXPECT_EQ(read_text(asked), read_text(plain)) << "input of " << input.size() << " bytes";
+  }
 }
 
 TEST(Pushback, ACharacterOfSeveralBytesComesBackInItsOrder) {
