@@ -11,6 +11,16 @@
 
 namespace fuzz {
 
+// A name keeps its first 99 characters, whatever their bytes, in NFC (as
+// many of them as its buffer holds): in a marker file and in a text alike.
+inline std::string kept_marker_name(std::string marker) {
+  marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
+  marker = text::unicode::nfc(marker);
+  marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
+  marker.resize(text::unicode::cut_point(marker, text::marker_bytes - 1));
+  return marker;
+}
+
 // Bytes are scanned as they are outside a marker; a marker's characters
 // after its backslash come through the text layer, where a Ctrl-Z ends
 // the file.  The character that ends a marker is read again by the scan.
@@ -54,13 +64,7 @@ inline std::vector<std::string> markers_plainly(const std::string& file) {
       }
       marker += static_cast<char>(t);
     }
-    // A name keeps its first 99 characters, whatever their bytes, in NFC
-    // (as many of them as its buffer holds).
-    marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
-    marker = text::unicode::nfc(marker);
-    marker.resize(text::unicode::characters_prefix(marker, text::marker_capacity - 1));
-    marker.resize(text::unicode::cut_point(marker, text::marker_bytes - 1));
-    found.insert(found.begin(), marker);
+    found.insert(found.begin(), kept_marker_name(marker));
   }
   return found;
 }

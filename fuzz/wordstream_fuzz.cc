@@ -63,7 +63,7 @@ bool same_record(const text::WordRecord& a, const text::WordRecord& b) {
 
 // Field selection done plainly: a record with markers selects by the
 // name after its last backslash (up to a blank, tab or line feed, at most
-// 99 characters whatever their bytes); one without keeps the selection in force.
+// 99 characters whatever their bytes, in NFC); one without keeps the selection in force.
 class PlainSelection {
  public:
   PlainSelection(std::vector<std::string> markers, bool selected)
@@ -74,7 +74,7 @@ class PlainSelection {
     std::string text = r.marker;
     std::string in_force = text.substr(text.rfind('\\'));
     in_force = in_force.substr(0, in_force.find_first_of(" \t\n\r"));
-    in_force.resize(text::unicode::characters_prefix(in_force, text::marker_capacity - 1));
+    in_force = fuzz::kept_marker_name(in_force);
     selected_ = std::find(markers_.begin(), markers_.end(), in_force) != markers_.end();
     return selected_;
   }
