@@ -128,7 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const fuzz::Ended&) {
     return 0;  // the pool ran out
   }
-  for (const std::string& word : want) {
+  // Loading a file skips the byte order mark that a UTF-8 file may begin
+  // with; the words read above came from the bytes as they are.
+  const bool marked = file.rfind("\xEF\xBB\xBF", 0) == 0 && text::unicode::is_valid_utf8(file);
+  for (const std::string& word : marked ? words_plainly(file.substr(3)) : want) {
     text::PoolAddress entry = text::trie_find(lists.trie_root, word.c_str());
     if (!entry) fuzz::finding("exception loaded but not found", word);
     if (text::entry_value(entry) != 0) fuzz::finding("exception found with a value", word);
