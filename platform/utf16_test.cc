@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hex_bytes.h"
+
 namespace platform {
 namespace {
 
-std::string hex(const std::string& bytes) {
-  std::string out;
-  char piece[4];
-  for (unsigned char c : bytes) {
-    snprintf(piece, sizeof piece, "%02X ", c);
-    out += piece;
-  }
-  return out;
-}
+using testing_support::hex;
 
 TEST(Utf16Decoder, JoinsUnitsIntoUtf8) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text/unicode.h"
+#include "tests/support/hex_bytes.h"
 
 namespace console {
 namespace {
@@ -16,15 +17,7 @@ std::string repeated(const std::string& piece, int count) {
   return text;
 }
 
-std::string hex(const std::string& bytes) {
-  std::string shown;
-  char piece[4];
-  for (char c : bytes) {
-    snprintf(piece, sizeof piece, "%02X ", static_cast<unsigned char>(c));
-    shown += piece;
-  }
-  return shown;
-}
+using testing_support::hex;
 
 // Letters of one to four bytes fill a room alike: at the limit the text
 // is kept whole, one over it loses its last character.

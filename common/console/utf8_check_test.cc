@@ -5,18 +5,12 @@
 #include <random>
 #include <string>
 
+#include "tests/support/hex_bytes.h"
+
 namespace console {
 namespace {
 
-std::string hex(const std::string& bytes) {
-  std::string shown;
-  char piece[4];
-  for (char c : bytes) {
-    snprintf(piece, sizeof piece, "%02X ", static_cast<unsigned char>(c));
-    shown += piece;
-  }
-  return shown;
-}
+using testing_support::hex;
 
 TEST(Utf8Check, JudgesTheTableOfWellFormedSequences) {
   struct Case {

@@ -11,18 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hex_bytes.h"
+
 namespace text::unicode {
 namespace {
 
-std::string hex(std::string_view bytes) {
-  std::string shown;
-  char piece[4];
-  for (char c : bytes) {
-    snprintf(piece, sizeof piece, "%02X ", static_cast<unsigned char>(c));
-    shown += piece;
-  }
-  return shown;
-}
+using testing_support::hex;
 
 std::string utf8(char32_t code) {
   char out[max_sequence];

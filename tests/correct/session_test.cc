@@ -775,6 +775,17 @@ void expect_edited(Session& s, const Size& size, const std::string& text, int co
   })) << "editing " << text << "\n" << s.screen().dump();
 }
 
+// The correction just taken goes to the auto-corrections, shown on the
+// message row as "word" > "correction"; the list is saved under its name
+// and the run ends there.
+void add_correction_and_finish(Session& s, const Size& size, const std::string& shown) {
+  s.answer("Add to auto-corrections? [n] ", "y\r");
+  EXPECT_EQ(s.screen().row_text(size.status_row + 2), shown) << s.screen().dump();
+  s.answer("Update auto-correction file to its current name? [n] ", "y\r");
+  s.answer("Next input file: (<RETURN> if no more) ", "\r");
+  EXPECT_EQ(s.finish(), 0);
+}
+
 // QUIMAL on both screens: the suggestions for a capitalised word stand
 // under the editor, the nearest word met in the text first; CTRL/N takes
 // them one after another, CTRL/P goes back, CTRL/R brings the word as
@@ -813,12 +824,7 @@ TEST_F(CorrectionSession, QuimalTakesASuggestionWithCtrlNAndGoesBackWithCtrlP) {
     EXPECT_EQ(vt.row_text(size.word_row), "\\gl Uicoto kinela.");
     s.type("\r");
 
-    s.answer("Add to auto-corrections? [n] ", "y\r");
-    EXPECT_EQ(s.screen().row_text(size.status_row + 2), "\"uicoto\" > \"uikoto\"")
-        << s.screen().dump();
-    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
-    s.answer("Next input file: (<RETURN> if no more) ", "\r");
-    EXPECT_EQ(s.finish(), 0);
+    add_correction_and_finish(s, size, "\"uicoto\" > \"uikoto\"");
     EXPECT_EQ(folder_.read("text.spl"), "\\hw uikoto\n\\gl Uikoto kinela.\n") << size.rows;
     EXPECT_EQ(folder_.read("auto.cor"), "\"teh\" \"the\"\n\"uicoto\" \"uikoto\"\n");
     EXPECT_EQ(folder_.read("exc.lst"), "uikoto\nuicato\npikoto\nkinela\n");
@@ -854,11 +860,7 @@ TEST_F(CorrectionSession, VorbexOffersTheEditsThatFitTheLanguage) {
     s.type("\x7f");
     expect_edited(s, size, "BA", 2);
     s.type("\r");
-    s.answer("Add to auto-corrections? [n] ", "y\r");
-    EXPECT_EQ(s.screen().row_text(size.status_row + 2), "\"bxa\" > \"ba\"") << s.screen().dump();
-    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
-    s.answer("Next input file: (<RETURN> if no more) ", "\r");
-    EXPECT_EQ(s.finish(), 0);
+    add_correction_and_finish(s, size, "\"bxa\" > \"ba\"");
     EXPECT_EQ(folder_.read("text.spl"), "\\hw bata\n\\gl BA tomo ba.\n") << size.rows;
     EXPECT_EQ(folder_.read("auto.cor"), "; corrections\n\"bxa\" \"ba\"\n");
     EXPECT_EQ(folder_.read("exc.lst"), "known\n");
@@ -888,13 +890,7 @@ TEST_F(CorrectionSession, SuggestionsForAWordOfUnicodeLetters) {
     s.type("\x0e");
     expect_edited(s, size, "\xc3\x91" "and\xc3\xba", 5);
     s.type("\r");
-    s.answer("Add to auto-corrections? [n] ", "y\r");
-    EXPECT_EQ(s.screen().row_text(size.status_row + 2),
-              "\"\xc3\xb1" "andu\" > \"\xc3\xb1" "and\xc3\xba\"")
-        << s.screen().dump();
-    s.answer("Update auto-correction file to its current name? [n] ", "y\r");
-    s.answer("Next input file: (<RETURN> if no more) ", "\r");
-    EXPECT_EQ(s.finish(), 0);
+    add_correction_and_finish(s, size, "\"\xc3\xb1" "andu\" > \"\xc3\xb1" "and\xc3\xba\"");
     EXPECT_EQ(folder_.read("text.spl"), "\\tx \xc3\x91" "and\xc3\xba kinela\n") << size.rows;
     EXPECT_EQ(folder_.read("auto.cor"),
               "\"teh\" \"the\"\n\"\xc3\xb1" "andu\" \"\xc3\xb1" "and\xc3\xba\"\n");
