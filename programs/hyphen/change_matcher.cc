@@ -42,10 +42,52 @@ void collect(PoolAddress node, std::string& path, std::vector<Entry>& entries) {
 
 }  // namespace
 
+void ChangeMatcher::mark_reach(const std::string& key, int match) {
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const size_t n = key.size();
+  // The pairs a word holds where key begins: with a key of one byte,
+  // that byte and whatever follows it.
+  auto mark_begin = [&](uint8_t kind) {
+    if (n >= 2) {
+      reach_[pair(k[0], k[1])] |= kind;
+      return;
+    }
+    for (unsigned b = 0; b < 256; ++b) reach_[pair(k[0], static_cast<unsigned char>(b))] |= kind;
+  };
+  // The last pair of a word that key ends, taken as a zero and the byte
+  // in a word of one byte: with a key of one byte, any byte before it.
+  auto mark_end = [&](uint8_t kind) {
+    if (n >= 2) {
+      reach_[pair(k[n - 2], k[n - 1])] |= kind;
+      return;
+    }
+    for (unsigned a = 0; a < 256; ++a) reach_[pair(static_cast<unsigned char>(a), k[0])] |= kind;
+  };
+  switch (kMatchCharacters[match]) {
+    case kAnywhereCharacter:
+      mark_begin(kBeginsAnywhere);
+      break;
+    case kAtEndCharacter:
+      mark_begin(kBeginsAtEnd);
+      mark_end(kEndsAtEnd);
+      break;
+    case kAtStartCharacter:
+      mark_begin(kBeginsAtStart);
+      break;
+    default:
+      // The whole word: its first pair is the key's first byte and the
+      // word's terminator when the key has one byte.
+      reach_[pair(k[0], n >= 2 ? k[1] : 0)] |= kBeginsWhole;
+      mark_end(kEndsWhole);
+      break;
+  }
+}
+
 ChangeMatcher::ChangeMatcher(PoolAddress root) {
   std::vector<Entry> entries;
   std::string path;
   collect(root, path, entries);
+  for (const Entry& e : entries) mark_reach(e.key, e.match);
 
   for (const Entry& e : entries)
     for (unsigned char c : e.key)
@@ -112,6 +154,11 @@ const char* ChangeMatcher::change_word(const char* word, char* changed) const {
   const char* at = word;
   while (*at != '\0') {
     const bool at_word_start = at == word;
+    const uint8_t can_begin = at_word_start ? kBeginsFirst : kBeginsLater;
+    if (!(reach_[pair_at(reinterpret_cast<const unsigned char*>(at))] & can_begin)) {
+      ++at;
+      continue;
+    }
     // The longest key whose winner applies here.
     size_t best_length = 0;
     int32_t best = kNone;

@@ -15,9 +15,21 @@
 // The table keeps its own copies of the replacements (cut to the
 // replacement buffer, as change_word cuts them), so it does not depend on
 // the pool once built; the pool and its figures are left as they are.
+//
+// Beside the states it keeps, for every pair of bytes, which kinds of
+// change can begin (or end) with it: a key of at least two bytes begins
+// with its first two, a key of one byte with that byte and anything after
+// it (the word's terminator included).  A change applies at a position
+// only where its key's first pair stands, so a position whose pair begins
+// no key is passed over without a walk, and a word none of whose
+// positions begins a key (nor ends one of the changes bound to the
+// word's end at its end) is known unchanged without any walk at all.
+// Both tests are exact by construction of the table: they only ever
+// leave out positions where no change can apply.
 #ifndef SUITE_PROGRAMS_HYPHEN_CHANGE_MATCHER_H_
 #define SUITE_PROGRAMS_HYPHEN_CHANGE_MATCHER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +46,24 @@ class ChangeMatcher {
   // from: changed (kChangedWordSize bytes) holding the new word, or word.
   const char* change_word(const char* word, char* changed) const;
 
+  // False when no change of the table can apply anywhere in word, which
+  // holds length bytes followed by a zero: change_word would give word
+  // itself.  True says nothing either way.  Looks at the word's byte
+  // pairs in a table, a few instructions a byte.
+  bool may_change(const char* word, size_t length) const {
+    if (length == 0) return false;
+    const auto* w = reinterpret_cast<const unsigned char*>(word);
+    const uint8_t* reach = reach_.data();
+    const uint8_t first = reach[pair_at(w)];
+    const uint8_t last = reach[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
+    if ((first & kBeginsAtStart) || (last & kEndsAtEnd) ||
+        ((first & kBeginsWhole) && (last & kEndsWhole)))
+      return true;
+    for (size_t i = 0; i < length; ++i)
+      if (reach[pair_at(w + i)] & kBeginsAnywhere) return true;
+    return false;
+  }
+
  private:
   static constexpr int32_t kNone = -1;
 
@@ -47,11 +77,29 @@ class ChangeMatcher {
     return rows_.data() + static_cast<size_t>(state) * stride_;
   }
 
+  // The kinds of change a byte pair of reach_ can begin or end.
+  static constexpr uint8_t kBeginsAnywhere = 1;  // first pair of a change applying anywhere
+  static constexpr uint8_t kBeginsAtStart = 2;   // of one bound to the word's start
+  static constexpr uint8_t kBeginsWhole = 4;     // of one bound to the whole word
+  static constexpr uint8_t kBeginsAtEnd = 8;     // of one bound to the word's end
+  static constexpr uint8_t kEndsAtEnd = 16;      // last pair of one bound to the end
+  static constexpr uint8_t kEndsWhole = 32;      // last pair of one bound to the whole word
+  // Kinds that can begin at the word's first position and at any other.
+  static constexpr uint8_t kBeginsFirst = kBeginsAnywhere | kBeginsAtStart | kBeginsWhole |
+                                          kBeginsAtEnd;
+  static constexpr uint8_t kBeginsLater = kBeginsAnywhere | kBeginsAtEnd;
+  // A pair's place in reach_: as the two bytes read as one little-endian
+  // number, which compilers read with one load.
+  static size_t pair(unsigned char a, unsigned char b) { return size_t{b} << 8 | a; }
+  static size_t pair_at(const unsigned char* bytes) { return pair(bytes[0], bytes[1]); }
+  void mark_reach(const std::string& key, int match);
+
   uint8_t column_[256] = {};  // 0: the character is in no key
   size_t columns_ = 1;
   size_t stride_ = kCases + 1;
   std::vector<int32_t> rows_;
   std::vector<std::string> replacements_;
+  std::vector<uint8_t> reach_ = std::vector<uint8_t>(size_t{1} << 16, 0);  // by pair()
 };
 
 }  // namespace hyphen

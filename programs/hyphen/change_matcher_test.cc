@@ -69,6 +69,81 @@ TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGives) {
   }
 }
 
+// A word that may_change passes over is one the matcher leaves as it is,
+// whatever the table's match characters (a table of one kind, or mixed
+// as the blanks around keys make it), for words of one byte up, words
+// that hold keys at their start, their end, or as a whole.  The test also
+// passes over words, or it would prove nothing.
+TEST_F(ChangeMatcherTest, MayChangePassesOverOnlyUnchangedWords) {
+  std::mt19937 rng(2019);
+  long passed_over = 0;
+  for (int round = 0; round < 400; ++round) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    const char* kinds = round % 4 == 0 ? " abc" : round % 4 == 1 ? "a" : round % 4 == 2 ? "b" : "c";
+    std::vector<std::string> keys;
+    std::string table;
+    for (int i = 0, n = 1 + static_cast<int>(rng() % (round % 3 == 0 ? 60 : 6)); i < n; ++i) {
+      const std::string key = random_text(rng, "abcdefgh\xcc\x81", 3);
+      std::string value(1, kinds[rng() % strlen(kinds)]);
+      value += random_text(rng, "xyz", 3);
+      const text::PoolAddress entry = text::trie_make_entry();
+      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
+      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
+      keys.push_back(key);
+      table += "'" + key + "' > '" + value + "'\n";
+    }
+    const ChangeMatcher matcher(root);
+    for (int w = 0; w < 200; ++w) {
+      std::string word = random_text(rng, "abcdefghij\xcc\x81", w % 3 == 0 ? 2 : 8);
+      const std::string& key = keys[rng() % keys.size()];
+      if (w % 4 == 1) word = key + word;
+      if (w % 4 == 2) word += key;
+      if (w % 4 == 3) word = key;
+      char by_matcher[kChangedWordSize];
+      const bool changed = matcher.change_word(word.c_str(), by_matcher) != word.c_str();
+      if (matcher.may_change(word.c_str(), word.size())) continue;
+      ++passed_over;
+      ASSERT_FALSE(changed) << "word '" << word << "' passed over, table:\n" << table;
+    }
+  }
+  EXPECT_GT(passed_over, 10000);
+}
+
+// Which words may_change passes over where a change is bound to a place
+// in the word: only the words it can apply to are looked at.
+TEST_F(ChangeMatcherTest, MayChangeLooksWhereTheChangeIsBound) {
+  struct Case {
+    int type;
+    std::string table;
+    std::vector<std::string> looked_at, passed_over;
+  } cases[] = {
+      {0, "\"ng\" \"nng\"", {"ng", "ring", "ngo"}, {"", "n", "nog", "gn", "g"}},
+      {0, "\"x\" \"y\"", {"x", "ax", "xa"}, {"a", "ab"}},
+      {1, "\"ab\" \"c\"", {"ab", "xab"}, {"abx", "a", "b", "ba"}},
+      {1, "\"b\" \"c\"", {"b", "ab"}, {"ba", "a"}},
+      {2, "\"ab\" \"c\"", {"ab", "abx"}, {"xab", "a"}},
+      {3, "\"ab\" \"c\"", {"ab"}, {"abx", "xab", "a", "b"}},
+      {3, "\"a\" \"c\"", {"a"}, {"ab", "ba"}},
+      {0, "\" ab \" \"c\"\n\"q \" \"r\"", {"ab", "q", "aq", "abab"}, {"aba", "qa", "b"}},
+  };
+  for (const Case& c : cases) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    console::Stream file;
+    file.attach_memory_input(c.table);
+    load_change_table(file, root, text::kDefaultTrieLevels, c.type);
+    file.detach();
+    const ChangeMatcher matcher(root);
+    for (const std::string& word : c.looked_at)
+      EXPECT_TRUE(matcher.may_change(word.c_str(), word.size()))
+          << "type " << c.type << " word '" << word << "' table:\n" << c.table;
+    for (const std::string& word : c.passed_over)
+      EXPECT_FALSE(matcher.may_change(word.c_str(), word.size()))
+          << "type " << c.type << " word '" << word << "' table:\n" << c.table;
+  }
+}
+
 // The cases that decide between changes, through the loader as a user's
 // table would be read.
 TEST_F(ChangeMatcherTest, LoadedTables) {
