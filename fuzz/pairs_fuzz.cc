@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "programs/hyphen/change_table.h"
 #include "programs/hyphen/change_matcher.h"
+#include "programs/hyphen/change_memo.h"
 #include "programs/hyphen/change_word.h"
 
 namespace {
@@ -181,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (match_type == kNoMatchType) return 0;
   const hyphen::ChangeMatcher matcher(root);
+  hyphen::ChangeMemo memo(matcher);
   for (const std::string& word : words_for(changes, file)) {
     char buffer[hyphen::kChangedWordSize];
     const char* result = hyphen::change_word(word.c_str(), buffer, root);
@@ -188,6 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* flat = matcher.change_word(word.c_str(), flat_buffer);
     if ((flat == word.c_str()) != (result == word.c_str()) || strcmp(flat, result) != 0)
       fuzz::finding("the flat table changed the word otherwise than the trie", word);
+    if (flat != word.c_str() && !matcher.may_change(word.c_str(), word.size()))
+      fuzz::finding("a word the table changes was passed over as unchangeable", word);
+    for (int again = 0; again < 2; ++again) {
+      char memo_buffer[hyphen::kChangedWordSize];
+      const char* remembered = memo.change_word(word.c_str(), word.size(), memo_buffer);
+      if ((remembered == word.c_str()) != (result == word.c_str()) || strcmp(remembered, result))
+        fuzz::finding("the change memory changed the word otherwise than the trie", word);
+    }
     bool changed;
     std::string want = change_plainly(word, changes, &changed);
     if ((result != word.c_str()) != changed) fuzz::finding("altered or not, wrongly", word);

@@ -61,5 +61,51 @@ TEST(ChangeMemo, GivesWhatTheMatcherGives) {
   }
 }
 
+// Words about the memory's limits (the longest short word and one more
+// byte), whose new words lie about the limits of a place and of a long
+// result, more distinct words than the memory has places, so that words
+// are forgotten and met again, answered through the variant that is
+// given the length; a changed word whose result ended early in a place
+// must not keep bytes of the word that held the place before it.
+TEST(ChangeMemo, AboutItsLimits) {
+  text::MessageCapture quiet;
+  std::mt19937 rng(1921);
+  for (int round = 0; round < 6; ++round) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    std::string table;
+    // "q" grows a word by up to 5 bytes a letter, so that new words run
+    // from the empty one up to far past a place.
+    const std::pair<std::string, std::string> changes[] = {
+        {"q", " " + std::string(1 + rng() % 5, 'Q')}, {"r", " "}, {"s", "b"}, {"tt", "aT"},
+        {"u", "a" + std::string(1 + rng() % 2, 'U')}};
+    for (const auto& [key, value] : changes) {
+      const text::PoolAddress entry = text::trie_make_entry();
+      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
+      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
+      table += "'" + key + "' > '" + value + "'\n";
+    }
+    const ChangeMatcher matcher(root);
+    ChangeMemo memo(matcher);
+    std::vector<std::string> words;
+    for (int i = 0; i < 90000; ++i) {
+      const size_t length = ChangeMemo::kShortWord - 3 + rng() % 5;
+      words.push_back(random_text(rng, i % 2 ? "abqrstu" : "abcdefghq", i % 7 == 0 ? 4 : length));
+    }
+    for (int i = 0; i < 300000; ++i) {
+      const size_t pick = i % 3 == 0 ? rng() % words.size() : rng() % 3000;
+      const std::string& word = words[pick];
+      char by_matcher[kChangedWordSize];
+      char by_memo[kChangedWordSize];
+      const char* want = matcher.change_word(word.c_str(), by_matcher);
+      const char* got = memo.change_word(word.c_str(), word.size(), by_memo);
+      ASSERT_EQ(got == word.c_str(), want == word.c_str()) << "'" << word << "'\n" << table;
+      if (got != word.c_str()) {
+        ASSERT_STREQ(got, want) << "'" << word << "'\n" << table;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hyphen
