@@ -1,5 +1,7 @@
 #include "common/console/stream.h"
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <cstring>
 #include <string_view>
@@ -482,6 +484,19 @@ void Stream::put_byte(char byte) {
   if (!open_ || !writing_) return;
   if (length_ >= kBufferSize) flush();
   buffer_[length_++] = byte;
+  if (flush_interval_ms_ >= 0 && interval_passed()) flush();
+}
+
+void Stream::put_bytes(const char* bytes, size_t count) {
+  if (!open_ || !writing_) return;
+  while (count > 0) {
+    if (length_ >= kBufferSize) flush();
+    const size_t n = std::min(count, kBufferSize - length_);
+    memcpy(buffer_ + length_, bytes, n);
+    length_ += n;
+    bytes += n;
+    count -= n;
+  }
   if (flush_interval_ms_ >= 0 && interval_passed()) flush();
 }
 

@@ -144,14 +144,15 @@ class Stream {
     put_byte(static_cast<char>(c));
   }
   // count bytes written as put_raw writes each: copied at once when they
-  // fit the room that put_raw fills directly.
+  // fit the room that put_raw fills directly, else by put_bytes, which
+  // looks at a flush interval's clock once for all of them.
   void put_raw_bytes(const char* bytes, size_t count) {
     if (length_ <= direct_limit_ && count <= direct_limit_ - length_) {
       memcpy(buffer_ + length_, bytes, count);
       length_ += count;
       return;
     }
-    for (size_t i = 0; i < count; ++i) put_raw(static_cast<unsigned char>(bytes[i]));
+    put_bytes(bytes, count);
   }
   void write_text(const char* text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -256,6 +257,7 @@ class Stream {
   int get_text_slow(bool keep_cr);
   void write_out(const char* bytes, size_t count);
   void put_byte(char byte);
+  void put_bytes(const char* bytes, size_t count);
   bool interval_passed() const;
   void update_direct_limit();
 

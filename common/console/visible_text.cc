@@ -82,6 +82,18 @@ void put_visible(Stream& out, const char* bytes, size_t count) {
 
 void put_visible(Stream& out, const char* text) { put_visible(out, text, strlen(text)); }
 
+void put_visible_line(Stream& out, const char* bytes, size_t count) {
+  // To a file whose line end is a line feed, text writing writes every
+  // byte as it is.
+  if (!out.is_console() && out.line_end() == LineEnd::lf) {
+    out.put_raw_bytes(bytes, count);
+    out.put_raw('\n');
+    return;
+  }
+  put_visible(out, bytes, count);
+  out.put_text('\n');
+}
+
 std::string shown_on(const Stream& out, const char* text) {
   if (!out.is_console()) return text;
   std::string shown;

@@ -19,6 +19,9 @@ namespace console {
 // terminal and unchanged otherwise.
 void put_visible(Stream& out, const char* bytes, size_t count);
 void put_visible(Stream& out, const char* text);
+// The same followed by a line feed (a report's line): a short line to a
+// file of LF line ends goes in as one copy.
+void put_visible_line(Stream& out, const char* bytes, size_t count);
 
 // The text as put_visible would show it on out: the visible form when out
 // is the terminal, the text itself otherwise (for a name in a message).

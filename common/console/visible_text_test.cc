@@ -87,6 +87,48 @@ TEST(VisibleText, ANameInAMessageIsShownAsPutVisibleShowsIt) {
   close(master);
 }
 
+struct Collected : console::ByteSink {
+  std::string bytes;
+  void write_bytes(const char* data, size_t count) override { bytes.append(data, count); }
+};
+
+// A report line is what put_visible writes followed by a line end, on a
+// file of LF line ends, on one of CR LF and on the terminal.
+TEST(VisibleText, ALineIsItsVisibleBytesAndALineEnd) {
+  int master, slave;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  for (console::LineEnd line_end : {console::LineEnd::lf, console::LineEnd::crlf}) {
+    for (bool terminal : {false, true}) {
+      for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bytes + (terminal ? " on the terminal" : " to a file"));
+        Collected line, plain;
+        {
+          console::Stream a, b;
+          if (terminal) {
+            a.attach_handle(slave, true, false);
+            b.attach_handle(slave, true, false);
+            ASSERT_TRUE(a.is_console());
+          } else {
+            a.attach_memory_output(&line.bytes);
+            b.attach_memory_output(&plain.bytes);
+          }
+          a.set_sink(&line);
+          b.set_sink(&plain);
+          a.set_line_end(line_end);
+          b.set_line_end(line_end);
+          console::put_visible_line(a, c.bytes.data(), c.bytes.size());
+          console::put_visible(b, c.bytes.data(), c.bytes.size());
+          b.put_text('\n');
+        }
+        EXPECT_EQ(line.bytes, plain.bytes);
+        EXPECT_NE(line.bytes.find('\n'), std::string::npos);
+      }
+    }
+  }
+  close(slave);
+  close(master);
+}
+
 TEST(VisibleText, AFileKeepsEveryByte) {
   for (const Case& c : kCases) {
     std::string written;

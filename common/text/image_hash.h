@@ -17,15 +17,20 @@ inline uint64_t load8(const uint8_t* bytes) {
   return word;
 }
 
-// image holds at least 16 bytes.
-inline uint32_t hash_of_image(const uint8_t* image) {
-  uint64_t h = load8(image) ^ (load8(image + 8) * 0x9E3779B97F4A7C15u);
+// The hash of an image given as its two halves, each as load8 reads it.
+inline uint32_t hash_of_halves(uint64_t first, uint64_t second) {
+  uint64_t h = first ^ (second * 0x9E3779B97F4A7C15u);
   h ^= h >> 33;
   h *= 0xFF51AFD7ED558CCDu;
   h ^= h >> 33;
   h *= 0xC4CEB9FE1A85EC53u;
   h ^= h >> 33;
   return static_cast<uint32_t>(h);
+}
+
+// image holds at least 16 bytes.
+inline uint32_t hash_of_image(const uint8_t* image) {
+  return hash_of_halves(load8(image), load8(image + 8));
 }
 
 }  // namespace text

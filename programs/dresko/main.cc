@@ -2,6 +2,8 @@
 // language's syllable structure and lists the words that do not fit.
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "common/console/command_line.h"
 #include "common/console/console.h"
@@ -11,6 +13,7 @@
 #include "common/text/alphabet.h"
 #include "common/text/ascii.h"
 #include "common/text/fields.h"
+#include "common/text/letter_case.h"
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
@@ -76,8 +79,8 @@ dresko::VerdictCache& verdicts() {
   return cache;
 }
 
-int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& respelling) {
-  dresko::VerdictCache& cache = verdicts();
+int divides(dresko::VerdictCache& cache, const dresko::VerdictCache::Key& key,
+            const syllable::ChangeIndex& respelling) {
   int verdict = cache.find(key);
   if (verdict < 0) {
     char respelt[syllable::kWordSize];
@@ -87,84 +90,143 @@ int divides(const dresko::VerdictCache::Key& key, const syllable::ChangeIndex& r
   return verdict;
 }
 
-// A word of the usual record waiting in the input, in a field that is
-// checked, whose verdict is remembered, is judged as it waits, without
-// being read into a record: divides when it fits, suspect when not and
-// its first letter is small (its report line is the word in small
-// letters, as for a record).  Anything else goes to next_word.
-enum class Ahead { not_judged, divides, suspect };
-
-Ahead judge_word_ahead(console::Stream& input, text::MarkerList markers, text::WordAhead& ahead,
-                       char* word) {
-  static const text::WordRecord no_marker;
-  if (!text::word_ahead(input, ahead) ||
-      !text::field_selected_without_pool_copy(markers, no_marker))
-    return Ahead::not_judged;
-  // The word's matching form: its small letters, as next_word makes it.
-  size_t first_letter = ahead.word_length;
-  for (size_t i = 0; i < ahead.word_length; ++i) {
-    const char c = ahead.word[i];
-    if (first_letter == ahead.word_length && text::is_ascii_letter(c)) first_letter = i;
-    word[i] = text::to_small(c);
+// The marks of progress, one a word ("." divides, "-" not checked), go
+// to the messages in runs: the message stream looks at the clock with
+// every byte it is given, once a run this way.  They are written before
+// anything else goes to the messages and before the input is read again.
+class ProgressMarks {
+ public:
+  explicit ProgressMarks(console::Stream& messages) : messages_(messages) {}
+  ~ProgressMarks() { flush(); }
+  void add(char mark) {
+    if (count_ == sizeof marks_) flush();
+    marks_[count_++] = mark;
   }
-  word[ahead.word_length] = '\0';
-  const int verdict = verdicts().find(dresko::VerdictCache::key_of(word));
-  if (verdict > 0) return Ahead::divides;
-  if (verdict == 0 && (first_letter == ahead.word_length || !text::is_capital(ahead.word[first_letter])))
-    return Ahead::suspect;
-  return Ahead::not_judged;
+  void flush() {
+    if (count_ > 0) messages_.put_raw_bytes(marks_, count_);
+    count_ = 0;
+  }
+
+ private:
+  console::Stream& messages_;
+  char marks_[128];
+  size_t count_ = 0;
+};
+
+// The usual record seen where it waits in the input (text::word_ahead):
+// its word in small letters and the key of its verdict, made before the
+// record before it is judged, so that the verdict's place is on its way
+// from the memory meanwhile.
+struct SeenAhead {
+  text::WordAhead ahead;
+  char small[text::record_capacity + 16];
+  bool capitals = false;
+  dresko::VerdictCache::Key key;
+};
+
+bool see_ahead(console::Stream& input, const dresko::VerdictCache& cache, SeenAhead& seen) {
+  if (!text::word_ahead(input, seen.ahead)) return false;
+  dresko::VerdictCache::key_of_ascii(seen.ahead.word, seen.ahead.word_length,
+                                     input.waiting().size(), seen.small, &seen.capitals,
+                                     &seen.key);
+  cache.prefetch(seen.key);
+  return true;
 }
 
+// What one input file gives: its suspects, and whether it was read to
+// its end.
+struct FileCheck {
+  console::Stream& messages;
+  console::Stream& report;
+  text::MarkerList markers;
+  const syllable::ChangeIndex& respelling;
+  dresko::VerdictCache& cache;
+  ProgressMarks marks;
+  int32_t suspects = 0;
+
+  // A word of a selected field, in small letters with its key: "." when
+  // it divides.
+  bool fits(const dresko::VerdictCache::Key& key) {
+    if (!divides(cache, key, respelling)) return false;
+    marks.add('.');
+    return true;
+  }
+
+  // A suspect: its report line, the word with the capitals that
+  // case_code gives it.
+  void list(const dresko::VerdictCache::Key& key, text::CaseCode case_code) {
+    if (suspects < INT32_MAX) ++suspects;
+    if (&report == &messages) marks.flush();
+    if (case_code == text::CaseCode::lower) {
+      console::put_visible_line(report, key.word, key.length);
+      return;
+    }
+    // Capitals put back can take more bytes than the small letters
+    // (ɐ, Ɐ): the word is written whole, not into the record.
+    const std::string shown = text::with_capitals(key.word, case_code);
+    console::put_visible_line(report, shown.data(), shown.size());
+  }
+
+  // A record seen ahead, already taken from the input: its selection is
+  // the field's in force, as for a record without a marker.
+  void judge_seen(const SeenAhead& seen) {
+    static const text::WordRecord no_marker;
+    if (markers != 0 && !text::field_selected_without_pool_copy(markers, no_marker)) {
+      marks.add('-');
+      return;
+    }
+    if (fits(seen.key)) return;
+    list(seen.key, seen.capitals ? text::case_of(std::string_view(seen.ahead.word,
+                                                                  seen.ahead.word_length))
+                                 : text::CaseCode::lower);
+  }
+
+  void judge_record(const text::WordRecord& record) {
+    if (!text::field_selected_without_pool_copy(markers, record)) {
+      marks.add('-');
+      return;
+    }
+    const dresko::VerdictCache::Key key = dresko::VerdictCache::key_of(record.word);
+    if (!fits(key)) list(key, record.case_code);
+  }
+};
+
 // words_read counts the words of every file of the run.  Gives false
-// when the input could not be read to its end.
+// when the input could not be read to its end.  A usual record waiting in
+// the input (text::word_ahead) is judged where it waits, without being
+// read into a record; the record after it is seen before it is judged.
+// Any other record is read by next_word.
 bool check_file(console::Stream* input, const char* input_name, console::Stream* report,
                 const char* report_name, text::MarkerList markers,
                 const syllable::ChangeIndex& respelling, int32_t& words_read) {
   console::Stream& messages = console::message_stream();
   report->print("\nPossible misspelled words in %s:\n", input_name);
-  int32_t suspects = 0;
+  dresko::VerdictCache& cache = verdicts();
+  FileCheck check{messages, *report, markers, respelling, cache, ProgressMarks(messages)};
   text::WordRecord record;
-  text::WordAhead ahead;
-  char word_ahead[text::record_capacity];
+  SeenAhead seen[2];
+  int now = 0;
+  bool ahead = see_ahead(*input, cache, seen[now]);
   for (;;) {
-    const Ahead judged = judge_word_ahead(*input, markers, ahead, word_ahead);
-    if (judged != Ahead::not_judged) {
-      text::skip_word_ahead(*input, ahead, words_read);
-      if (judged == Ahead::divides) {
-        messages.put_text('.');
-        continue;
-      }
-      if (suspects < INT32_MAX) ++suspects;
-      console::put_visible(*report, word_ahead, ahead.word_length);
-      report->put_text('\n');
+    if (ahead) {
+      text::skip_word_ahead(*input, seen[now].ahead, words_read);
+      // Nothing is read before the word is judged: its bytes stay put.
+      ahead = see_ahead(*input, cache, seen[now ^ 1]);
+      check.judge_seen(seen[now]);
+      now ^= 1;
       continue;
     }
+    check.marks.flush();
     if (!text::next_word(*input, record, words_read)) break;
-    if (!text::field_selected_without_pool_copy(markers, record)) {
-      messages.put_text('-');
-      continue;
-    }
-    const dresko::VerdictCache::Key key = dresko::VerdictCache::key_of(record.word);
-    if (divides(key, respelling)) {
-      messages.put_text('.');
-      continue;
-    }
-    if (suspects < INT32_MAX) ++suspects;
-    // Capitals put back can take more bytes than the small letters
-    // (ɐ, Ɐ): the word is written whole, not into the record.
-    // A word of the text, on the terminal in visible form.
-    if (record.case_code == text::CaseCode::lower)
-      console::put_visible(*report, key.word, key.length);
-    else
-      console::put_visible(*report,
-                           text::with_capitals(record.word, record.case_code).c_str());
-    report->put_text('\n');
+    check.judge_record(record);
+    ahead = see_ahead(*input, cache, seen[now]);
   }
+  check.marks.flush();
   const bool read_whole = !input->has_error();
   console::close_stream(input);
   report->flush();
   console::check_output(report, "DRESKO", report_name);
-  messages.print("\n%d possible errors in %s.", static_cast<int>(suspects), input_name);
+  messages.print("\n%d possible errors in %s.", static_cast<int>(check.suspects), input_name);
   return read_whole;
 }
 

@@ -1,8 +1,10 @@
 #include "programs/dresko/verdict_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "common/text/ascii.h"
 #include "common/text/image_hash.h"
 
 namespace dresko {
@@ -58,6 +60,64 @@ VerdictCache::Key VerdictCache::key_of(const char* word) {
   return key;
 }
 
+namespace {
+
+// Eight bytes of ASCII with their capitals made small, and in *capitals
+// the high bit of each byte that was a capital (A-Z): each byte's seven
+// bits compared with 'A' and 'Z' by an addition that cannot carry into
+// the next byte.
+uint64_t small_letters8(uint64_t bytes, uint64_t* capitals) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  const uint64_t seven = bytes & ~kHigh;
+  const uint64_t from_a = seven + kOnes * (0x80 - 'A');
+  const uint64_t past_z = seven + kOnes * (0x80 - 'Z' - 1);
+  const uint64_t capital = from_a & ~past_z & ~bytes & kHigh;
+  *capitals |= capital;
+  return bytes | (capital >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+// The low n bytes of a word (n at most 8).
+uint64_t low_bytes(uint64_t word, size_t n) {
+  return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1);
+}
+
+}  // namespace
+
+void VerdictCache::key_of_ascii(const char* bytes, size_t length, size_t readable, char* small,
+                                bool* capitals, Key* key) {
+  // Eight bytes at a time where the first byte is the lowest.
+  if (length > kShortWord || readable < 16 || std::endian::native != std::endian::little) {
+    bool any = false;
+    for (size_t i = 0; i < length; ++i) {
+      any = any || text::is_capital(bytes[i]);
+      small[i] = text::to_small(bytes[i]);
+    }
+    small[length] = '\0';
+    *capitals = any;
+    *key = key_of(small);
+    return;
+  }
+  const auto* from = reinterpret_cast<const uint8_t*>(bytes);
+  uint64_t capital = 0;
+  const uint64_t low = small_letters8(low_bytes(load8(from), length), &capital);
+  const uint64_t high =
+      length > 8 ? small_letters8(low_bytes(load8(from + 8), length - 8), &capital) : 0;
+  memcpy(small, &low, 8);
+  memcpy(small + 8, &high, 8);
+  small[length] = '\0';
+  *capitals = capital != 0;
+  // The image: the length, the verdict's zero, then the characters and
+  // zeros; hashed as it is made, not read back from memory.
+  const uint64_t first = length | (low << 16);
+  const uint64_t second = (low >> 48) | (high << 16);
+  key->word = small;
+  key->length = length;
+  key->hash = text::hash_of_halves(first, second);
+  memcpy(key->image, &first, 8);
+  memcpy(key->image + 8, &second, 8);
+}
+
 template <size_t kPlaceBytes>
 VerdictCache::Sets<kPlaceBytes>::Sets(uint32_t largest_sets)
     : largest_sets_(largest_sets),
@@ -80,24 +140,26 @@ void VerdictCache::Sets<kPlaceBytes>::allocate() {
 template <size_t kPlaceBytes>
 bool holds(const uint8_t* place, const VerdictCache::Key& key) {
   if constexpr (kPlaceBytes == VerdictCache::kShortWord + 2)
-    return place[0] == key.image[0] && load8(place + 2) == load8(key.image + 2) &&
-           load8(place + 8) == load8(key.image + 8);
+    return VerdictCache::holds_short(place, key);
   if (place[0] != key.length) return false;
   for (size_t i = 0; i < key.length; ++i)
     if (place[2 + i] != static_cast<unsigned char>(key.word[i])) return false;
   return true;
 }
 
-// A word whose set is full goes to the next set with room, and a look-up
-// goes on from set to set until it meets a place that was never filled.
-// No place is ever emptied, so a word is always found on its way.
+// A word whose set is full goes to the next set of its reach with room,
+// and a look-up goes on from set to set until it meets a place that was
+// never filled or has read the whole reach.  No place is ever emptied, so
+// a word is always found on its way.
 template <size_t kPlaceBytes>
 const uint8_t* VerdictCache::Sets<kPlaceBytes>::find_place(const Key& key,
                                                           const uint8_t** empty) const {
   *empty = nullptr;
   uint32_t set = key.hash & (sets_ - 1);
-  for (uint32_t probes = 0; probes < sets_; ++probes, set = (set + 1) & (sets_ - 1)) {
+  const uint32_t reach = std::min(kReach, sets_);
+  for (uint32_t probes = 0; probes < reach; ++probes, set = (set + 1) & (sets_ - 1)) {
     const uint8_t* place = first_set_ + static_cast<size_t>(set) * kSetBytes;
+    ++sets_read_;
     for (uint32_t way = 0; way < kWays; ++way, place += kPlaceBytes) {
       if (place[1] == 0) {
         *empty = place;
@@ -136,6 +198,9 @@ void VerdictCache::Sets<kPlaceBytes>::double_sets() {
     }
     const uint8_t* empty;
     find_place(key, &empty);
+    // With twice the sets a word nearly always finds room; one that finds
+    // none within its reach is let go (its verdict is found again).
+    if (!empty) continue;
     memcpy(const_cast<uint8_t*>(empty), p, kPlaceBytes);
     ++held_;
   }
@@ -146,29 +211,23 @@ void VerdictCache::Sets<kPlaceBytes>::store(const Key& key, int verdict) {
   const uint8_t* empty;
   const uint8_t* found = find_place(key, &empty);
   // Sets are kept at most three quarters full, so that ways stay short.
-  while (!found && held_ >= sets_ * kWays / 4 * 3 && sets_ < largest_sets_) {
+  while (!found && (!empty || held_ >= sets_ * kWays / 4 * 3) && sets_ < largest_sets_) {
     double_sets();
     found = find_place(key, &empty);
   }
   uint8_t* place = const_cast<uint8_t*>(found);
-  if (!place && held_ < sets_ * kWays / 4 * 3) {
+  if (!place && empty) {
     place = const_cast<uint8_t*>(empty);
     ++held_;
   }
   if (!place) {
-    // At the largest size: the word takes a place of its own set, the
-    // places in turn.  The set stays full, so no way is cut.
+    // At the largest size with no room within the reach: the word takes
+    // a place of its own set, the places in turn.  Every place of the
+    // reach stays filled, so no way is cut.
     const uint32_t set = key.hash & (sets_ - 1);
-    uint8_t* first = first_set_ + static_cast<size_t>(set) * kSetBytes;
-    place = first;
-    while (place < first + kSetBytes && place[1] != 0) place += kPlaceBytes;
-    if (place < first + kSetBytes) {
-      ++held_;
-    } else {
-      uint8_t& turn = next_replaced_[set];
-      place = first + turn * kPlaceBytes;
-      turn = static_cast<uint8_t>((turn + 1) % kWays);
-    }
+    uint8_t& turn = next_replaced_[set];
+    place = first_set_ + static_cast<size_t>(set) * kSetBytes + turn * kPlaceBytes;
+    turn = static_cast<uint8_t>((turn + 1) % kWays);
   }
   if constexpr (kPlaceBytes == kShortWord + 2) {
     memcpy(place, key.image, kPlaceBytes);
@@ -185,18 +244,10 @@ VerdictCache::VerdictCache(uint32_t short_sets, uint32_t middle_sets, uint32_t l
       long_(long_sets),
       front_(new uint8_t[(size_t{1} << kFrontBits) * (kShortWord + 2)]()) {}
 
-// The front place of a short word: chosen by the hash's high bits, as
-// the sets take its low ones.
-uint8_t* VerdictCache::front_place(const Key& key) const {
-  return front_.get() + static_cast<size_t>(key.hash >> (32 - kFrontBits)) * (kShortWord + 2);
-}
-
-int VerdictCache::find(const Key& key) const {
+int VerdictCache::find_behind_front(const Key& key) const {
   if (key.length <= kShortWord) {
-    uint8_t* front = front_place(key);
-    if (front[1] != 0 && holds<kShortWord + 2>(front, key)) return front[1] - 1;
     const int verdict = short_.find(key);
-    if (verdict >= 0) remember(front, key, verdict);
+    if (verdict >= 0) remember(front_place(key), key, verdict);
     return verdict;
   }
   if (key.length <= kMiddleWord) return middle_.find(key);

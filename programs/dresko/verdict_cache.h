@@ -4,21 +4,27 @@
 // neither respelt nor checked again.
 //
 // A word goes into the set of kWays places that its hash chooses, or when
-// that is full into the next set with room.  The memory starts small, so
+// that is full into one of the next kReach - 1 sets with room: a word is
+// never further than that from its own set, so a look-up reads at most
+// kReach sets, however full the memory.  The memory starts small, so
 // that the words of an ordinary text stay in the processor's caches, and
-// doubles its sets whenever they are three quarters full, up to a fixed
-// largest size.  Once there, a new word takes a place of its own set, the
-// places in turn, so a text with more distinct words than the memory
-// holds keeps most of them and loses a few at a time, never all at once.  Places come in three sizes,
-// for words of up to kShortWord, kMiddleWord and kLongestWord characters;
-// a set of the short places fills one cache line, so looking up most
-// words touches one line.  Invariant: every word held, in the sets or in
-// the front places (below), has the verdict it was last stored with.
+// doubles its sets whenever they are three quarters full or a word finds
+// no room within its reach, up to a fixed largest size.  Once there, a
+// new word that finds no room takes a place of its own set, the places in
+// turn, so a text with more distinct words than the memory holds keeps
+// most of them and loses a few at a time, never all at once.  Places come
+// in three sizes, for words of up to kShortWord, kMiddleWord and
+// kLongestWord characters; a set of the short places fills one cache
+// line, so looking up most words touches one line.  Invariants: every
+// word held, in the sets or in the front places (below), has the verdict
+// it was last stored with; a place once filled is never emptied, and a
+// word lies in the first set of its reach that had room when it came.
 #ifndef SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 #define SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +36,7 @@ class VerdictCache {
   static constexpr size_t kMiddleWord = 30;
   static constexpr size_t kLongestWord = 126;
   static constexpr uint32_t kWays = 4;
+  static constexpr uint32_t kReach = 4;
   static_assert(kShortWord + 2 == 16, "a short place is two 8-byte loads");
 
   // A word, measured and hashed once for both find and store.  A short
@@ -43,17 +50,62 @@ class VerdictCache {
     uint8_t image[kShortWord + 2];
   };
   static Key key_of(const char* word);
+  // The key of a word of ASCII as it stands in a text, capitals and all,
+  // with at least readable bytes there from its first on (readable >=
+  // length): its small letters are written to small, which has room for
+  // length + 1 bytes and for 17 at least, and ended there with a NUL; the
+  // key's word is small.  *capitals tells whether the word had one.  A
+  // short word with 16 readable bytes is taken eight bytes at a time.
+  // The key is made in place (a Key copied right after its pieces were
+  // stored would wait for them).
+  static void key_of_ascii(const char* bytes, size_t length, size_t readable, char* small,
+                           bool* capitals, Key* key);
+
+  // Whether a short place (or a short word's image) holds the word: its length and two overlapping
+  // loads of its characters compared (the verdict, byte 1, left out).
+  static bool holds_short(const uint8_t* place, const Key& key) {
+    return place[0] == key.image[0] && load8(place + 2) == load8(key.image + 2) &&
+           load8(place + 8) == load8(key.image + 8);
+  }
+  static uint64_t load8(const uint8_t* bytes) {
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    return word;
+  }
 
   // The largest numbers of sets of the three parts; powers of two.
   VerdictCache(uint32_t short_sets, uint32_t middle_sets, uint32_t long_sets);
 
-  // The verdict stored for the word, or -1.
-  int find(const Key& key) const;
+  // The verdict stored for the word, or -1.  A short word is looked for
+  // in its front place first, here: the words a text repeats most are
+  // found without a call.
+  int find(const Key& key) const {
+    if (key.length <= kShortWord) {
+      const uint8_t* front = front_place(key);
+      if (front[1] != 0 && holds_short(front, key)) return front[1] - 1;
+    }
+    return find_behind_front(key);
+  }
+  // Asks the processor to bring in the places where find will look first,
+  // so that a look-up made a little later does not wait for the memory.
+  void prefetch(const Key& key) const {
+    if (key.length <= kShortWord) {
+      __builtin_prefetch(front_place(key));
+      __builtin_prefetch(short_.first_place(key));
+    } else if (key.length <= kMiddleWord) {
+      __builtin_prefetch(middle_.first_place(key));
+    }
+  }
   // Words longer than kLongestWord are not kept.
   void store(const Key& key, int verdict);
   uint32_t size() const { return short_.size() + middle_.size() + long_.size(); }
   uint32_t capacity() const {
     return short_.capacity() + middle_.capacity() + long_.capacity();
+  }
+  // How many sets the look-ups have read so far (the front places not
+  // counted): what a look-up costs, for the tests.
+  uint64_t sets_read() const {
+    return short_.sets_read() + middle_.sets_read() + long_.sets_read();
   }
 
  private:
@@ -65,13 +117,17 @@ class VerdictCache {
     explicit Sets(uint32_t largest_sets);
     int find(const Key& key) const;
     void store(const Key& key, int verdict);
+    const uint8_t* first_place(const Key& key) const {
+      return first_set_ + static_cast<size_t>(key.hash & (sets_ - 1)) * kSetBytes;
+    }
     uint32_t size() const { return held_; }
     uint32_t capacity() const { return largest_sets_ * kWays; }
+    uint64_t sets_read() const { return sets_read_; }
 
    private:
     static constexpr size_t kSetBytes = kWays * kPlaceBytes;
     // The place that holds the word, or none and in *empty the first
-    // empty place on its way.
+    // empty place within its reach (nullptr when there is none).
     const uint8_t* find_place(const Key& key, const uint8_t** empty) const;
     void double_sets();
     // places_ with room to start the sets on a cache line.
@@ -83,9 +139,15 @@ class VerdictCache {
     uint8_t* first_set_ = nullptr;
     std::vector<uint8_t> next_replaced_;  // per set, once the sets are at their largest
     uint32_t held_ = 0;
+    mutable uint64_t sets_read_ = 0;
   };
 
-  uint8_t* front_place(const Key& key) const;
+  // The front place of a short word: chosen by the hash's high bits, as
+  // the sets take its low ones.
+  uint8_t* front_place(const Key& key) const {
+    return front_.get() + static_cast<size_t>(key.hash >> (32 - kFrontBits)) * (kShortWord + 2);
+  }
+  int find_behind_front(const Key& key) const;
   static void remember(uint8_t* front, const Key& key, int verdict);
 
   Sets<kShortWord + 2> short_;

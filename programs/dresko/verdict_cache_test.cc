@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <cstring>
 #include <string>
 
 namespace dresko {
@@ -84,6 +85,65 @@ TEST(VerdictCache, FullMemoryLosesAFewWordsAtATime) {
   for (size_t i = words.size() - held; i < words.size(); ++i) kept += find(cache, words[i]) == 1;
   EXPECT_GT(kept, held * 6 / 10) << kept << " of the last " << held << " words kept";
   EXPECT_EQ(find(cache, "often"), 0);
+}
+
+// However full the memory, a look-up of a word it does not hold reads a
+// few sets, not every set up to an empty place (a text of more distinct
+// words than the memory holds made every new word read them all).
+TEST(VerdictCache, AFullMemoryLooksAtFewSetsForAWordItLacks) {
+  VerdictCache cache(256, 1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string word = "w" + std::to_string(i);
+    if (find(cache, word) < 0) store(cache, word, i % 2);
+  }
+  ASSERT_EQ(cache.size(), 256 * VerdictCache::kWays);  // every short place filled
+  const uint64_t before = cache.sets_read();
+  const int kLookups = 1000;
+  for (int i = 0; i < kLookups; ++i) EXPECT_EQ(find(cache, "x" + std::to_string(i)), -1);
+  EXPECT_LE(cache.sets_read() - before, uint64_t{kLookups} * 8) << "of 256 sets";
+  // And what it holds it still finds, with its verdict.
+  int found = 0;
+  for (int i = 19000; i < 20000; ++i) {
+    const int verdict = find(cache, "w" + std::to_string(i));
+    if (verdict >= 0) {
+      EXPECT_EQ(verdict, i % 2);
+      ++found;
+    }
+  }
+  EXPECT_GT(found, 500);
+}
+
+// The key of a word as it stands in the text (capitals, bytes after it)
+// is the key of its small letters, made the plain way.
+TEST(VerdictCache, AKeyOfTheTextsBytesIsTheKeyOfTheSmallLetters) {
+  std::mt19937 rng(11);
+  const std::string letters = "abcxyzABCXYZ'-@[`{";  // and the bytes around A-Z, a-z
+  for (int i = 0; i < 20000; ++i) {
+    const size_t length = rng() % 4 == 0 ? rng() % 40 : rng() % 17;
+    std::string text(length + rng() % 20, ' ');
+    for (char& c : text) c = letters[rng() % letters.size()];
+    if (rng() % 3 == 0) text += "\x7f\x80";
+    const size_t readable = length + rng() % (text.size() - length + 1);
+    std::string small = text.substr(0, length);
+    bool capitals = false;
+    for (char& c : small) {
+      capitals = capitals || (c >= 'A' && c <= 'Z');
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const VerdictCache::Key plain = VerdictCache::key_of(small.c_str());
+    char made[VerdictCache::kLongestWord + 17];
+    bool made_capitals = !capitals;
+    VerdictCache::Key key;
+    VerdictCache::key_of_ascii(text.data(), length, readable, made, &made_capitals, &key);
+    SCOPED_TRACE("text '" + text + "' length " + std::to_string(length) + " readable " +
+                 std::to_string(readable));
+    EXPECT_EQ(std::string(made), small);
+    EXPECT_EQ(key.word, made);
+    EXPECT_EQ(made_capitals, capitals);
+    EXPECT_EQ(key.length, plain.length);
+    EXPECT_EQ(key.hash, plain.hash);
+    EXPECT_EQ(memcmp(key.image, plain.image, sizeof key.image), 0);
+  }
 }
 
 }  // namespace
