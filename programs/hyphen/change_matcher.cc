@@ -132,6 +132,10 @@ ChangeMatcher::ChangeMatcher(PoolAddress root) {
       }
     }
   }
+  // Steps hold where the next state's row begins, so a step needs no
+  // multiplication.
+  for (size_t state = 0; state < states; ++state)
+    for (size_t c = kCases; c < stride_; ++c) rows_[state * stride_ + c] *= static_cast<int32_t>(stride_);
 }
 
 const char* ChangeMatcher::change_word(const char* word, char* changed) const {
@@ -139,16 +143,18 @@ const char* ChangeMatcher::change_word(const char* word, char* changed) const {
   // applies and at the end.  The new word only grows, so it fits its 99
   // characters exactly when every piece fits on its way.
   size_t length = 0;
-  size_t characters = 0;
   bool any_change = false;
   const char* unchanged = word;
   auto append = [&](const char* bytes, size_t count) {
-    const size_t more = characters_begun(bytes, count);
-    if (characters + more > kChangedWordCharacters || length + count > kChangedWordSize - 1)
+    // Characters are counted only where the bytes could hold too many:
+    // a character takes one byte at least.
+    if (length + count > kChangedWordCharacters &&
+        characters_begun(changed, length) + characters_begun(bytes, count) >
+            kChangedWordCharacters)
       return false;
+    if (length + count > kChangedWordSize - 1) return false;
     memcpy(changed + length, bytes, count);
     length += count;
-    characters += more;
     return true;
   };
   const char* at = word;

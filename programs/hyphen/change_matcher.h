@@ -69,13 +69,12 @@ class ChangeMatcher {
 
   // A state's row: the winners of the four cases (at the word's start * 2
   // + at its end; an index into replacements_, or kNone when no key ends
-  // here or none of its entries applies in that case), then the next
-  // state for each column; column 0 (a character in no key) and a
-  // missing step hold 0, the start, which is no state's next.
+  // here or none of its entries applies in that case), then for each
+  // column where the next state's row begins in rows_; column 0 (a
+  // character in no key) and a missing step hold 0, the start, which is
+  // no state's next.
   static constexpr size_t kCases = 4;
-  const int32_t* row(int32_t state) const {
-    return rows_.data() + static_cast<size_t>(state) * stride_;
-  }
+  const int32_t* row(int32_t at) const { return rows_.data() + at; }
 
   // The kinds of change a byte pair of reach_ can begin or end.
   static constexpr uint8_t kBeginsAnywhere = 1;  // first pair of a change applying anywhere
