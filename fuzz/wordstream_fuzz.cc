@@ -84,6 +84,28 @@ class PlainSelection {
   int selected_;
 };
 
+// A record seen ahead against the record the plain reading made of the
+// same bytes: its pieces, its word's matching form and case, and the
+// marker in force that field selection names.
+bool same_as_ahead(const text::RecordsAhead& records, const text::RecordAhead& r,
+                   const text::WordRecord& plain) {
+  char form[text::record_bytes];
+  const text::CaseCode case_code = records.word_form(r, form);
+  const std::string marker(r.start, r.marker_length);
+  const std::string after(r.after(), r.length - r.marker_length - r.word_length);
+  std::string in_force;
+  if (plain.marker) {
+    in_force = strrchr(plain.marker, '\\');
+    in_force = in_force.substr(0, in_force.find_first_of(" \t\n\r"));
+  }
+  return (r.marker_length > 0) == (plain.marker != nullptr) &&
+         (!plain.marker || marker == plain.marker) &&
+         std::string(r.word(), r.word_length) == plain.as_read && strcmp(form, plain.word) == 0 &&
+         case_code == plain.case_code &&
+         after == std::string(plain.after, static_cast<size_t>(plain.after_length)) &&
+         std::string(r.marker_in_force()) == in_force && plain.pieces_as_read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -127,7 +149,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t words_read = 0;
     int32_t plain_words_read = 0;
     size_t records = 0;
+    bool walk = false;
     for (;;) {
+      // Every other time, the records waiting in the buffer are walked
+      // over, each held to the plain reading, selected by its marker in
+      // force and written from where it waits, as a program does.
+      walk = !walk;
+      if (walk) {
+        text::RecordsAhead ahead(in);
+        text::RecordAhead r;
+        bool seen = false;
+        while (ahead.next(r)) {
+          seen = true;
+          if (++records > input.size()) fuzz::finding("more records than bytes of input");
+          if (!text::next_word_plain(plain_in, plain_record, plain_words_read))
+            fuzz::finding("the plain reading ended before a record seen ahead");
+          if (!same_as_ahead(ahead, r, plain_record))
+            fuzz::finding("a record seen ahead differs from the plain reading",
+                          std::string(r.start, r.length));
+          if (text::field_selected_by_marker(markers, r.marker_in_force()) !=
+              plain.next(plain_record))
+            fuzz::finding("a record seen ahead selected otherwise than the plain rule says",
+                          std::string(r.start, r.marker_length));
+          text::put_text_bytes(out, r.start, r.length);
+        }
+        ahead.take(in, words_read);
+        if (seen) continue;
+      }
       // A record seen ahead, where it waits, is the record next_word
       // reads: no marker, its word as read and the text after it are
       // its bytes, the word in small letters its matching form.

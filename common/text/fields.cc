@@ -1,5 +1,6 @@
 #include "common/text/fields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -212,6 +213,17 @@ int field_selected_without_pool_copy(MarkerList markers, const WordRecord& recor
   char in_force[marker_bytes];
   const int length = marker_in_force(record, in_force);
   g_selection = listed(markers, in_force, length);
+  return g_selection;
+}
+
+int field_selected_by_marker(MarkerList markers, std::string_view in_force) {
+  if (markers == 0) return 1;
+  if (in_force.empty()) return g_selection;
+  char name[marker_bytes];
+  int length = static_cast<int>(std::min(in_force.size(), static_cast<size_t>(marker_bytes - 1)));
+  memcpy(name, in_force.data(), static_cast<size_t>(length));
+  length = kept_marker(name, length);
+  g_selection = listed(markers, name, length);
   return g_selection;
 }
 

@@ -3,6 +3,8 @@
 #ifndef SUITE_COMMON_TEXT_FIELDS_H_
 #define SUITE_COMMON_TEXT_FIELDS_H_
 
+#include <string_view>
+
 #include "common/text/pool.h"
 #include "common/text/unicode.h"
 #include "common/text/wordstream.h"
@@ -51,6 +53,12 @@ int field_selected(MarkerList markers, const WordRecord& record);
 // field_selected.  DRESKO and HYPHEN fill their pool before the first
 // word and use this.
 int field_selected_without_pool_copy(MarkerList markers, const WordRecord& record);
+
+// The same answer and selection for a record seen ahead, by the marker
+// in force it names (RecordAhead::marker_in_force: the last backslash of
+// its marker text and the name after it), empty for a record that
+// carries no marker.
+int field_selected_by_marker(MarkerList markers, std::string_view in_force);
 
 }  // namespace text
 

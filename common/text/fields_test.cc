@@ -56,6 +56,41 @@ class FieldSelection : public ::testing::Test {
     return result;
   }
 
+  // The same, every record that waits whole in the buffer walked over
+  // with RecordsAhead and selected by its marker in force; the others
+  // read by next_word.  The first record of a stream fills its buffer,
+  // and the last one is never seen whole before the end, so a first line
+  // and a last one are put around text and left out of the answer.
+  static std::string selections_ahead(MarkerList list, const std::string& text) {
+    DialogueCapture quiet("");
+    TestStream in;
+    in.attach_memory_input("first\n" + text + "\nlast");
+    std::string result;
+    auto add = [&](const std::string& word, int selected) {
+      result += std::string(result.empty() ? "" : " ") + word + ":" + std::to_string(selected);
+    };
+    int walked = 0;
+    for (;;) {
+      RecordsAhead records(in);
+      RecordAhead r;
+      char form[record_bytes];
+      bool seen = false;
+      while (records.next(r)) {
+        seen = true;
+        ++walked;
+        records.word_form(r, form);
+        add(form, field_selected_by_marker(list, r.marker_in_force()));
+      }
+      records.take(in, words_read);
+      if (seen) continue;
+      if (!next_word(in, word_record, words_read)) break;
+      add(word_record.word, field_selected_without_pool_copy(list, word_record));
+    }
+    EXPECT_GT(walked, 0) << "no record walked over in '" << text << "'";
+    result = result.substr(result.find(' ') + 1);
+    return result.substr(0, result.rfind(' '));
+  }
+
   testing_support::TempFolder folder_{"fields-test"};
 };
 
@@ -121,6 +156,7 @@ TEST_F(FieldSelection, LongListsSelectAsAPlainSearchDoes) {
     EXPECT_EQ(selections(list, text), want) << "list file '" << file << "'";
     EXPECT_EQ(selections(list, text, field_selected_without_pool_copy), want)
         << "list file '" << file << "'";
+    EXPECT_EQ(selections_ahead(list, text), want) << "list file '" << file << "'";
   }
 }
 
@@ -182,6 +218,7 @@ TEST_F(FieldSelection, MarkerNamesCountCharacters) {
     const std::string field = "\\" + letters(60);
     MarkerList list = load(field + "\n");
     EXPECT_EQ(selections(list, field + " word\n\\gl other\n"), "word:1 other:0");
+    EXPECT_EQ(selections_ahead(list, field + " word\n\\gl other\n"), "word:1 other:0");
   }
 }
 
@@ -204,6 +241,8 @@ TEST_F(FieldSelection, MarkersMatchInNfc) {
     MarkerList list = load(c.list);
     EXPECT_EQ(selections(list, c.text), c.selections) << "list '" << c.list << "' text '" << c.text << "'";
     EXPECT_EQ(selections(list, c.text, field_selected_without_pool_copy), c.selections)
+        << "list '" << c.list << "' text '" << c.text << "'";
+    EXPECT_EQ(selections_ahead(list, c.text), c.selections)
         << "list '" << c.list << "' text '" << c.text << "'";
   }
 }

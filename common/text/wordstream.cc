@@ -416,63 +416,69 @@ void deliver_word(WordRecord& record, const char* as_read, size_t length, bool a
   memcpy(record.delivered, record.matching, keep + 1);
 }
 
-// A record read straight from the bytes waiting in a UTF-8 text's
-// buffer, for the usual record: it lies whole in the buffer, its
-// characters are ASCII or two-byte sequences (NUL, Ctrl-Z and every other
-// byte beyond ASCII are the character reader's), and it fits the record
-// uncut.  The pieces come out as the plain reading makes them; any other
-// record is declined, with nothing taken, and read the plain way.
-class BufferedRecord {
+// The record that waits at at, seen as RecordAhead gives it: the pieces
+// the plain reading makes of it, found in the bytes before end; false
+// for a record of any other kind.  A record of more than twice
+// record_capacity bytes has more characters than a record holds, so no
+// run looks further than that.
+class RecordScan {
  public:
-  BufferedRecord(std::string_view waiting, WordRecord& record)
-      : at_(reinterpret_cast<const unsigned char*>(waiting.data())),
-        end_(at_ + waiting.size()),
-        begin_(at_),
-        to_(record.buffer),
-        record_(record) {}
+  RecordScan(const unsigned char* at, const unsigned char* end)
+      : start_(at), at_(at), limit_(at + std::min<ptrdiff_t>(end - at, 2 * record_capacity)) {}
 
-  // The bytes the record takes, or 0 to decline.  word_length gives the
-  // length of the word piece, ascii whether it is all ASCII.
-  size_t read(size_t& word_length, bool& ascii) {
-    if (at_ == end_) return 0;
-    record_.marker = nullptr;
+  bool scan(RecordAhead& record) {
+    if (at_ == limit_) return false;
+    record.start = reinterpret_cast<const char*>(start_);
+    record.marker_length = 0;
+    record.in_force = 0;
+    record.in_force_length = 0;
+    int terminators = 2;  // the word's and the after-text's
     if (*at_ == '\\') {
-      record_.marker = to_;
-      while (at_ < end_ && *at_ == '\\') {
-        put_byte();
-        if (!run(Run::name) || !run(Run::token_start)) return 0;
+      terminators = 3;
+      const unsigned char* name_end = at_;
+      const unsigned char* last = at_;
+      while (at_ < limit_ && *at_ == '\\') {
+        last = at_++;
+        if (!run(classes.name_halts(), Stops::never)) return false;
+        name_end = at_;
+        if (!run(classes.token_halts(), Stops::at_letter)) return false;
       }
-      if (at_ == end_) return 0;
-      close();
+      // A backslash inside the last name begins the marker in force, as
+      // the last backslash of the marker text.
+      for (const unsigned char* p = name_end; p > last; --p)
+        if (p[-1] == '\\') {
+          last = p - 1;
+          break;
+        }
+      record.marker_length = static_cast<size_t>(at_ - start_);
+      record.in_force = static_cast<size_t>(last - start_);
+      record.in_force_length = static_cast<size_t>(name_end - last);
     }
-    char* word = to_;
+    const unsigned char* word = at_;
     const Char first = next();
-    if (first.length == 0) return 0;
+    if (first.length == 0) return false;
+    const int sequences_before = sequences_;
+    take(first);
     if (first.letter_or_token_start) {
-      const int sequences_before = sequences_;
-      put(first);
-      if (!run(Run::word)) return 0;
-      word_length = static_cast<size_t>(to_ - word);
-      ascii = sequences_ == sequences_before;
-      close();
-      record_.after = to_;
+      if (!run(classes.word_halts(), Stops::at_non_letter)) return false;
+      record.word_length = static_cast<size_t>(at_ - word);
+      record.ascii_word = sequences_ == sequences_before;
     } else {
-      close();
-      word_length = 0;
-      ascii = true;
-      record_.after = to_;
-      put(first);
+      record.word_length = 0;
+      record.ascii_word = true;
     }
-    if (!run(Run::token_start)) return 0;
-    record_.after_length = static_cast<int>(to_ - record_.after);
-    close();
-    if (characters_ > record_capacity) return 0;
-    record_.word = word;
-    return static_cast<size_t>(at_ - begin_);
+    if (!run(classes.token_halts(), Stops::at_letter)) return false;
+    record.length = static_cast<size_t>(at_ - start_);
+    // Every character of one or two bytes counts one.
+    const int characters = static_cast<int>(record.length) - sequences_;
+    return characters + terminators <= record_capacity;
   }
 
  private:
-  enum class Run { name, token_start, word };
+  // What a character of two bytes does to a run: a marker's name goes on
+  // over every one, a run to the next token stops at a letter, a word at
+  // anything else.
+  enum class Stops { never, at_letter, at_non_letter };
   // One character at at_: its bytes (0 when the record is declined) and
   // whether it starts a token (a byte) or is a letter (a sequence).
   struct Char {
@@ -489,72 +495,67 @@ class BufferedRecord {
       ch.letter_or_token_start = classes.starts_token(b);
       return ch;
     }
-    if (b < 0xC2 || b > 0xDF || end_ - at_ < 2 || (at_[1] & 0xC0) != 0x80) return ch;
+    if (b < 0xC2 || b > 0xDF || limit_ - at_ < 2 || (at_[1] & 0xC0) != 0x80) return ch;
     ch.length = 2;
     ch.sequence = true;
     ch.letter_or_token_start =
         classes.two_byte_letter(static_cast<char32_t>(((b & 0x1F) << 6) | (at_[1] & 0x3F)));
     return ch;
   }
-  void put_byte() {
-    *to_++ = static_cast<char>(*at_++);
-    ++characters_;
-  }
-  void put(const Char& ch) {
-    for (int i = 0; i < ch.length; ++i) *to_++ = static_cast<char>(*at_++);
-    ++characters_;
+  void take(const Char& ch) {
+    at_ += ch.length;
     if (ch.sequence) ++sequences_;
   }
-  void close() {
-    *to_++ = '\0';
-    ++characters_;
-  }
-  // Stores characters up to the one that ends the run, which stays; false
-  // to decline (a byte that is not the run's, the end of the buffer, a
-  // record too long).  The piece never outgrows the record's buffer: a
-  // record of more than record_capacity characters is declined before
-  // it has more than record_capacity of two bytes.
-  bool run(Run kind) {
-    const unsigned char* halts = kind == Run::name          ? classes.name_halts()
-                                 : kind == Run::token_start ? classes.token_halts()
-                                                            : classes.word_halts();
-    while (at_ < end_) {
-      // The plain bytes of the run, in locals: the stores into the
-      // record may alias anything, so members would be read again after
-      // each one.
+  // Passes over a run up to the character that ends it, which stays;
+  // false to decline (a byte that is not the run's, the limit reached).
+  bool run(const unsigned char* halts, Stops stops) {
+    for (;;) {
       const unsigned char* at = at_;
-      char* to = to_;
-      const ptrdiff_t room = std::max(0, record_capacity - characters_);
-      const unsigned char* stop = at + std::min(end_ - at, room);
       unsigned char halt = CharClasses::kGoOn;
-      while (at < stop && (halt = halts[*at]) == CharClasses::kGoOn) *to++ = static_cast<char>(*at++);
-      characters_ += static_cast<int>(at - at_);
+      while (at < limit_ && (halt = halts[*at]) == CharClasses::kGoOn) ++at;
       at_ = at;
-      to_ = to;
-      if (at_ == end_) return false;
-      if (characters_ >= record_capacity) return false;
+      if (at_ == limit_) return false;
       if (halt == CharClasses::kStop) return true;
       const Char ch = next();
       if (!ch.sequence) return false;
-      // A marker's name goes on over every sequence; a run to the next
-      // token stops at a letter, a word at anything else.
-      const bool stops = kind == Run::token_start ? ch.letter_or_token_start
-                         : kind == Run::word      ? !ch.letter_or_token_start
-                                                  : false;
-      if (stops) return true;
-      put(ch);
+      if (stops == Stops::at_letter ? ch.letter_or_token_start
+                                    : stops == Stops::at_non_letter && !ch.letter_or_token_start)
+        return true;
+      take(ch);
     }
-    return false;
   }
 
+  const unsigned char* start_;
   const unsigned char* at_;
-  const unsigned char* end_;
-  const unsigned char* begin_;
-  char* to_;
-  WordRecord& record_;
-  int characters_ = 0;  // stored, terminators included
-  int sequences_ = 0;   // characters of two bytes stored
+  const unsigned char* limit_;
+  int sequences_ = 0;  // characters of two bytes passed over
 };
+
+bool scan_record(const unsigned char* at, const unsigned char* end, RecordAhead& record) {
+  return RecordScan(at, end).scan(record);
+}
+
+// A record seen in the buffer, copied into record as the plain reading
+// fills it: each piece with its terminator, one after another.
+void copy_record(const RecordAhead& ahead, WordRecord& record) {
+  char* to = record.buffer;
+  record.marker = nullptr;
+  if (ahead.marker_length > 0) {
+    record.marker = to;
+    memcpy(to, ahead.start, ahead.marker_length);
+    to += ahead.marker_length;
+    *to++ = '\0';
+  }
+  record.word = to;
+  memcpy(to, ahead.word(), ahead.word_length);
+  to += ahead.word_length;
+  *to++ = '\0';
+  record.after = to;
+  const size_t after_length = ahead.length - ahead.marker_length - ahead.word_length;
+  memcpy(to, ahead.after(), after_length);
+  to[after_length] = '\0';
+  record.after_length = static_cast<int>(after_length);
+}
 
 // Fills record from in; false when the input held no further record.
 // buffered: a record that lies in the buffer is read from there.
@@ -571,17 +572,15 @@ bool read_record(Stream& in, WordRecord& record, bool buffered) {
   const Reading reading = in.reading();
   record.pieces_as_read = reading == Reading::utf8;
   if (reading == Reading::utf8 && buffered) {
-    size_t word_length = 0;
-    bool ascii = false;
-    const size_t taken = BufferedRecord(in.waiting(), record).read(word_length, ascii);
-    if (taken > 0) {
-      in.take_waiting(taken);
-      deliver_word(record, record.word, word_length, ascii);
+    const std::string_view waiting = in.waiting();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(waiting.data());
+    RecordAhead ahead;
+    if (scan_record(bytes, bytes + waiting.size(), ahead)) {
+      copy_record(ahead, record);
+      in.take_waiting(ahead.length);
+      deliver_word(record, record.word, ahead.word_length, ahead.ascii_word);
       return true;
     }
-    record.marker = nullptr;
-    record.after = nullptr;
-    record.after_length = 0;
   }
   CharReader reader(in, reading);
   RecordFill fill(record);
@@ -640,29 +639,65 @@ int next_word_read(Stream& in, WordRecord& record, int32_t& words_read, bool buf
 
 }  // namespace
 
-bool word_ahead(Stream& in, WordAhead& ahead) {
-  if (in.at_end()) return false;
+RecordsAhead::RecordsAhead(Stream& in) {
+  if (in.at_end()) return;
   classes.refresh();
-  if (in.reading() != Reading::utf8) return false;
+  if (in.reading() != Reading::utf8) return;
   const std::string_view waiting = in.waiting();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(waiting.data());
-  // The record's characters and its two terminators stay below the
-  // capacity, so that no run of the buffered reading is cut by it.
-  const size_t n = std::min(waiting.size(), static_cast<size_t>(record_capacity - 3));
-  if (n == 0 || bytes[0] >= 0x80 || bytes[0] == 0 || bytes[0] == 26 || bytes[0] == '\\' ||
-      !classes.starts_token(bytes[0]))
+  begin_ = reinterpret_cast<const unsigned char*>(waiting.data());
+  at_ = begin_;
+  end_ = begin_ + waiting.size();
+}
+
+bool RecordsAhead::next(RecordAhead& record) {
+  if (!scan_record(at_, end_, record)) return false;
+  at_ += record.length;
+  ++records_;
+  return true;
+}
+
+CaseCode RecordsAhead::word_form(const RecordAhead& record, char* form) const {
+  const char* word = record.word();
+  const size_t length = record.word_length;
+  if (record.ascii_word) {
+    // A short word in sixteen bytes at once where the buffer has them.
+    if (length < 16 && reinterpret_cast<const unsigned char*>(word) + 16 <= end_) {
+      uint64_t halves[2];
+      memcpy(halves, word, 16);
+      halves[0] = small_letters(halves[0]);
+      halves[1] = small_letters(halves[1]);
+      memcpy(form, halves, 16);
+    } else {
+      for (size_t i = 0; i < length; ++i) form[i] = to_small(word[i]);
+    }
+    form[length] = '\0';
+    return ascii_case_of(word, length);
+  }
+  const std::string_view as_read(word, length);
+  const std::string matching = matching_form(as_read);
+  const size_t keep = unicode::cut_point(matching, record_bytes - 1);
+  memcpy(form, matching.data(), keep);
+  form[keep] = '\0';
+  return case_of(as_read);
+}
+
+void RecordsAhead::take(Stream& in, int32_t& words_read) {
+  if (at_ == begin_) return;
+  in.take_waiting(static_cast<size_t>(at_ - begin_));
+  begin_ = at_;
+  words_read = records_ > INT32_MAX - words_read ? INT32_MAX : words_read + records_;
+  records_ = 0;
+}
+
+bool word_ahead(Stream& in, WordAhead& ahead) {
+  RecordsAhead records(in);
+  RecordAhead record;
+  if (!records.next(record) || record.marker_length > 0 || record.word_length == 0 ||
+      !record.ascii_word)
     return false;
-  const unsigned char* word_halts = classes.word_halts();
-  size_t at = 1;
-  while (at < n && word_halts[bytes[at]] == CharClasses::kGoOn) ++at;
-  if (at == n || word_halts[bytes[at]] != CharClasses::kStop) return false;
-  const size_t word_length = at;
-  const unsigned char* token_halts = classes.token_halts();
-  while (at < n && token_halts[bytes[at]] == CharClasses::kGoOn) ++at;
-  if (at == n || token_halts[bytes[at]] != CharClasses::kStop) return false;
-  ahead.word = waiting.data();
-  ahead.word_length = word_length;
-  ahead.record_length = at;
+  ahead.word = record.start;
+  ahead.word_length = record.word_length;
+  ahead.record_length = record.length;
   return true;
 }
 

@@ -4,7 +4,9 @@
 #ifndef SUITE_COMMON_TEXT_WORDSTREAM_H_
 #define SUITE_COMMON_TEXT_WORDSTREAM_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/console/stream.h"
 #include "common/text/letter_case.h"
@@ -64,15 +66,64 @@ int next_word(console::Stream& in, WordRecord& record, int32_t& words_read);
 int next_word_plain(console::Stream& in, WordRecord& record, int32_t& words_read);
 extern const char read_error_warning[];
 
-// The usual record seen where it waits in a UTF-8 text's buffer, before
-// anything is read: no marker, a word of ASCII that begins it, an
-// after-text of ASCII, the whole record in the buffer and well within
-// the record's capacity.  next_word would read it into a record with no
-// marker whose word is these bytes in small letters; a program that
-// needs no more of it (dresko, for a word it knows) takes it with
-// skip_word_ahead instead, and a record of any other kind is read by
-// next_word.  word points into the stream's buffer and holds while
-// nothing else is read.
+// A record seen where it waits in a UTF-8 text's buffer, before
+// anything is read: the record next_word would read there, given as
+// spans of the buffer instead of copied into a record.  It lies whole in
+// the buffer (the byte that ends it waits there too), its characters are
+// ASCII or sequences of two bytes (NUL, Ctrl-Z and every longer
+// sequence are next_word's alone), and it fits a record uncut.  The
+// pointers hold while nothing else is read from the stream.
+struct RecordAhead {
+  const char* start = nullptr;  // the record's first byte
+  // The marker text (one or more markers, each with the text up to the
+  // next token start) from start; 0 when the record carries no marker.
+  size_t marker_length = 0;
+  // The marker in force, as field selection names it: from the last
+  // backslash of the marker text to the end of the name it stands in.
+  size_t in_force = 0;
+  size_t in_force_length = 0;
+  size_t word_length = 0;  // the word as read, right after the marker text
+  size_t length = 0;       // the whole record: marker text, word and after-text
+  bool ascii_word = true;  // the word is all ASCII
+
+  const char* word() const { return start + marker_length; }
+  const char* after() const { return word() + word_length; }
+  // Empty for a record that carries no marker.
+  std::string_view marker_in_force() const { return {start + in_force, in_force_length}; }
+};
+
+// Walks the records waiting in a stream's buffer one after another, none
+// of them taken until take(): a program writes or judges a run of them
+// straight from the buffer and reads the one that stops the walk (cut by
+// the buffer's end, or of another kind) with next_word.  Nothing else
+// may be read from the stream while the walk lasts.  Sees nothing in an
+// old 8-bit text, at the end, or while a character is given back.  The
+// alphabet's sets must have been built.
+class RecordsAhead {
+ public:
+  explicit RecordsAhead(console::Stream& in);
+  // True, with record filled, for the next record when it is of that
+  // kind; the walk then goes on past it.  False leaves it where it is.
+  bool next(RecordAhead& record);
+  // The first byte of the records not yet walked over.
+  const char* here() const { return reinterpret_cast<const char*>(at_); }
+  // The word's matching form, as next_word makes record.word, into form
+  // (record_bytes long, terminated), and its case code.
+  CaseCode word_form(const RecordAhead& record, char* form) const;
+  // Takes the records walked over from the stream, each counted in
+  // words_read as next_word counts it; the walk then begins again there.
+  void take(console::Stream& in, int32_t& words_read);
+
+ private:
+  const unsigned char* begin_ = nullptr;
+  const unsigned char* at_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  int32_t records_ = 0;
+};
+
+// The usual record seen ahead, for a program that wants no more of it:
+// no marker, and a word of ASCII (a RecordAhead of that kind).  word
+// points into the stream's buffer and holds while nothing else is read.
 struct WordAhead {
   const char* word = nullptr;
   size_t word_length = 0;

@@ -127,8 +127,74 @@ std::string record_text(const WordRecord& r) {
 }
 
 // Records that word_ahead saw in the tests below; most usual records
-// of a long text are.
+// of a long text are.  And records that RecordsAhead saw, with markers
+// and with letters of two bytes.
 int records_seen_ahead = 0;
+int marked_records_ahead = 0;
+int two_byte_words_ahead = 0;
+
+// The marker in force by the rule of field selection: from the last
+// backslash of the marker text up to a blank, tab or line end.
+std::string in_force_of(const char* marker) {
+  if (!marker) return "";
+  const std::string text = strrchr(marker, '\\');
+  return text.substr(0, text.find_first_of(" \t\n\r"));
+}
+
+// A record seen ahead, as record_text shows a record read, and its
+// marker in force.
+std::string ahead_text(const RecordsAhead& records, const RecordAhead& r) {
+  WordRecord record;
+  char form[record_bytes];
+  record.case_code = records.word_form(r, form);
+  const std::string marker(r.start, r.marker_length);
+  const std::string as_read(r.word(), r.word_length);
+  const std::string after(r.after(), r.length - r.marker_length - r.word_length);
+  record.marker = r.marker_length > 0 ? const_cast<char*>(marker.c_str()) : nullptr;
+  record.word = form;
+  strcpy(record.as_read, as_read.c_str());
+  strcpy(record.delivered, form);
+  record.after = const_cast<char*>(after.c_str());
+  record.after_length = static_cast<int>(after.size());
+  record.pieces_as_read = true;
+  return record_text(record) + " in force '" + show(std::string(r.marker_in_force())) + "'" +
+         (r.ascii_word ? " ascii" : "");
+}
+
+std::string in_force_text(const WordRecord& plain) {
+  unsigned char high = 0;
+  for (const char* p = plain.as_read; *p; ++p) high |= static_cast<unsigned char>(*p);
+  return record_text(plain) + " in force '" + show(in_force_of(plain.marker)) + "'" +
+         (high < 0x80 ? " ascii" : "");
+}
+
+// Walks the records waiting in fast_in, each held to the next record of
+// the plain reading, then takes them; gives how many there were.
+int walk_records_ahead(TestStream& fast_in, TestStream& plain_in, WordRecord& plain,
+                       int32_t& fast_count, int32_t& plain_count, const std::string& what) {
+  // The usual record word_ahead sees is the first of the walk.
+  WordAhead word;
+  const bool word_seen = word_ahead(fast_in, word);
+  RecordsAhead records(fast_in);
+  RecordAhead r;
+  int seen = 0;
+  while (records.next(r)) {
+    if (seen++ == 0 && word_seen) {
+      ++records_seen_ahead;
+      EXPECT_TRUE(r.marker_length == 0 && r.ascii_word && r.start == word.word &&
+                  r.word_length == word.word_length && r.length == word.record_length)
+          << what;
+    }
+    if (r.marker_length > 0) ++marked_records_ahead;
+    if (!r.ascii_word) ++two_byte_words_ahead;
+    EXPECT_EQ(records.here(), r.start + r.length) << what;
+    EXPECT_EQ(next_word_plain(plain_in, plain, plain_count), 1) << what;
+    EXPECT_EQ(ahead_text(records, r), in_force_text(plain)) << what << " record seen ahead";
+  }
+  EXPECT_TRUE(seen > 0 || !word_seen) << what << ": a word seen ahead, yet no record";
+  records.take(fast_in, fast_count);
+  return seen;
+}
 
 // A record read from the buffer is the record the character reader
 // makes, on texts of every kind; every text is long enough to cross the
@@ -142,6 +208,12 @@ void expect_buffered_as_plain(const std::string& input, const std::string& what)
   WordRecord fast, plain;
   int32_t fast_count = 0, plain_count = 0;
   for (int n = 1;; ++n) {
+    // Every other time, the records waiting are walked over and taken.
+    if (n % 2 == 0 && walk_records_ahead(fast_in, plain_in, plain, fast_count, plain_count,
+                                         what + " record " + std::to_string(n)) > 0) {
+      ASSERT_EQ(fast_count, plain_count) << what << " record " << n;
+      continue;
+    }
     // A record seen ahead is the plain reading's record: no marker, the
     // word as read and the text after it are its bytes, the word in
     // small letters its matching form.
@@ -184,6 +256,8 @@ TEST(NextWord, ReadsFromTheBufferWhatThePlainReadingGives) {
         "round " + std::to_string(round));
   }
   EXPECT_GT(records_seen_ahead, 500);
+  EXPECT_GT(marked_records_ahead, 500);
+  EXPECT_GT(two_byte_words_ahead, 500);
   // Records at the capacity, one character either side, with and without
   // markers and letters of two bytes.  The first record of a stream
   // fills its buffer, so it is always read the plain way.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/console/command_line.h"
 #include "common/console/console.h"
@@ -83,31 +84,39 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::close_stream(table);
 }
 
-// The usual record waiting in the input (text::word_ahead) whose word
-// stays as it is, outside the fields changed or left alone by the table,
-// is copied to the output where it waits, as TXTOUT would write it,
-// without being read into a record.  False for any other record, which
-// next_word reads.
-bool copy_word_ahead(console::Stream& input, console::Stream& output, const char* output_name,
-                     text::MarkerList markers, hyphen::ChangeMemo& changes,
-                     int32_t& words_read) {
-  static const text::WordRecord no_marker;
-  text::WordAhead ahead;
-  if (!text::word_ahead(input, ahead)) return false;
-  if (text::field_selected_without_pool_copy(markers, no_marker)) {
-    // The word's matching form: its small letters, as next_word makes it.
-    char word[text::record_capacity];
-    for (size_t i = 0; i < ahead.word_length; ++i) word[i] = text::to_small(ahead.word[i]);
-    word[ahead.word_length] = '\0';
-    char changed[hyphen::kChangedWordSize];
-    if (changes.change_word(word, changed) != word) return false;
+// Writes the records waiting in the input's buffer (text::RecordsAhead)
+// as TXTOUT would write them, without reading each into a record: the
+// bytes of the records whose words stay as they are go out together,
+// where they wait, up to a word that changes, which goes out with its
+// capitals put back.  False when the next record is of another kind,
+// which next_word reads.
+bool change_records_ahead(console::Stream& input, console::Stream& output,
+                          const char* output_name, text::MarkerList markers,
+                          hyphen::ChangeMemo& changes, int32_t& words_read, int32_t& altered) {
+  text::RecordsAhead records(input);
+  text::RecordAhead record;
+  const char* unwritten = records.here();
+  char form[text::record_bytes];
+  char changed[hyphen::kChangedWordSize];
+  bool seen = false;
+  while (records.next(record)) {
+    seen = true;
+    if (!text::field_selected_by_marker(markers, record.marker_in_force())) continue;
+    const text::CaseCode case_code = records.word_form(record, form);
+    const char* result = changes.change_word(form, changed);
+    if (result == form) continue;
+    if (altered < INT32_MAX) ++altered;
+    // A change that gives the word back as it was leaves it as read.
+    if (strcmp(result, form) == 0) continue;
+    output.put_raw_bytes(unwritten, static_cast<size_t>(record.word() - unwritten));
+    const std::string with_capitals = text::with_capitals(result, case_code);
+    output.put_raw_bytes(with_capitals.data(), with_capitals.size());
+    unwritten = record.after();
   }
-  text::put_text_bytes(output, ahead.word, ahead.word_length);
-  text::put_text_bytes(output, ahead.word + ahead.word_length,
-                       ahead.record_length - ahead.word_length);
+  output.put_raw_bytes(unwritten, static_cast<size_t>(records.here() - unwritten));
   console::check_output(&output, "TXTOUT", output_name);
-  text::skip_word_ahead(input, ahead, words_read);
-  return true;
+  records.take(input, words_read);
+  return seen;
 }
 
 // Changes the words of one input file into the output file.  Gives
@@ -130,8 +139,12 @@ bool change_file(console::Stream* input, const char* input_name, text::MarkerLis
   int32_t words_read = 0;
   int32_t altered = 0;
   char changed[hyphen::kChangedWordSize];
+  // On the terminal every piece is shown in visible form by TXTOUT.
+  const bool ahead = !output->is_console();
   for (;;) {
-    if (copy_word_ahead(*input, *output, output_name, markers, changes, words_read)) continue;
+    if (ahead && change_records_ahead(*input, *output, output_name, markers, changes, words_read,
+                                      altered))
+      continue;
     if (!text::next_word(*input, record, words_read)) break;
     if (text::field_selected_without_pool_copy(markers, record)) {
       const char* result = changes.change_word(record.word, changed);

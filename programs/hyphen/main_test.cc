@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -97,6 +98,37 @@ TEST_F(HyphenProgram, CountsDoNotWrap) {
   std::string out = folder_.read("many.chg");
   EXPECT_EQ(out.size(), static_cast<size_t>(words) * 3);
   EXPECT_EQ(out.substr(0, 6), "bx\nxb\n");
+}
+
+// A text of many buffers: records with markers, capitals, letters of
+// two bytes and CR LF line ends, cut by the buffer's end at every place,
+// changed in the fields of the field file and left as they are outside.
+TEST_F(HyphenProgram, ChangesTheFieldsOfALongTextAsEachRecordAlone) {
+  folder_.write("table", "\"ng\" \"nng\"\n\"\xC5\x8B" "a\" \"\xC5\x8B\xC5\x8B" "a\"\n\"pl\" \"ppl\"\n");
+  folder_.write("fields", "\\xv\n");
+  const int units = 20000;
+  std::string text, expected;
+  for (int i = 0; i < units; ++i) {
+    const std::string filler(static_cast<size_t>(i % 7), 'a');
+    text += "\\lx Ring" + filler + "\r\n";
+    expected += "\\lx Ring" + filler + "\r\n";
+    text += "\\xv Ring PLAN \xC5\x8B" "ari \xC5\x8A" "ari\r\n";
+    expected += "\\xv Rinng PPLAN \xC5\x8B\xC5\x8B" "ari \xC5\x8A\xC5\x8B" "ari\r\n";
+    text += "\\xe\\xv sing, apple.\r\n\\xvx ring\r\n";
+    expected += "\\xe\\xv sinng, appple.\r\n\\xvx ring\r\n";
+  }
+  folder_.write("text", text);
+  testing_support::ProgramRun run = run_without_terminal({}, "\n\n0\ntable\nfields\ntext\n\n\n\n");
+  ASSERT_EQ(run.exit_code, 0) << run.messages.substr(0, 2000);
+  EXPECT_NE(run.messages.find("\r\n160000 words read, 120000 altered."), std::string::npos)
+      << run.messages.substr(run.messages.size() > 400 ? run.messages.size() - 400 : 0);
+  const std::string out = folder_.read("text.chg");
+  EXPECT_EQ(out.size(), expected.size());
+  size_t differs = 0;
+  while (differs < std::min(out.size(), expected.size()) && out[differs] == expected[differs])
+    ++differs;
+  EXPECT_EQ(differs, expected.size()) << "output differs at byte " << differs << ": '"
+                                      << out.substr(differs > 40 ? differs - 40 : 0, 80) << "'";
 }
 
 // A table far bigger than the first pool: the pool grows, says so once,
