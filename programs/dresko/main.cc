@@ -194,8 +194,13 @@ struct FileCheck {
 // words_read counts the words of every file of the run.  Gives false
 // when the input could not be read to its end.  A usual record waiting in
 // the input (text::word_ahead) is judged where it waits, without being
-// read into a record; the record after it is seen before it is judged.
-// Any other record is read by next_word.
+// read into a record; up to kSeenAhead of them are seen and taken before
+// the first of them is judged, so that the verdict's places of each are
+// asked for a few words before they are needed.  Nothing is read while a
+// record taken is not judged: their bytes stay put.  Any other record is
+// read by next_word, after every record taken before it is judged.
+constexpr size_t kSeenAhead = 4;
+
 bool check_file(console::Stream* input, const char* input_name, console::Stream* report,
                 const char* report_name, text::MarkerList markers,
                 const syllable::ChangeIndex& respelling, int32_t& words_read) {
@@ -204,22 +209,25 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
   dresko::VerdictCache& cache = verdicts();
   FileCheck check{messages, *report, markers, respelling, cache, ProgressMarks(messages)};
   text::WordRecord record;
-  SeenAhead seen[2];
-  int now = 0;
-  bool ahead = see_ahead(*input, cache, seen[now]);
+  SeenAhead seen[kSeenAhead];
+  size_t first = 0;  // the oldest record taken and not judged
+  size_t taken = 0;
   for (;;) {
-    if (ahead) {
-      text::skip_word_ahead(*input, seen[now].ahead, words_read);
-      // Nothing is read before the word is judged: its bytes stay put.
-      ahead = see_ahead(*input, cache, seen[now ^ 1]);
-      check.judge_seen(seen[now]);
-      now ^= 1;
+    while (taken < kSeenAhead) {
+      SeenAhead& next = seen[(first + taken) % kSeenAhead];
+      if (!see_ahead(*input, cache, next)) break;
+      text::skip_word_ahead(*input, next.ahead, words_read);
+      ++taken;
+    }
+    if (taken > 0) {
+      check.judge_seen(seen[first]);
+      first = (first + 1) % kSeenAhead;
+      --taken;
       continue;
     }
     check.marks.flush();
     if (!text::next_word(*input, record, words_read)) break;
     check.judge_record(record);
-    ahead = see_ahead(*input, cache, seen[now]);
   }
   check.marks.flush();
   const bool read_whole = !input->has_error();

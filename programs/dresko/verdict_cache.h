@@ -88,7 +88,9 @@ class VerdictCache {
   }
   // Asks the processor to bring in the places where find will look first,
   // so that a look-up made a little later does not wait for the memory.
-  void prefetch(const Key& key) const {
+  // Always inline: a call of a function that only prefetches is taken by
+  // the compiler for one without effect, and left out.
+  [[gnu::always_inline]] void prefetch(const Key& key) const {
     if (key.length <= kShortWord) {
       __builtin_prefetch(front_place(key));
       __builtin_prefetch(short_.first_place(key));
