@@ -113,24 +113,35 @@ class ProgressMarks {
   size_t count_ = 0;
 };
 
-// The usual record seen where it waits in the input (text::word_ahead):
-// its word in small letters and the key of its verdict, made before the
-// record before it is judged, so that the verdict's place is on its way
-// from the memory meanwhile.
+// A record seen where it waits in the input (text::RecordsAhead): its
+// word in its matching form and the key of its verdict, made a few
+// records before it is judged, so that the verdict's places are on their
+// way from the memory meanwhile.
 struct SeenAhead {
-  text::WordAhead ahead;
-  char small[text::record_capacity + 16];
+  text::RecordAhead record;
+  char form[text::record_bytes + 16];
+  // A word of ASCII: whether it has a capital, its case code found only
+  // when it is listed; any other: its case code.
   bool capitals = false;
+  text::CaseCode case_code = text::CaseCode::lower;
   dresko::VerdictCache::Key key;
 };
 
-bool see_ahead(console::Stream& input, const dresko::VerdictCache& cache, SeenAhead& seen) {
-  if (!text::word_ahead(input, seen.ahead)) return false;
-  dresko::VerdictCache::key_of_ascii(seen.ahead.word, seen.ahead.word_length,
-                                     input.waiting().size(), seen.small, &seen.capitals,
-                                     &seen.key);
+// waiting_end: the end of the bytes waiting in the input's buffer.
+void see(const text::RecordsAhead& records, const char* waiting_end,
+         const dresko::VerdictCache& cache, SeenAhead& seen) {
+  const text::RecordAhead& record = seen.record;
+  if (record.ascii_word) {
+    dresko::VerdictCache::key_of_ascii(record.word(), record.word_length,
+                                       static_cast<size_t>(waiting_end - record.word()),
+                                       seen.form, &seen.capitals, &seen.key);
+    seen.case_code = text::CaseCode::lower;  // unless it has a capital
+  } else {
+    seen.case_code = records.word_form(record, seen.form);
+    seen.capitals = false;
+    seen.key = dresko::VerdictCache::key_of(seen.form);
+  }
   cache.prefetch(seen.key);
-  return true;
 }
 
 // What one input file gives: its suspects, and whether it was read to
@@ -167,18 +178,18 @@ struct FileCheck {
     console::put_visible_line(report, shown.data(), shown.size());
   }
 
-  // A record seen ahead, already taken from the input: its selection is
-  // the field's in force, as for a record without a marker.
+  // A record seen ahead: selected by the marker in force it names, as
+  // next_word's record would be.
   void judge_seen(const SeenAhead& seen) {
-    static const text::WordRecord no_marker;
-    if (markers != 0 && !text::field_selected_without_pool_copy(markers, no_marker)) {
+    const text::RecordAhead& record = seen.record;
+    if (markers != 0 && !text::field_selected_by_marker(markers, record.marker_in_force())) {
       marks.add('-');
       return;
     }
     if (fits(seen.key)) return;
-    list(seen.key, seen.capitals ? text::case_of(std::string_view(seen.ahead.word,
-                                                                  seen.ahead.word_length))
-                                 : text::CaseCode::lower);
+    list(seen.key, seen.capitals ? text::case_of(std::string_view(record.word(),
+                                                                  record.word_length))
+                                 : seen.case_code);
   }
 
   void judge_record(const text::WordRecord& record) {
@@ -192,13 +203,13 @@ struct FileCheck {
 };
 
 // words_read counts the words of every file of the run.  Gives false
-// when the input could not be read to its end.  A usual record waiting in
-// the input (text::word_ahead) is judged where it waits, without being
-// read into a record; up to kSeenAhead of them are seen and taken before
-// the first of them is judged, so that the verdict's places of each are
-// asked for a few words before they are needed.  Nothing is read while a
-// record taken is not judged: their bytes stay put.  Any other record is
-// read by next_word, after every record taken before it is judged.
+// when the input could not be read to its end.  The records waiting in
+// the input's buffer (text::RecordsAhead) are judged where they wait,
+// without being read into a record, kSeenAhead of them seen before the
+// first of them is judged, so that the verdict's places of each are asked
+// for a few records before they are needed; nothing is read meanwhile,
+// so their bytes stay put.  The record that stops the walk is read by
+// next_word once the records before it are judged and taken.
 constexpr size_t kSeenAhead = 4;
 
 bool check_file(console::Stream* input, const char* input_name, console::Stream* report,
@@ -210,21 +221,27 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
   FileCheck check{messages, *report, markers, respelling, cache, ProgressMarks(messages)};
   text::WordRecord record;
   SeenAhead seen[kSeenAhead];
-  size_t first = 0;  // the oldest record taken and not judged
-  size_t taken = 0;
   for (;;) {
-    while (taken < kSeenAhead) {
-      SeenAhead& next = seen[(first + taken) % kSeenAhead];
-      if (!see_ahead(*input, cache, next)) break;
-      text::skip_word_ahead(*input, next.ahead, words_read);
-      ++taken;
-    }
-    if (taken > 0) {
+    text::RecordsAhead records(*input);
+    const std::string_view waiting = input->waiting();
+    const char* waiting_end = waiting.data() + waiting.size();
+    size_t first = 0;  // the oldest record seen and not judged
+    size_t count = 0;
+    bool walking = true;
+    for (;;) {
+      while (walking && count < kSeenAhead) {
+        SeenAhead& next = seen[(first + count) % kSeenAhead];
+        walking = records.next(next.record);
+        if (!walking) break;
+        see(records, waiting_end, cache, next);
+        ++count;
+      }
+      if (count == 0) break;
       check.judge_seen(seen[first]);
       first = (first + 1) % kSeenAhead;
-      --taken;
-      continue;
+      --count;
     }
+    records.take(*input, words_read);
     check.marks.flush();
     if (!text::next_word(*input, record, words_read)) break;
     check.judge_record(record);
