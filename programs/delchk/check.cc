@@ -72,6 +72,13 @@ Checker::Checker(const DelimiterLists& lists, console::Stream& report, size_t bl
   }
   // A line feed never reaches the check.
   class_[static_cast<unsigned char>('\n')] = kOrdinary;
+  for (int c = 0; c < 256; ++c) {
+    roles_.opens[c] = class_[c] == kOpens;
+    roles_.closes_only[c] = class_[c] == kClosesOnly;
+    roles_.partner[c] = roles_.opens[c] && closer_[c] < kWideCodes && closer_[c] != '\n'
+                            ? static_cast<uint16_t>(closer_[c])
+                            : kNoPartner;
+  }
   // Every character that decomposes lies beyond ASCII: only wide
   // delimiters have a second form.
   for (size_t k = 0, listed = wide_.size(); k < listed; ++k) {
@@ -163,6 +170,13 @@ void Checker::check_file(console::Stream& input) {
 void Checker::check_chars(const unsigned char* bytes, size_t count) {
   // The column of bytes[i] is i - line_start while no line feed lies
   // between them.
+  // In a UTF-8 text the bytes that wait for the next block count too: a
+  // mark among them may follow the block's last delimiter.
+  if (!utf8_ || all_ascii(bytes, static_cast<size_t>(data_end_ - bytes))) {
+    block_ascii_ = true;
+    pair_block(bytes, count);
+    return;
+  }
   long line_start = -1 - column_;
   if (utf8_) block_ascii_ = all_ascii(bytes, count);
   for (size_t at = 0; at < count; at += 64) {
@@ -193,18 +207,6 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
   if (column_ < 0) return;
   settle_innermost(bytes + count - 1, column_);
   if (utf8_) count_extra_up_to(bytes + count - 1, column_);
-}
-
-inline uint64_t Checker::chunk_marks(const unsigned char* p) const {
-  uint64_t marks = 0;
-  for (int word = 0; word < 8; ++word) {
-    const unsigned char* q = p + 8 * word;
-    const unsigned bits = stop_bits_[0][q[0]] | stop_bits_[1][q[1]] | stop_bits_[2][q[2]] |
-                          stop_bits_[3][q[3]] | stop_bits_[4][q[4]] | stop_bits_[5][q[5]] |
-                          stop_bits_[6][q[6]] | stop_bits_[7][q[7]];
-    marks |= static_cast<uint64_t>(bits) << (8 * word);
-  }
-  return marks;
 }
 
 // The line feed at, in column of its line.  The innermost level reads
@@ -363,7 +365,7 @@ inline Checker::Level Checker::Level::opened(long line, long column, int opener,
                .window = window};
 }
 
-inline void Checker::check_pair(int opener, int closer) {
+void Checker::check_pair(int opener, int closer) {
   // The enclosing level's context takes what it has read, the opener too.
   settle_innermost(here_, column_);
   const bool window = column_ >= kKept;
@@ -388,7 +390,7 @@ inline void Checker::check_pair(int opener, int closer) {
   gather_from_ = column_ + 1;
 }
 
-inline void Checker::settle_innermost(const unsigned char* last, long column) {
+void Checker::settle_innermost(const unsigned char* last, long column) {
   if (first_at_) place_first();
   if (held_at_) flush_held();
   if (innermost_appends_) gather(last, column);
@@ -467,7 +469,7 @@ void Checker::note_run(long column, size_t count) {
 }
 
 
-inline void Checker::close_pair() {
+void Checker::close_pair() {
   // A level whose first characters were never copied has nothing there,
   // and what it held back goes with it.
   if (first_at_)

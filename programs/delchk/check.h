@@ -34,6 +34,15 @@ constexpr int kLeftWindow = 48;                    // of them up to an opening d
 // How the notice of an input that is not UTF-8 says its bytes are read.
 constexpr char kEightBitReading[] = "its bytes over 127 are read as one character each, as they stand";
 
+// Each byte's part in a block whose delimiters are single bytes: 1 for
+// an opener, 1 for a delimiter that only closes; the byte that closes an
+// opener, or 0x100 where no byte closes it (a line feed closes nothing).
+struct ByteRoles {
+  uint8_t opens[256];
+  uint8_t closes_only[256];
+  uint16_t partner[256];
+};
+
 class Checker {
  public:
   static constexpr size_t kBlockSize = 64 * 1024;
@@ -97,8 +106,38 @@ class Checker {
   // opener, and hands any other delimiter to check_char; settle_innermost
   // and gather put what the innermost level read into its context.
   void check_chars(const unsigned char* bytes, size_t count);
+  // A block whose delimiters can only be single bytes (any block of an
+  // 8-bit text, one of plain ASCII in a UTF-8 text) is paired first
+  // without a branch per delimiter, on a stack of the block's own open
+  // delimiters (see check_block.cc); a stray closer and the close of a
+  // level opened before the block are taken as they come.  Then only the
+  // openers still open at the block's end become levels, and the levels
+  // that were innermost in the block read what they would have read.
+  void pair_block(const unsigned char* bytes, size_t count);
+  size_t mark_block(const unsigned char* bytes, size_t count);
+  // What pair_block found, made levels and contexts: open_count openers
+  // of the block still open (at block_open_[2 ..]), the innermost open
+  // level reading again from the block's byte reading_from.
+  struct BlockStart {
+    long line, line_start, line_extra, extra_end;
+  };
+  void open_block_levels(const unsigned char* bytes, size_t count, const BlockStart& start, size_t open_count,
+                         size_t reading_from);
+  // The innermost level is open through the bytes [from, to) of the
+  // block, which hold only pairs that close among them and stray closers
+  // (already reported): it reads them as check_delimiter and end_line
+  // would have made it read.  line_ is the line of from, which begins at
+  // the block's byte line_start.
+  void read_through(const unsigned char* bytes, size_t from, size_t to, long line_start);
   // The marks of a chunk of 64 bytes (bit i for byte i).
-  uint64_t chunk_marks(const unsigned char* p) const;
+  uint64_t chunk_marks(const unsigned char* p) const {
+    const auto eight = [this](const unsigned char* q) -> uint64_t {
+      return stop_bits_[0][q[0]] | stop_bits_[1][q[1]] | stop_bits_[2][q[2]] | stop_bits_[3][q[3]] |
+             stop_bits_[4][q[4]] | stop_bits_[5][q[5]] | stop_bits_[6][q[6]] | stop_bits_[7][q[7]];
+    };
+    return eight(p) | eight(p + 8) << 8 | eight(p + 16) << 16 | eight(p + 24) << 24 | eight(p + 32) << 32 |
+           eight(p + 40) << 40 | eight(p + 48) << 48 | eight(p + 56) << 56;
+  }
   void end_line(const unsigned char* at, long column);
   void check_delimiter(unsigned char c);
   // In a UTF-8 text: the character after the byte at here_ attaches to
@@ -173,6 +212,9 @@ class Checker {
   // mask of eight bytes is eight table reads joined, with no shifts.
   uint8_t stop_bits_[8][256];
   uint8_t wide_stops_[256];
+  // For pair_block: where no byte closes an opener (see ByteRoles).
+  static constexpr uint16_t kNoPartner = 0x100;
+  ByteRoles roles_;
   bool utf8_ = false;
 
   long line_ = 1;
@@ -246,6 +288,20 @@ class Checker {
   const unsigned char* data_end_ = nullptr;
   size_t block_size_;
   std::vector<char> block_;
+
+  // pair_block's stack of the block's open delimiters, from place 1: the
+  // byte that closes each in the low 16 bits, where it stands in the
+  // block in the high 32; place 0 holds the partner of the innermost
+  // level opened before the block (or kNoPartner), place -1 a guard.  It
+  // holds a place for every byte of a block, so pushing needs no test.
+  std::vector<uint64_t> block_open_;
+  // Where the block's delimiters and line feeds stand, in order.
+  std::vector<uint32_t> block_marks_;
+  // Where the block's line feeds stand, in order.
+  std::vector<uint32_t> line_feeds_;
+  size_t line_feed_count_ = 0;
+  // For read_through: the closers of the pairs it passes over.
+  std::vector<uint16_t> passed_;
 };
 
 }  // namespace delchk
