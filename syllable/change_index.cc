@@ -32,8 +32,7 @@ ChangeIndex::ChangeIndex(const change_table& table) {
 
   words_ = changes_.size() / 64 + 1;
   // Pairs and triples first: they decide the number of keys.
-  pair_ids_.assign(65536, 0);
-  triple_leads_.assign(65536, false);
+  std::vector<uint16_t> pair_ids(65536, 0);  // the entries, all pairs
   std::vector<uint32_t> triples;
   size_t pairs = 0;
   for (const Change& c : changes_) {
@@ -44,8 +43,8 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     }
     const auto* from = reinterpret_cast<const unsigned char*>(c.from);
     const int at = c.at_end && !c.at_start ? c.from_length - 2 : 0;
-    uint16_t& id = pair_ids_[pair_of(from[at], from[at + 1])];
-    if (id == 0) id = static_cast<uint16_t>(++pairs);
+    uint16_t& entry = pair_ids[pair_of(from[at], from[at + 1])];
+    if ((entry & ~kLeadsTriple) == 0) entry = static_cast<uint16_t>(entry | ++pairs);
   }
   std::sort(triples.begin(), triples.end());
   triples.erase(std::unique(triples.begin(), triples.end()), triples.end());
@@ -59,7 +58,14 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     while (triple_codes_[slot] != 0) slot = (slot + 1) & (slots - 1);
     triple_codes_[slot] = triples[t] + 1;
     triple_keys_[slot] = static_cast<uint32_t>(first_triple_key + t);
-    triple_leads_[triples[t] >> 8] = true;
+    pair_ids[triples[t] >> 8] |= kLeadsTriple;
+  }
+  pair_table_.assign(256, 0);
+  for (unsigned first = 0; first < 256; ++first) {
+    const auto row = pair_ids.begin() + first * 256;
+    if (std::all_of(row, row + 256, [](uint16_t entry) { return entry == 0; })) continue;
+    pair_rows_[first] = static_cast<uint16_t>(pair_table_.size() / 256);
+    pair_table_.insert(pair_table_.end(), row, row + 256);
   }
   // The lists of the keys, each in file order.
   const size_t keys = first_triple_key + triples.size();
@@ -73,10 +79,13 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   for (size_t i = 0; i < changes_.size(); ++i)
     if (changes_[i].from_length > 0)  // an empty from-text never applies
       members_[filled[key_of(changes_[i])]++] = static_cast<uint16_t>(i);
+  for (unsigned c = 0; c < 256; ++c)
+    if (starts_[single_key(kAnywhere, c) + 1] > starts_[single_key(kAnywhere, c)])
+      single_anywhere_[c / 64] |= Bits{1} << (c % 64);
 }
 
-size_t ChangeIndex::triple_key(const unsigned char* w) const {
-  if (triple_codes_.empty() || !triple_leads_[pair_of(w[0], w[1])]) return 0;
+size_t ChangeIndex::triple_key(const unsigned char* w, uint16_t entry) const {
+  if (!(entry & kLeadsTriple)) return 0;
   const uint32_t code = triple_code(w);
   for (size_t slot = triple_slot(code);; slot = (slot + 1) & (triple_codes_.size() - 1)) {
     if (triple_codes_[slot] == code + 1) return triple_keys_[slot];
@@ -87,7 +96,7 @@ size_t ChangeIndex::triple_key(const unsigned char* w) const {
 size_t ChangeIndex::key_of(const Change& c) const {
   const Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
   const auto* from = reinterpret_cast<const unsigned char*>(c.from);
-  if (by_triple(c)) return triple_key(from);
+  if (by_triple(c)) return triple_key(from, pair_entry(from[0], from[1]));
   if (c.from_length == 1) return single_key(place, from[0]);
   const int at = place == kAtEnd ? c.from_length - 2 : 0;
   return pair_key(place, pair_of(from[at], from[at + 1]));
@@ -103,19 +112,26 @@ void ChangeIndex::add_key(size_t key, size_t first, Bits* bits) const {
 void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, size_t end,
                            size_t first, Bits* bits) const {
   if (length == 0) return;  // no change applies to the empty word
-  Bits seen[4] = {0, 0, 0, 0};
+  // Each character that a change anywhere has alone, once.
+  Bits unseen[4] = {single_anywhere_[0], single_anywhere_[1], single_anywhere_[2],
+                    single_anywhere_[3]};
   for (size_t i = begin; i < end; ++i) {
     const unsigned char c = w[i];
-    if (seen[c / 64] & (Bits{1} << (c % 64))) continue;
-    seen[c / 64] |= Bits{1} << (c % 64);
+    const Bits bit = Bits{1} << (c % 64);
+    if (!(unseen[c / 64] & bit)) continue;
+    unseen[c / 64] &= ~bit;
     add_key(single_key(kAnywhere, c), first, bits);
   }
   // The pairs and triples that hold a character of the part, and those
-  // on its edges.
-  for (size_t j = begin > 0 ? begin - 1 : 0; j <= end && j + 1 < length; ++j)
-    add_key(pair_key(kAnywhere, pair_of(w[j], w[j + 1])), first, bits);
-  for (size_t j = begin > 1 ? begin - 2 : 0; j <= end && j + 2 < length; ++j)
-    add_key(triple_key(w + j), first, bits);
+  // on its edges: a triple at j begins with the pair at j.
+  const size_t pairs_from = begin > 0 ? begin - 1 : 0;
+  const size_t triples_from = begin > 1 ? begin - 2 : 0;
+  for (size_t j = triples_from; j <= end && j + 1 < length; ++j) {
+    const uint16_t entry = pair_entry(w[j], w[j + 1]);
+    if (entry == 0) continue;
+    if (j >= pairs_from) add_key(key_of_entry(kAnywhere, entry), first, bits);
+    if (j + 2 < length) add_key(triple_key(w + j, entry), first, bits);
+  }
   if (begin == 0) add_key(single_key(kAtStart, w[0]), first, bits);
   if (end == length) add_key(single_key(kAtEnd, w[length - 1]), first, bits);
   if (length >= 2) {
@@ -144,11 +160,11 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
     while (bits[w] != 0) {
       const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
       bits[w] &= bits[w] - 1;
-      if (!apply_change(changes_[i], current, length, scratch)) continue;
+      size_t new_length;
+      if (!apply_change(changes_[i], current, length, scratch, &new_length)) continue;
       // The word changed between a common beginning and a common end;
       // only the keys there can be new.  The changes the old keys let in
       // stay marked: one that no longer applies is tried and fails.
-      const size_t new_length = strlen(scratch);
       const size_t shorter = std::min(length, new_length);
       size_t same_start = 0;
       while (same_start < shorter && current[same_start] == scratch[same_start]) ++same_start;

@@ -50,16 +50,31 @@ class ChangeIndex {
     return first * 256u + second;
   }
   static size_t single_key(Place place, unsigned char c) { return place * 256u + c; }
-  // The key of a pair; when no change has that pair, key 0 (the NUL
-  // character anywhere), whose list is empty, since no text holds a NUL.
-  size_t pair_key(Place place, unsigned pair) const {
-    const uint16_t id = pair_ids_[pair];
+  // A pair's entry: 0 when no change has that pair, else 1 + its number;
+  // kLeadsTriple added when a triple of a change begins with it.
+  static constexpr uint16_t kLeadsTriple = 0x8000;
+  // The key of a pair entry's pair; when no change has that pair, key 0
+  // (the NUL character anywhere), whose list is empty, since no text
+  // holds a NUL.
+  static size_t key_of_entry(Place place, uint16_t entry) {
+    const unsigned id = entry & ~kLeadsTriple;
     return id == 0 ? 0 : kSingleKeys + (id - 1u) * kPlaces + place;
+  }
+  // A pair's entry from a row per first character that begins a pair of
+  // a change (row 0: none, all zeros), so that the rows a text meets stay
+  // in the nearest cache.
+  uint16_t pair_entry(unsigned char first, unsigned char second) const {
+    return pair_table_[pair_rows_[first] * 256u + second];
+  }
+  size_t pair_key(Place place, unsigned pair) const {
+    return key_of_entry(place, pair_entry(static_cast<unsigned char>(pair >> 8),
+                                          static_cast<unsigned char>(pair)));
   }
   // A change anywhere in the word whose from-text has three characters or
   // more is listed under its first three, which let in far fewer changes
-  // than a pair: the key of the three at w, or 0 when no change has them.
-  size_t triple_key(const unsigned char* w) const;
+  // than a pair: the key of the three at w, or 0 when no change has them;
+  // entry is the pair entry of the first two.
+  size_t triple_key(const unsigned char* w, uint16_t entry) const;
   size_t triple_slot(uint32_t code) const;
   size_t key_of(const Change& change) const;
   // Marks the changes from `first` on that key lets in.
@@ -72,18 +87,21 @@ class ChangeIndex {
   std::string texts_;            // the table's texts, as it holds them
   std::vector<Change> changes_;  // pointing into texts_
   size_t words_;                 // Bits for all changes
-  std::vector<uint16_t> pair_ids_;  // 65536 pairs: 0, or 1 + the pair's number
+  uint16_t pair_rows_[256] = {};
+  std::vector<uint16_t> pair_table_;
+  // Per character, whether a change anywhere in the word has it alone as
+  // its from-text (most characters have none).
+  Bits single_anywhere_[4] = {0, 0, 0, 0};
   // The changes of key k, in file order: members_[starts_[k]] up to
   // members_[starts_[k + 1]].  Keys: kSingleKeys single characters, then
   // kPlaces per pair number.
   std::vector<uint32_t> starts_;
   std::vector<uint16_t> members_;
   // The triples of the from-texts: an open hash table of 3 * 8-bit codes
-  // + 1 (0: empty) with their keys, and per pair whether a triple begins
-  // with it, so that most places of a word need no probe.
+  // + 1 (0: empty) with their keys; the pair entries tell which pairs a
+  // triple begins with, so that most places of a word need no probe.
   std::vector<uint32_t> triple_codes_;
   std::vector<uint32_t> triple_keys_;
-  std::vector<bool> triple_leads_;
 };
 
 }  // namespace syllable

@@ -151,6 +151,7 @@ class Form {
     buffer_[length_] = '\0';
     return !too_long_;
   }
+  size_t length() const { return length_; }
 
  private:
   char* buffer_;
@@ -174,9 +175,29 @@ bool apply_change(const Change& c, const char* word, char* out) {
 }
 
 bool apply_change(const Change& c, const char* word, size_t word_length, char* out) {
+  size_t out_length;
+  return apply_change(c, word, word_length, out, &out_length);
+}
+
+namespace {
+
+bool apply_into(const Change& c, const char* word, size_t word_length, Form& form);
+
+}  // namespace
+
+bool apply_change(const Change& c, const char* word, size_t word_length, char* out,
+                  size_t* out_length) {
+  Form form(out);
+  if (!apply_into(c, word, word_length, form)) return false;
+  *out_length = form.length();
+  return true;
+}
+
+namespace {
+
+bool apply_into(const Change& c, const char* word, size_t word_length, Form& form) {
   if (c.from_length == 0) return false;  // an empty text is never looked for
   size_t n = static_cast<size_t>(c.from_length);
-  Form form(out);
   if (c.at_start && c.at_end) {
     if (word_length != n || !same_text(word, c.from, n)) return false;
     form.add(c.to, c.to_length);
@@ -219,6 +240,8 @@ bool apply_change(const Change& c, const char* word, size_t word_length, char* o
   form.add(word + copied, word_length - copied);
   return form.finish();
 }
+
+}  // namespace
 
 const char* apply_changes(const char* word, char* result, const change_table& table) {
   const char* current = word;

@@ -55,6 +55,9 @@ Change change_at(const char* text);
 bool apply_change(const Change& change, const char* word, char* out);
 // The same for a word of word_length characters.
 bool apply_change(const Change& change, const char* word, size_t word_length, char* out);
+// The same, with the length of out's form in *out_length when it applied.
+bool apply_change(const Change& change, const char* word, size_t word_length, char* out,
+                  size_t* out_length);
 
 // Applies the changes in file order to word.  Gives result (kWordSize
 // bytes) when a change applied, else word itself.  word is not changed.
