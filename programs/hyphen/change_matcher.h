@@ -49,19 +49,22 @@ class ChangeMatcher {
   // False when no change of the table can apply anywhere in word, which
   // holds length bytes followed by a zero: change_word would give word
   // itself.  True says nothing either way.  Looks at the word's byte
-  // pairs in a table, a few instructions a byte.
+  // pairs in a table, a few instructions a byte and no branch.
   bool may_change(const char* word, size_t length) const {
-    if (length == 0) return false;
     const auto* w = reinterpret_cast<const unsigned char*>(word);
-    const uint8_t* reach = reach_.data();
-    const uint8_t first = reach[pair_at(w)];
-    const uint8_t last = reach[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
-    if ((first & kBeginsAtStart) || (last & kEndsAtEnd) ||
-        ((first & kBeginsWhole) && (last & kEndsWhole)))
-      return true;
-    for (size_t i = 0; i < length; ++i)
-      if (reach[pair_at(w + i)] & kBeginsAnywhere) return true;
-    return false;
+    uint8_t kinds = 0;
+    for (size_t i = 0; i < length; ++i) kinds |= reach_[pair_at(w + i)];
+    return length > 0 && may_change(w, length, kinds);
+  }
+  // The same for a word that ends at its first zero, whose length it
+  // gives, found on the same pass.
+  bool may_change(const char* word, size_t* length) const {
+    const auto* w = reinterpret_cast<const unsigned char*>(word);
+    uint8_t kinds = 0;
+    size_t n = 0;
+    for (; w[n] != 0; ++n) kinds |= reach_[pair_at(w + n)];
+    *length = n;
+    return n > 0 && may_change(w, n, kinds);
   }
 
  private:
@@ -91,6 +94,16 @@ class ChangeMatcher {
   // number, which compilers read with one load.
   static size_t pair(unsigned char a, unsigned char b) { return size_t{b} << 8 | a; }
   static size_t pair_at(const unsigned char* bytes) { return pair(bytes[0], bytes[1]); }
+  // Given the kinds of every pair of the word (of length bytes, at least
+  // one), whether a change may apply: one applying anywhere wherever it
+  // begins, the others where they are bound.
+  bool may_change(const unsigned char* w, size_t length, uint8_t kinds) const {
+    if (kinds & kBeginsAnywhere) return true;
+    const uint8_t first = reach_[pair_at(w)];
+    const uint8_t last = reach_[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
+    return (first & kBeginsAtStart) || (last & kEndsAtEnd) ||
+           ((first & kBeginsWhole) && (last & kEndsWhole));
+  }
   void mark_reach(const std::string& key, int match);
 
   uint8_t column_[256] = {};  // 0: the character is in no key

@@ -51,12 +51,7 @@ size_t line_of(uint64_t low, uint64_t high, int line_bits) {
 ChangeMemo::ChangeMemo(const ChangeMatcher& matcher)
     : matcher_(matcher), lines_(kPlaces / 2), long_results_(new LongResult[kPlaces]) {}
 
-const char* ChangeMemo::change_word(const char* word, char* changed) {
-  return change_word(word, strlen(word), changed);
-}
-
-const char* ChangeMemo::change_word(const char* word, size_t length, char* changed) {
-  if (!matcher_.may_change(word, length)) return word;
+inline const char* ChangeMemo::look_up(const char* word, size_t length, char* changed) {
   if (length > kShortWord) return matcher_.change_word(word, changed);
   uint64_t low;
   uint64_t high;
@@ -64,20 +59,28 @@ const char* ChangeMemo::change_word(const char* word, size_t length, char* chang
   const size_t line = line_of(low, high, kLineBits);
   const Place* places = lines_[line].places;
   constexpr uint64_t kFlags = kChanged | kLong;
-  for (size_t i = 0; i < 2; ++i)
-    if (places[i].low == low && (places[i].high & ~kFlags) == high)
-      return answer(line * 2 + i, word, changed);
+  for (size_t i = 0; i < 2; ++i) {
+    const Place& found = places[i];
+    if (found.low != low || (found.high & ~kFlags) != high) continue;
+    if (!(found.high & kChanged)) return word;
+    if (found.high & kLong)
+      memcpy(changed, long_results_[line * 2 + i].bytes, sizeof(LongResult));
+    else
+      memcpy(changed, found.result, sizeof found.result);
+    return changed;
+  }
   return remember(line * 2, low, high, word, changed);
 }
 
-const char* ChangeMemo::answer(size_t at, const char* word, char* changed) {
-  const Place& found = place(at);
-  if (!(found.high & kChanged)) return word;
-  if (found.high & kLong)
-    memcpy(changed, long_results_[at].bytes, sizeof(LongResult));
-  else
-    memcpy(changed, found.result, sizeof found.result);
-  return changed;
+const char* ChangeMemo::change_word(const char* word, char* changed) {
+  size_t length;
+  if (!matcher_.may_change(word, &length)) return word;
+  return look_up(word, length, changed);
+}
+
+const char* ChangeMemo::change_word(const char* word, size_t length, char* changed) {
+  if (!matcher_.may_change(word, length)) return word;
+  return look_up(word, length, changed);
 }
 
 const char* ChangeMemo::remember(size_t at, uint64_t low, uint64_t high, const char* word,

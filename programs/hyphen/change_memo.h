@@ -66,8 +66,9 @@ class ChangeMemo {
   static constexpr int kLineBits = 14;
   static constexpr size_t kPlaces = size_t{2} << kLineBits;
 
+  // A word that may change, of length bytes (at least one).
+  const char* look_up(const char* word, size_t length, char* changed);
   Place& place(size_t at) { return lines_[at / 2].places[at % 2]; }
-  const char* answer(size_t at, const char* word, char* changed);
   const char* remember(size_t at, uint64_t low, uint64_t high, const char* word, char* changed);
 
   const ChangeMatcher& matcher_;
