@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,17 @@ class ChangeMatcher {
   static constexpr uint8_t kBeginsFirst = kBeginsAnywhere | kBeginsAtStart | kBeginsWhole |
                                           kBeginsAtEnd;
   static constexpr uint8_t kBeginsLater = kBeginsAnywhere | kBeginsAtEnd;
-  // A pair's place in reach_: as the two bytes read as one little-endian
-  // number, which compilers read with one load.
-  static size_t pair(unsigned char a, unsigned char b) { return size_t{b} << 8 | a; }
-  static size_t pair_at(const unsigned char* bytes) { return pair(bytes[0], bytes[1]); }
+  // A pair's place in reach_: the two bytes read as one 16-bit number,
+  // in one load.
+  static size_t pair_at(const unsigned char* bytes) {
+    uint16_t both;
+    memcpy(&both, bytes, sizeof both);
+    return both;
+  }
+  static size_t pair(unsigned char a, unsigned char b) {
+    const unsigned char bytes[2] = {a, b};
+    return pair_at(bytes);
+  }
   // Given the kinds of every pair of the word (of length bytes, at least
   // one), whether a change may apply: one applying anywhere wherever it
   // begins, the others where they are bound.
