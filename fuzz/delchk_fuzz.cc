@@ -1,8 +1,10 @@
 // DELCHK's delimiter file and its check.  The input holds a delimiter
-// file and the text.  The report must be the one that the plain recursive
-// check writes, which takes every byte for a character: so for ASCII
-// delimiters in every text but a UTF-8 one beyond ASCII, whose characters
-// and columns are Unicode's; there they must still find as many errors.
+// file and the text.  The report must not change with the size of the
+// blocks read, nor when no block is paired on its own first, and it must
+// be the one that the plain recursive check writes, which takes every
+// byte for a character: so for ASCII delimiters in every text but a UTF-8
+// one beyond ASCII, whose characters and columns are Unicode's; there
+// they must still find as many errors.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -64,6 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cut_report.written() != report.written())
     fuzz::finding("report differs when read in small blocks",
                   cut_report.written() + "\n----\n" + report.written());
+  // Checked delimiter by delimiter, with no block paired on its own first,
+  // the text gets the same report too.
+  fuzz::MemoryOutput each_report;
+  {
+    delchk::Checker checker(lists, each_report, 1 + size % 67);
+    checker.pair_blocks(false);
+    fuzz::MemoryInput input(text);
+    checker.check_file(input);
+  }
+  if (each_report.written() != report.written())
+    fuzz::finding("report differs when checked delimiter by delimiter",
+                  each_report.written() + "\n----\n" + report.written());
   // Lists of characters beyond ASCII (from a UTF-8 delimiter file) pair
   // characters, which the plain check does not know (its lists are bytes,
   // of equal length): only run.

@@ -168,17 +168,18 @@ void Checker::check_file(console::Stream& input) {
 // delimiter, and the innermost open delimiter gathers what it reads into
 // its context only when something else needs the context's place.
 void Checker::check_chars(const unsigned char* bytes, size_t count) {
-  // The column of bytes[i] is i - line_start while no line feed lies
-  // between them.
-  // In a UTF-8 text the bytes that wait for the next block count too: a
-  // mark among them may follow the block's last delimiter.
-  if (!utf8_ || all_ascii(bytes, static_cast<size_t>(data_end_ - bytes))) {
-    block_ascii_ = true;
+  if (utf8_) block_ascii_ = all_ascii(bytes, count);
+  // A block whose delimiters can only be single bytes is paired on its
+  // own.  In a UTF-8 text the bytes that wait for the next block count
+  // too: a mark among them may follow the block's last delimiter.
+  if (pair_blocks_ &&
+      (!utf8_ || (block_ascii_ && all_ascii(bytes + count, static_cast<size_t>(data_end_ - (bytes + count)))))) {
     pair_block(bytes, count);
     return;
   }
+  // The column of bytes[i] is i - line_start while no line feed lies
+  // between them.
   long line_start = -1 - column_;
-  if (utf8_) block_ascii_ = all_ascii(bytes, count);
   for (size_t at = 0; at < count; at += 64) {
     const unsigned char* p = bytes + at;
     const size_t chunk = std::min<size_t>(64, count - at);

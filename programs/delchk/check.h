@@ -58,6 +58,13 @@ class Checker {
   // The line the check has reached (the last line of a file checked).
   long line() const { return line_; }
 
+  // Whether a block whose delimiters can only be single bytes is paired
+  // on its own first (see pair_block), as it is unless told otherwise;
+  // if not, every block is checked delimiter by delimiter, as a block
+  // that may hold wider delimiters is.  The reports are the same: tests
+  // and the fuzz target compare the two.
+  void pair_blocks(bool on) { pair_blocks_ = on; }
+
  private:
   // One open delimiter in 12 bytes, kept in a chunked stack, so deep
   // nesting costs about 13 bytes a level with its context, in a UTF-8
@@ -287,6 +294,7 @@ class Checker {
   static constexpr size_t kLookAhead = 4;
   const unsigned char* data_end_ = nullptr;
   size_t block_size_;
+  bool pair_blocks_ = true;
   std::vector<char> block_;
 
   // pair_block's stack of the block's open delimiters, from place 1: the

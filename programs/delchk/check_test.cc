@@ -12,13 +12,14 @@ namespace delchk {
 namespace {
 
 std::string check(const std::string& input, const DelimiterLists& lists = default_lists(),
-                  size_t block_size = Checker::kBlockSize) {
+                  size_t block_size = Checker::kBlockSize, bool pair_blocks = true) {
   std::string report;
   console::Stream out;
   out.attach_memory_output(&report);
   console::Stream in;
   in.attach_memory_input(input);
   Checker checker(lists, out, block_size);
+  checker.pair_blocks(pair_blocks);
   checker.check_file(in);
   out.flush();
   return report;
@@ -220,6 +221,54 @@ TEST(Check, ReportsTheSameWhereverBlocksEnd) {
     }
     for (size_t size : sizes)
       ASSERT_EQ(check(input, lists, size), whole) << "blocks of " << size << ", input '" << input << "'";
+  }
+}
+
+// A block of single-byte delimiters is paired on its own first, and only
+// what stays open becomes levels: its report is the one of the check
+// delimiter by delimiter, for texts of every kind (UTF-8 ones with blocks
+// of plain ASCII among others, which the recursive reading cannot judge),
+// deep nesting, long lines, stray closers, and levels left open across
+// blocks, read in blocks of many sizes.
+TEST(Check, BlocksPairedOnTheirOwnReportAsDelimiterByDelimiter) {
+  std::mt19937 random(1226);
+  DelimiterLists wide;
+  strcpy(wide.left, "\xC2\xAB(\"[\n");
+  strcpy(wide.right, "\xC2\xBB)\"]\n");
+  DelimiterLists own;
+  strcpy(own.left, "<(\"a\n");
+  strcpy(own.right, ">]\"b\n");
+  const std::string pieces[] = {"(", ")", "[", "]", "{", "}", "\"", "<", ">", "a", "b", "\n", "x", " ",
+                                "\r", std::string(1, '\0'), "\xC3\xA9", "e\xCC\x81", "(\xCC\x83",
+                                "\xE4\xB8\xAD", "\xC2\xAB", "\xC2\xBB"};
+  const size_t ascii_pieces = 16;
+  const size_t sizes[] = {1, 5, 64, 100, 129, 1000, Checker::kBlockSize};
+  for (int round = 0; round < 400; ++round) {
+    // Plain ASCII, 8-bit, or UTF-8 with other characters everywhere or
+    // only now and then.
+    const int kind = round % 4;
+    std::string input;
+    const size_t length = 1 + random() % (round % 10 == 0 ? 20000 : 600);
+    while (input.size() < length) {
+      const unsigned r = random() % 1000;
+      if (r < 15) {
+        input += std::string(random() % 300, 'y');
+      } else if (r < 20) {
+        input += std::string(random() % 200, "([{<"[random() % 4]);
+      } else if (r < 25) {
+        input += std::string(random() % 200, ")]}>"[random() % 4]);
+      } else if (kind == 1 && r < 40) {
+        input += static_cast<char>(0x80 + random() % 128);
+      } else if ((kind == 2 && r < 150) || (kind == 3 && r < 27)) {
+        input += pieces[ascii_pieces + random() % (std::size(pieces) - ascii_pieces)];
+      } else {
+        input += pieces[random() % ascii_pieces];
+      }
+    }
+    const DelimiterLists& lists = round % 3 == 0 ? default_lists() : round % 3 == 1 ? own : wide;
+    for (size_t size : sizes)
+      ASSERT_EQ(check(input, lists, size), check(input, lists, size, false))
+          << "blocks of " << size << ", input '" << input << "'";
   }
 }
 
