@@ -366,7 +366,7 @@ inline Checker::Level Checker::Level::opened(long line, long column, int opener,
                .window = window};
 }
 
-void Checker::check_pair(int opener, int closer) {
+inline void Checker::check_pair(int opener, int closer) {
   // The enclosing level's context takes what it has read, the opener too.
   settle_innermost(here_, column_);
   const bool window = column_ >= kKept;
@@ -391,7 +391,7 @@ void Checker::check_pair(int opener, int closer) {
   gather_from_ = column_ + 1;
 }
 
-void Checker::settle_innermost(const unsigned char* last, long column) {
+inline void Checker::settle_innermost(const unsigned char* last, long column) {
   if (first_at_) place_first();
   if (held_at_) flush_held();
   if (innermost_appends_) gather(last, column);
@@ -470,7 +470,7 @@ void Checker::note_run(long column, size_t count) {
 }
 
 
-void Checker::close_pair() {
+inline void Checker::close_pair() {
   // A level whose first characters were never copied has nothing there,
   // and what it held back goes with it.
   if (first_at_)
@@ -546,5 +546,11 @@ void Checker::write_shown(bool windowed, const char* bytes, size_t count, long c
   report_.put_raw('^');
   report_.put_text('\n');
 }
+
+// For the block pairing (check_block.cc), which needs them seldom: out of
+// line there, inline in the check delimiter by delimiter.
+void Checker::open_level(int opener, int closer) { check_pair(opener, closer); }
+void Checker::close_level() { close_pair(); }
+void Checker::settle_level(const unsigned char* last, long column) { settle_innermost(last, column); }
 
 }  // namespace delchk

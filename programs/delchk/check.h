@@ -183,6 +183,11 @@ class Checker {
   void check_pair(int opener, int closer);
   void close_pair();
   void report_unmatched_left();
+  // check_pair, close_pair and settle_innermost out of line, for
+  // check_block.cc.
+  void open_level(int opener, int closer);
+  void close_level();
+  void settle_level(const unsigned char* last, long column);
   // Whether the innermost level still adds what it reads to its context.
   void note_innermost();
 

@@ -146,7 +146,7 @@ void Checker::pair_block(const unsigned char* bytes, size_t count) {
     column_ = static_cast<long>(i) - line_start;
     here_ = bytes + i;
     if (bytes[i] == (open[0] & kPartnerMask) && p.depth == 0) {
-      close_pair();
+      close_level();
       open[0] = outer_partner();
       reading_from = i + 1;
     } else {
@@ -188,14 +188,14 @@ void Checker::open_block_levels(const unsigned char* bytes, size_t count, const 
     move_to(to);
     column_ = static_cast<long>(to) - line_start;
     here_ = bytes + to;
-    check_pair(bytes[to], closer_[bytes[to]]);
+    open_level(bytes[to], closer_[bytes[to]]);
     from = to + 1;
   }
   move_to(count);
   column_ = static_cast<long>(count) - 1 - line_start;
   // The line goes on into the next block, and these bytes leave memory.
   if (column_ < 0) return;
-  settle_innermost(bytes + count - 1, column_);
+  settle_level(bytes + count - 1, column_);
   if (utf8_) count_extra_up_to(bytes + count - 1, column_);
 }
 
@@ -210,7 +210,7 @@ void Checker::read_through(const unsigned char* bytes, size_t from, size_t to, l
     const long column = static_cast<long>(i) - line_start;
     if (c == '\n') {
       if (passed_.empty()) {
-        settle_innermost(bytes + i - 1, column - 1);
+        settle_level(bytes + i - 1, column - 1);
         if (innermost_appends_) {
           levels_.back().appending = 0;
           innermost_appends_ = false;
@@ -229,7 +229,7 @@ void Checker::read_through(const unsigned char* bytes, size_t from, size_t to, l
       continue;
     }
     if (roles_.opens[c]) {
-      if (passed_.empty()) settle_innermost(bytes + i, column);
+      if (passed_.empty()) settle_level(bytes + i, column);
       passed_.push_back(roles_.partner[c]);
     }
   }
