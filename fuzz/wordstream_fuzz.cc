@@ -90,7 +90,8 @@ class PlainSelection {
 bool same_as_ahead(const text::RecordsAhead& records, const text::RecordAhead& r,
                    const text::WordRecord& plain) {
   char form[text::record_bytes];
-  const text::CaseCode case_code = records.word_form(r, form);
+  const size_t length = records.word_form(r, form);
+  const text::CaseCode case_code = records.word_case(r);
   const std::string marker(r.start, r.marker_length);
   const std::string after(r.after(), r.length - r.marker_length - r.word_length);
   std::string in_force;
@@ -100,7 +101,7 @@ bool same_as_ahead(const text::RecordsAhead& records, const text::RecordAhead& r
   }
   return (r.marker_length > 0) == (plain.marker != nullptr) &&
          (!plain.marker || marker == plain.marker) &&
-         std::string(r.word(), r.word_length) == plain.as_read && strcmp(form, plain.word) == 0 &&
+         std::string(r.word(), r.word_length) == plain.as_read && strcmp(form, plain.word) == 0 && length == strlen(plain.word) &&
          case_code == plain.case_code &&
          after == std::string(plain.after, static_cast<size_t>(plain.after_length)) &&
          std::string(r.marker_in_force()) == in_force && plain.pieces_as_read;

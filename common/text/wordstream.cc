@@ -53,6 +53,8 @@ class CharClasses {
       name_halts_[c] = !plain ? kLeave : ends_marker_name(c) ? kStop : kGoOn;
       token_halts_[c] = !plain ? kLeave : starts_token_[c] ? kStop : kGoOn;
       word_halts_[c] = !plain ? kLeave : ends_word_[c] ? kStop : kGoOn;
+      begins_plain_word_[c] = plain && c != '\\' && starts_token_[c];
+      plain_name_halts_[c] = c == '\\' ? kLeave : name_halts_[c];
     }
     named_.clear();
     for (std::string_view rest = alphabetics; !rest.empty();) {
@@ -72,6 +74,12 @@ class CharClasses {
   // Whether the character of a two-byte UTF-8 sequence (U+0080 to
   // U+07FF) is a letter, as is_letter says.
   bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
+  // Whether a byte begins a word of a record without a marker: a token
+  // start of ASCII other than the backslash, NUL and Ctrl-Z.
+  bool begins_plain_word(unsigned char c) const { return begins_plain_word_[c]; }
+  // name_halts, a backslash left: a name that holds one is left to the
+  // reading that finds the marker in force in it.
+  const unsigned char* plain_name_halts() const { return plain_name_halts_; }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
   bool ends_word(int c) const { return ends_word_[c & 0xFF]; }
@@ -99,6 +107,8 @@ class CharClasses {
   unsigned char token_halts_[256] = {};
   unsigned char word_halts_[256] = {};
   bool two_byte_letters_[0x800 - 0x80] = {};
+  bool begins_plain_word_[256] = {};
+  unsigned char plain_name_halts_[256] = {};
   std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
 };
 
@@ -336,11 +346,6 @@ bool read_markers(CharReader& reader, RecordFill& fill, TextChar& ch) {
   return true;
 }
 
-// The word's matching form into record.matching and delivered; word
-// points at it.  The form has no more characters than the word (its
-// mappings go character to character, and NFC only joins them), so it
-// fits the record; the cut at a character boundary only keeps the bound
-// checked.
 // case_of's rule on a word of ASCII, where every cased letter is A-Z or
 // a-z: it looks no further than the second letter.
 CaseCode ascii_case_of(const char* word, size_t length) {
@@ -366,7 +371,21 @@ uint64_t small_letters(uint64_t bytes) {
   return bytes | (capitals >> 2);  // 0x80 >> 2 is the bit that makes a small letter
 }
 
-// ascii: the caller knows the word to be ASCII.
+// The matching form of a word beyond ASCII into form (record_bytes
+// long, terminated); gives its length.  The form has no more characters
+// than the word (its mappings go character to character, and NFC only
+// joins them), so it fits the record; the cut at a character boundary
+// only keeps the bound checked.
+size_t put_matching_form(std::string_view word, char* form) {
+  const std::string matching = matching_form(word);
+  const size_t keep = unicode::cut_point(matching, record_bytes - 1);
+  memcpy(form, matching.data(), keep);
+  form[keep] = '\0';
+  return keep;
+}
+
+// The word's matching form into record.matching and delivered; word
+// points at it.  ascii: the caller knows the word to be ASCII.
 void deliver_word(WordRecord& record, const char* as_read, size_t length, bool ascii) {
   record.word = record.matching;
   // A short word of ASCII, the usual one, in sixteen bytes at once: its
@@ -409,11 +428,96 @@ void deliver_word(WordRecord& record, const char* as_read, size_t length, bool a
     }
   }
   record.case_code = case_of(std::string_view(as_read, length));
-  const std::string form = matching_form(std::string_view(as_read, length));
-  const size_t keep = unicode::cut_point(form, record_bytes - 1);
-  memcpy(record.matching, form.data(), keep);
-  record.matching[keep] = '\0';
+  const size_t keep = put_matching_form(std::string_view(as_read, length), record.matching);
   memcpy(record.delivered, record.matching, keep + 1);
+}
+
+// What a character of two bytes does to a run that the walk passes
+// over: a marker's name goes on over every one, a run to the next token
+// stops at a letter, a word at anything else.
+enum class Stops { never, at_letter, at_non_letter };
+
+// The character of the two-byte UTF-8 sequence at at, when one lies
+// there before limit; 0 when not (U+0000 is never one).
+char32_t two_byte_char(const unsigned char* at, const unsigned char* limit) {
+  const unsigned char b = *at;
+  if (b < 0xC2 || b > 0xDF || limit - at < 2 || (at[1] & 0xC0) != 0x80) return 0;
+  return static_cast<char32_t>(((b & 0x1F) << 6) | (at[1] & 0x3F));
+}
+
+// Passes over the run at at up to the character that ends it, which
+// stays: the bytes halts lets go on, and characters of two bytes as
+// stops says.  False to decline: a byte the walk leaves (NUL, Ctrl-Z,
+// any other byte beyond ASCII), or the limit reached.  sequences counts
+// the characters of two bytes passed over.
+template <Stops stops>
+bool pass_run(const unsigned char*& at, const unsigned char* limit, const unsigned char* halts,
+              int& sequences) {
+  const unsigned char* p = at;
+  for (;;) {
+    unsigned char halt = CharClasses::kGoOn;
+    while (p < limit && (halt = halts[*p]) == CharClasses::kGoOn) ++p;
+    if (halt == CharClasses::kStop) break;
+    if (p == limit) return false;
+    const char32_t code = two_byte_char(p, limit);
+    if (code == 0) return false;
+    if (stops != Stops::never) {
+      const bool letter = classes.two_byte_letter(code);
+      if (stops == Stops::at_letter ? letter : !letter) break;
+    }
+    p += 2;
+    ++sequences;
+  }
+  at = p;
+  return true;
+}
+
+// The marker text at at (a backslash), passed over up to the first
+// character after it, with the marker in force; false to decline.
+bool pass_markers(const unsigned char*& at, const unsigned char* limit, int& sequences,
+                  RecordAhead& record) {
+  const unsigned char* const start = at;
+  const unsigned char* last = at;
+  const unsigned char* name_end = at;
+  // Each run stops before limit, where the next character waits.
+  do {
+    last = at++;
+    if (!pass_run<Stops::never>(at, limit, classes.name_halts(), sequences)) return false;
+    name_end = at;
+    if (!pass_run<Stops::at_letter>(at, limit, classes.token_halts(), sequences)) return false;
+  } while (*at == '\\');
+  // A backslash inside the last name begins the marker in force, as the
+  // last backslash of the marker text.
+  for (const unsigned char* p = name_end; p > last; --p)
+    if (p[-1] == '\\') {
+      last = p - 1;
+      break;
+    }
+  record.marker_length = static_cast<size_t>(at - start);
+  record.in_force = static_cast<size_t>(last - start);
+  record.in_force_length = static_cast<size_t>(name_end - last);
+  return true;
+}
+
+// The first byte from p on that halts does not let go on, or limit.
+const unsigned char* past_plain_bytes(const unsigned char* p, const unsigned char* limit,
+                                      const unsigned char* halts) {
+  while (limit - p >= 2) {
+    if (halts[p[0]] != CharClasses::kGoOn) return p;
+    if (halts[p[1]] != CharClasses::kGoOn) return p + 1;
+    p += 2;
+  }
+  if (p < limit && halts[*p] == CharClasses::kGoOn) ++p;
+  return p;
+}
+
+// The run at at as pass_run passes over it, its bytes of ASCII here.
+template <Stops stops>
+bool pass_run_quickly(const unsigned char*& at, const unsigned char* limit,
+                      const unsigned char* halts, int& sequences) {
+  at = past_plain_bytes(at, limit, halts);
+  if (at == limit) return false;
+  return halts[*at] == CharClasses::kStop || pass_run<stops>(at, limit, halts, sequences);
 }
 
 // The record that waits at at, seen as RecordAhead gives it: the pieces
@@ -421,118 +525,49 @@ void deliver_word(WordRecord& record, const char* as_read, size_t length, bool a
 // for a record of any other kind.  A record of more than twice
 // record_capacity bytes has more characters than a record holds, so no
 // run looks further than that.
-class RecordScan {
- public:
-  RecordScan(const unsigned char* at, const unsigned char* end)
-      : start_(at), at_(at), limit_(at + std::min<ptrdiff_t>(end - at, 2 * record_capacity)) {}
-
-  bool scan(RecordAhead& record) {
-    if (at_ == limit_) return false;
-    record.start = reinterpret_cast<const char*>(start_);
-    record.marker_length = 0;
-    record.in_force = 0;
-    record.in_force_length = 0;
-    int terminators = 2;  // the word's and the after-text's
-    if (*at_ == '\\') {
-      terminators = 3;
-      const unsigned char* name_end = at_;
-      const unsigned char* last = at_;
-      while (at_ < limit_ && *at_ == '\\') {
-        last = at_++;
-        if (!run(classes.name_halts(), Stops::never)) return false;
-        name_end = at_;
-        if (!run(classes.token_halts(), Stops::at_letter)) return false;
-      }
-      // A backslash inside the last name begins the marker in force, as
-      // the last backslash of the marker text.
-      for (const unsigned char* p = name_end; p > last; --p)
-        if (p[-1] == '\\') {
-          last = p - 1;
-          break;
-        }
-      record.marker_length = static_cast<size_t>(at_ - start_);
-      record.in_force = static_cast<size_t>(last - start_);
-      record.in_force_length = static_cast<size_t>(name_end - last);
-    }
-    const unsigned char* word = at_;
-    const Char first = next();
-    if (first.length == 0) return false;
-    const int sequences_before = sequences_;
-    take(first);
-    if (first.letter_or_token_start) {
-      if (!run(classes.word_halts(), Stops::at_non_letter)) return false;
-      record.word_length = static_cast<size_t>(at_ - word);
-      record.ascii_word = sequences_ == sequences_before;
-    } else {
-      record.word_length = 0;
-      record.ascii_word = true;
-    }
-    if (!run(classes.token_halts(), Stops::at_letter)) return false;
-    record.length = static_cast<size_t>(at_ - start_);
-    // Every character of one or two bytes counts one.
-    const int characters = static_cast<int>(record.length) - sequences_;
-    return characters + terminators <= record_capacity;
-  }
-
- private:
-  // What a character of two bytes does to a run: a marker's name goes on
-  // over every one, a run to the next token stops at a letter, a word at
-  // anything else.
-  enum class Stops { never, at_letter, at_non_letter };
-  // One character at at_: its bytes (0 when the record is declined) and
-  // whether it starts a token (a byte) or is a letter (a sequence).
-  struct Char {
-    int length = 0;
-    bool sequence = false;
-    bool letter_or_token_start = false;
-  };
-  Char next() const {
-    Char ch;
-    const unsigned char b = *at_;
-    if (b < 0x80) {
-      if (b == 0 || b == 26) return ch;
-      ch.length = 1;
-      ch.letter_or_token_start = classes.starts_token(b);
-      return ch;
-    }
-    if (b < 0xC2 || b > 0xDF || limit_ - at_ < 2 || (at_[1] & 0xC0) != 0x80) return ch;
-    ch.length = 2;
-    ch.sequence = true;
-    ch.letter_or_token_start =
-        classes.two_byte_letter(static_cast<char32_t>(((b & 0x1F) << 6) | (at_[1] & 0x3F)));
-    return ch;
-  }
-  void take(const Char& ch) {
-    at_ += ch.length;
-    if (ch.sequence) ++sequences_;
-  }
-  // Passes over a run up to the character that ends it, which stays;
-  // false to decline (a byte that is not the run's, the limit reached).
-  bool run(const unsigned char* halts, Stops stops) {
-    for (;;) {
-      const unsigned char* at = at_;
-      unsigned char halt = CharClasses::kGoOn;
-      while (at < limit_ && (halt = halts[*at]) == CharClasses::kGoOn) ++at;
-      at_ = at;
-      if (at_ == limit_) return false;
-      if (halt == CharClasses::kStop) return true;
-      const Char ch = next();
-      if (!ch.sequence) return false;
-      if (stops == Stops::at_letter ? ch.letter_or_token_start
-                                    : stops == Stops::at_non_letter && !ch.letter_or_token_start)
-        return true;
-      take(ch);
-    }
-  }
-
-  const unsigned char* start_;
-  const unsigned char* at_;
-  const unsigned char* limit_;
-  int sequences_ = 0;  // characters of two bytes passed over
-};
-
 bool scan_record(const unsigned char* at, const unsigned char* end, RecordAhead& record) {
-  return RecordScan(at, end).scan(record);
+  const unsigned char* const start = at;
+  const unsigned char* const limit = end - at > 2 * record_capacity ? at + 2 * record_capacity : end;
+  if (at == limit) return false;
+  int sequences = 0;
+  int terminators = 2;  // the word's and the after-text's
+  record.marker_length = 0;
+  record.in_force = 0;
+  record.in_force_length = 0;
+  if (*at == '\\') {
+    terminators = 3;
+    if (!pass_markers(at, limit, sequences, record)) return false;
+  }
+  // A token start or a letter of two bytes begins the word; any other
+  // character begins the after-text, the word being empty.
+  const unsigned char* const word = at;
+  const int sequences_before = sequences;
+  bool word_begins;
+  if (*at < 0x80) {
+    if (*at == 0 || *at == 26) return false;
+    word_begins = classes.starts_token(*at);
+    ++at;
+  } else {
+    const char32_t code = two_byte_char(at, limit);
+    if (code == 0) return false;
+    word_begins = classes.two_byte_letter(code);
+    at += 2;
+    ++sequences;
+  }
+  record.word_length = 0;
+  record.ascii_word = true;
+  if (word_begins) {
+    if (!pass_run_quickly<Stops::at_non_letter>(at, limit, classes.word_halts(), sequences))
+      return false;
+    record.word_length = static_cast<size_t>(at - word);
+    record.ascii_word = sequences == sequences_before;
+  }
+  if (!pass_run_quickly<Stops::at_letter>(at, limit, classes.token_halts(), sequences))
+    return false;
+  record.start = reinterpret_cast<const char*>(start);
+  record.length = static_cast<size_t>(at - start);
+  // Every character of one or two bytes counts one.
+  return static_cast<int>(record.length) - sequences + terminators <= record_capacity;
 }
 
 // A record seen in the buffer, copied into record as the plain reading
@@ -572,10 +607,9 @@ bool read_record(Stream& in, WordRecord& record, bool buffered) {
   const Reading reading = in.reading();
   record.pieces_as_read = reading == Reading::utf8;
   if (reading == Reading::utf8 && buffered) {
-    const std::string_view waiting = in.waiting();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(waiting.data());
+    RecordsAhead records(in);
     RecordAhead ahead;
-    if (scan_record(bytes, bytes + waiting.size(), ahead)) {
+    if (records.next(ahead)) {
       copy_record(ahead, record);
       in.take_waiting(ahead.length);
       deliver_word(record, record.word, ahead.word_length, ahead.ascii_word);
@@ -649,14 +683,62 @@ RecordsAhead::RecordsAhead(Stream& in) {
   end_ = begin_ + waiting.size();
 }
 
+namespace {
+
+// The usual record, all of ASCII: at most one marker, whose name holds
+// no second backslash, and a word after it.  It is seen here with the
+// fewest steps; scan_record sees it too, and every other kind.  Its
+// characters and three terminators stay within the capacity.
+bool see_plain_record(const unsigned char* start, const unsigned char* end,
+                      RecordAhead& record) {
+  const unsigned char* const limit =
+      end - start > record_capacity - 3 ? start + (record_capacity - 3) : end;
+  const unsigned char* const token_halts = classes.token_halts();
+  const unsigned char* word = start;
+  record.in_force_length = 0;
+  if (word < limit && *word == '\\') {
+    const unsigned char* const name_halts = classes.plain_name_halts();
+    const unsigned char* p = word + 1;
+    while (p < limit && name_halts[*p] == CharClasses::kGoOn) ++p;
+    if (p == limit || name_halts[*p] != CharClasses::kStop) return false;
+    record.in_force_length = static_cast<size_t>(p - start);
+    while (p < limit && token_halts[*p] == CharClasses::kGoOn) ++p;
+    if (p == limit || token_halts[*p] != CharClasses::kStop || *p == '\\') return false;
+    word = p;
+  }
+  if (word == limit || !classes.begins_plain_word(*word)) return false;
+  const unsigned char* const word_halts = classes.word_halts();
+  const unsigned char* after = word + 1;
+  while (after < limit && word_halts[*after] == CharClasses::kGoOn) ++after;
+  if (after == limit || word_halts[*after] != CharClasses::kStop) return false;
+  const unsigned char* next = after;
+  while (next < limit && token_halts[*next] == CharClasses::kGoOn) ++next;
+  if (next == limit || token_halts[*next] != CharClasses::kStop) return false;
+  record.start = reinterpret_cast<const char*>(start);
+  record.marker_length = static_cast<size_t>(word - start);
+  record.in_force = 0;
+  record.word_length = static_cast<size_t>(after - word);
+  record.length = static_cast<size_t>(next - start);
+  record.ascii_word = true;
+  return true;
+}
+
+}  // namespace
+
+// Apart from next, so that the usual record pays nothing for the
+// steps of every other kind.
+bool RecordsAhead::see_any_record(RecordAhead& record) const {
+  return scan_record(at_, end_, record);
+}
+
 bool RecordsAhead::next(RecordAhead& record) {
-  if (!scan_record(at_, end_, record)) return false;
+  if (!see_plain_record(at_, end_, record) && !see_any_record(record)) return false;
   at_ += record.length;
   ++records_;
   return true;
 }
 
-CaseCode RecordsAhead::word_form(const RecordAhead& record, char* form) const {
+size_t RecordsAhead::word_form(const RecordAhead& record, char* form) const {
   const char* word = record.word();
   const size_t length = record.word_length;
   if (record.ascii_word) {
@@ -671,14 +753,14 @@ CaseCode RecordsAhead::word_form(const RecordAhead& record, char* form) const {
       for (size_t i = 0; i < length; ++i) form[i] = to_small(word[i]);
     }
     form[length] = '\0';
-    return ascii_case_of(word, length);
+    return length;
   }
-  const std::string_view as_read(word, length);
-  const std::string matching = matching_form(as_read);
-  const size_t keep = unicode::cut_point(matching, record_bytes - 1);
-  memcpy(form, matching.data(), keep);
-  form[keep] = '\0';
-  return case_of(as_read);
+  return put_matching_form(std::string_view(word, length), form);
+}
+
+CaseCode RecordsAhead::word_case(const RecordAhead& record) const {
+  if (record.ascii_word) return ascii_case_of(record.word(), record.word_length);
+  return case_of(std::string_view(record.word(), record.word_length));
 }
 
 void RecordsAhead::take(Stream& in, int32_t& words_read) {

@@ -108,13 +108,17 @@ class RecordsAhead {
   // The first byte of the records not yet walked over.
   const char* here() const { return reinterpret_cast<const char*>(at_); }
   // The word's matching form, as next_word makes record.word, into form
-  // (record_bytes long, terminated), and its case code.
-  CaseCode word_form(const RecordAhead& record, char* form) const;
+  // (record_bytes long, terminated); gives its length.
+  size_t word_form(const RecordAhead& record, char* form) const;
+  // The word's case code, as next_word gives record.case_code.
+  CaseCode word_case(const RecordAhead& record) const;
   // Takes the records walked over from the stream, each counted in
   // words_read as next_word counts it; the walk then begins again there.
   void take(console::Stream& in, int32_t& words_read);
 
  private:
+  bool see_any_record(RecordAhead& record) const;
+
   const unsigned char* begin_ = nullptr;
   const unsigned char* at_ = nullptr;
   const unsigned char* end_ = nullptr;

@@ -146,7 +146,9 @@ std::string in_force_of(const char* marker) {
 std::string ahead_text(const RecordsAhead& records, const RecordAhead& r) {
   WordRecord record;
   char form[record_bytes];
-  record.case_code = records.word_form(r, form);
+  const size_t length = records.word_form(r, form);
+  EXPECT_EQ(length, strlen(form));
+  record.case_code = records.word_case(r);
   const std::string marker(r.start, r.marker_length);
   const std::string as_read(r.word(), r.word_length);
   const std::string after(r.after(), r.length - r.marker_length - r.word_length);

@@ -137,7 +137,8 @@ void see(const text::RecordsAhead& records, const char* waiting_end,
                                        seen.form, &seen.capitals, &seen.key);
     seen.case_code = text::CaseCode::lower;  // unless it has a capital
   } else {
-    seen.case_code = records.word_form(record, seen.form);
+    records.word_form(record, seen.form);
+    seen.case_code = records.word_case(record);
     seen.capitals = false;
     seen.key = dresko::VerdictCache::key_of(seen.form);
   }

@@ -101,15 +101,16 @@ bool change_records_ahead(console::Stream& input, console::Stream& output,
   bool seen = false;
   while (records.next(record)) {
     seen = true;
-    if (!text::field_selected_by_marker(markers, record.marker_in_force())) continue;
-    const text::CaseCode case_code = records.word_form(record, form);
-    const char* result = changes.change_word(form, changed);
+    if (markers != 0 && !text::field_selected_by_marker(markers, record.marker_in_force()))
+      continue;
+    const size_t length = records.word_form(record, form);
+    const char* result = changes.change_word(form, length, changed);
     if (result == form) continue;
     if (altered < INT32_MAX) ++altered;
     // A change that gives the word back as it was leaves it as read.
     if (strcmp(result, form) == 0) continue;
     output.put_raw_bytes(unwritten, static_cast<size_t>(record.word() - unwritten));
-    const std::string with_capitals = text::with_capitals(result, case_code);
+    const std::string with_capitals = text::with_capitals(result, records.word_case(record));
     output.put_raw_bytes(with_capitals.data(), with_capitals.size());
     unwritten = record.after();
   }
