@@ -54,7 +54,7 @@ class CharClasses {
       token_halts_[c] = !plain ? kLeave : starts_token_[c] ? kStop : kGoOn;
       word_halts_[c] = !plain ? kLeave : ends_word_[c] ? kStop : kGoOn;
       begins_plain_word_[c] = plain && c != '\\' && starts_token_[c];
-      plain_name_halts_[c] = c == '\\' ? kLeave : name_halts_[c];
+      name_halts_plain_[c] = c == '\\' ? kLeave : name_halts_[c];
     }
     named_.clear();
     for (std::string_view rest = alphabetics; !rest.empty();) {
@@ -67,19 +67,18 @@ class CharClasses {
   // What a byte waiting in the buffer does to a run taken at once: it
   // goes on, stops it (a plain byte that ends the run), or is left to
   // the character reader (NUL, Ctrl-Z, a byte beyond ASCII).
-  static constexpr unsigned char kGoOn = 0, kStop = 1, kLeave = 2;
+  static constexpr unsigned char kGoOn = PlainTables::kGoOn, kStop = PlainTables::kStop,
+                                 kLeave = 2;
   const unsigned char* name_halts() const { return name_halts_; }
   const unsigned char* token_halts() const { return token_halts_; }
   const unsigned char* word_halts() const { return word_halts_; }
   // Whether the character of a two-byte UTF-8 sequence (U+0080 to
   // U+07FF) is a letter, as is_letter says.
   bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
-  // Whether a byte begins a word of a record without a marker: a token
-  // start of ASCII other than the backslash, NUL and Ctrl-Z.
-  bool begins_plain_word(unsigned char c) const { return begins_plain_word_[c]; }
-  // name_halts, a backslash left: a name that holds one is left to the
-  // reading that finds the marker in force in it.
-  const unsigned char* plain_name_halts() const { return plain_name_halts_; }
+  // The tables a walk over the usual record looks at.
+  PlainTables plain_tables() const {
+    return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_};
+  }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
   bool ends_word(int c) const { return ends_word_[c & 0xFF]; }
@@ -108,7 +107,7 @@ class CharClasses {
   unsigned char word_halts_[256] = {};
   bool two_byte_letters_[0x800 - 0x80] = {};
   bool begins_plain_word_[256] = {};
-  unsigned char plain_name_halts_[256] = {};
+  unsigned char name_halts_plain_[256] = {};
   std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
 };
 
@@ -357,18 +356,6 @@ CaseCode ascii_case_of(const char* word, size_t length) {
   while (next < length && !is_ascii_letter(word[next])) ++next;
   return next < length && is_capital(word[next]) ? CaseCode::all_capitals
                                                  : CaseCode::capitalised;
-}
-
-// Eight bytes at once: A-Z in small letters, every other byte as it is.
-// Each byte is worked on alone (no sum carries into the next), so the
-// byte order of the machine does not matter.
-uint64_t small_letters(uint64_t bytes) {
-  constexpr uint64_t kEach = 0x0101010101010101u;
-  const uint64_t low_seven = bytes & (0x7F * kEach);
-  const uint64_t from_a = low_seven + (0x80 - 'A') * kEach;      // top bit: 'A' or after
-  const uint64_t past_z = low_seven + (0x80 - 'Z' - 1) * kEach;  // top bit: after 'Z'
-  const uint64_t capitals = (from_a ^ past_z) & ~bytes & (0x80 * kEach);
-  return bytes | (capitals >> 2);  // 0x80 >> 2 is the bit that makes a small letter
 }
 
 // The matching form of a word beyond ASCII into form (record_bytes
@@ -681,49 +668,8 @@ RecordsAhead::RecordsAhead(Stream& in) {
   begin_ = reinterpret_cast<const unsigned char*>(waiting.data());
   at_ = begin_;
   end_ = begin_ + waiting.size();
+  tables_ = classes.plain_tables();
 }
-
-namespace {
-
-// The usual record, all of ASCII: at most one marker, whose name holds
-// no second backslash, and a word after it.  It is seen here with the
-// fewest steps; scan_record sees it too, and every other kind.  Its
-// characters and three terminators stay within the capacity.
-bool see_plain_record(const unsigned char* start, const unsigned char* end,
-                      RecordAhead& record) {
-  const unsigned char* const limit =
-      end - start > record_capacity - 3 ? start + (record_capacity - 3) : end;
-  const unsigned char* const token_halts = classes.token_halts();
-  const unsigned char* word = start;
-  record.in_force_length = 0;
-  if (word < limit && *word == '\\') {
-    const unsigned char* const name_halts = classes.plain_name_halts();
-    const unsigned char* p = word + 1;
-    while (p < limit && name_halts[*p] == CharClasses::kGoOn) ++p;
-    if (p == limit || name_halts[*p] != CharClasses::kStop) return false;
-    record.in_force_length = static_cast<size_t>(p - start);
-    while (p < limit && token_halts[*p] == CharClasses::kGoOn) ++p;
-    if (p == limit || token_halts[*p] != CharClasses::kStop || *p == '\\') return false;
-    word = p;
-  }
-  if (word == limit || !classes.begins_plain_word(*word)) return false;
-  const unsigned char* const word_halts = classes.word_halts();
-  const unsigned char* after = word + 1;
-  while (after < limit && word_halts[*after] == CharClasses::kGoOn) ++after;
-  if (after == limit || word_halts[*after] != CharClasses::kStop) return false;
-  const unsigned char* next = after;
-  while (next < limit && token_halts[*next] == CharClasses::kGoOn) ++next;
-  if (next == limit || token_halts[*next] != CharClasses::kStop) return false;
-  record.start = reinterpret_cast<const char*>(start);
-  record.marker_length = static_cast<size_t>(word - start);
-  record.in_force = 0;
-  record.word_length = static_cast<size_t>(after - word);
-  record.length = static_cast<size_t>(next - start);
-  record.ascii_word = true;
-  return true;
-}
-
-}  // namespace
 
 // Apart from next, so that the usual record pays nothing for the
 // steps of every other kind.
@@ -731,27 +677,11 @@ bool RecordsAhead::see_any_record(RecordAhead& record) const {
   return scan_record(at_, end_, record);
 }
 
-bool RecordsAhead::next(RecordAhead& record) {
-  if (!see_plain_record(at_, end_, record) && !see_any_record(record)) return false;
-  at_ += record.length;
-  ++records_;
-  return true;
-}
-
-size_t RecordsAhead::word_form(const RecordAhead& record, char* form) const {
+size_t RecordsAhead::other_word_form(const RecordAhead& record, char* form) const {
   const char* word = record.word();
   const size_t length = record.word_length;
   if (record.ascii_word) {
-    // A short word in sixteen bytes at once where the buffer has them.
-    if (length < 16 && reinterpret_cast<const unsigned char*>(word) + 16 <= end_) {
-      uint64_t halves[2];
-      memcpy(halves, word, 16);
-      halves[0] = small_letters(halves[0]);
-      halves[1] = small_letters(halves[1]);
-      memcpy(form, halves, 16);
-    } else {
-      for (size_t i = 0; i < length; ++i) form[i] = to_small(word[i]);
-    }
+    for (size_t i = 0; i < length; ++i) form[i] = to_small(word[i]);
     form[length] = '\0';
     return length;
   }

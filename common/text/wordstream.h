@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/console/stream.h"
+#include "common/text/ascii.h"
 #include "common/text/letter_case.h"
 #include "common/text/unicode.h"
 
@@ -92,6 +94,18 @@ struct RecordAhead {
   std::string_view marker_in_force() const { return {start + in_force, in_force_length}; }
 };
 
+// The byte tables of the alphabet in force that a walk over the usual
+// record looks at (the word stream builds them): what each byte does to
+// a run, going on, stopping it (a byte that ends it), or neither (NUL,
+// Ctrl-Z, a byte beyond ASCII: the record is left to the full reading).
+struct PlainTables {
+  static constexpr unsigned char kGoOn = 0, kStop = 1;
+  const unsigned char* name_halts;   // a marker's name; a backslash in it is left
+  const unsigned char* token_halts;  // the text up to the next token start
+  const unsigned char* word_halts;   // a word
+  const bool* begins_word;           // a token start of ASCII but the backslash
+};
+
 // Walks the records waiting in a stream's buffer one after another, none
 // of them taken until take(): a program writes or judges a run of them
 // straight from the buffer and reads the one that stops the walk (cut by
@@ -104,12 +118,31 @@ class RecordsAhead {
   explicit RecordsAhead(console::Stream& in);
   // True, with record filled, for the next record when it is of that
   // kind; the walk then goes on past it.  False leaves it where it is.
-  bool next(RecordAhead& record);
+  bool next(RecordAhead& record) {
+    if (!see_plain_record(record) && !see_any_record(record)) return false;
+    at_ += record.length;
+    ++records_;
+    return true;
+  }
   // The first byte of the records not yet walked over.
   const char* here() const { return reinterpret_cast<const char*>(at_); }
   // The word's matching form, as next_word makes record.word, into form
   // (record_bytes long, terminated); gives its length.
-  size_t word_form(const RecordAhead& record, char* form) const;
+  size_t word_form(const RecordAhead& record, char* form) const {
+    const size_t length = record.word_length;
+    const auto* word = reinterpret_cast<const unsigned char*>(record.word());
+    // A short word of ASCII in sixteen bytes at once where the buffer
+    // has them (the bytes after it are copied along, never read).
+    if (!record.ascii_word || length >= 16 || end_ - word < 16)
+      return other_word_form(record, form);
+    uint64_t halves[2];
+    memcpy(halves, word, 16);
+    halves[0] = small_letters(halves[0]);
+    halves[1] = small_letters(halves[1]);
+    memcpy(form, halves, 16);
+    form[length] = '\0';
+    return length;
+  }
   // The word's case code, as next_word gives record.case_code.
   CaseCode word_case(const RecordAhead& record) const;
   // Takes the records walked over from the stream, each counted in
@@ -117,12 +150,52 @@ class RecordsAhead {
   void take(console::Stream& in, int32_t& words_read);
 
  private:
+  // The usual record, all of ASCII: at most one marker, whose name holds
+  // no second backslash, and a word after it, seen in the fewest steps
+  // (see_any_record sees it too, and every other kind).  Its characters
+  // and three terminators stay within the capacity.
+  bool see_plain_record(RecordAhead& record) const {
+    constexpr unsigned char kGoOn = PlainTables::kGoOn, kStop = PlainTables::kStop;
+    const unsigned char* const start = at_;
+    const unsigned char* const limit =
+        end_ - start > record_capacity - 3 ? start + (record_capacity - 3) : end_;
+    const unsigned char* const token_halts = tables_.token_halts;
+    const unsigned char* word = start;
+    record.in_force_length = 0;
+    if (word < limit && *word == '\\') {
+      const unsigned char* const name_halts = tables_.name_halts;
+      const unsigned char* p = word + 1;
+      while (p < limit && name_halts[*p] == kGoOn) ++p;
+      if (p == limit || name_halts[*p] != kStop) return false;
+      record.in_force_length = static_cast<size_t>(p - start);
+      while (p < limit && token_halts[*p] == kGoOn) ++p;
+      if (p == limit || token_halts[*p] != kStop || *p == '\\') return false;
+      word = p;
+    }
+    if (word == limit || !tables_.begins_word[*word]) return false;
+    const unsigned char* const word_halts = tables_.word_halts;
+    const unsigned char* after = word + 1;
+    while (after < limit && word_halts[*after] == kGoOn) ++after;
+    if (after == limit || word_halts[*after] != kStop) return false;
+    const unsigned char* next = after;
+    while (next < limit && token_halts[*next] == kGoOn) ++next;
+    if (next == limit || token_halts[*next] != kStop) return false;
+    record.start = reinterpret_cast<const char*>(start);
+    record.marker_length = static_cast<size_t>(word - start);
+    record.in_force = 0;
+    record.word_length = static_cast<size_t>(after - word);
+    record.length = static_cast<size_t>(next - start);
+    record.ascii_word = true;
+    return true;
+  }
   bool see_any_record(RecordAhead& record) const;
+  size_t other_word_form(const RecordAhead& record, char* form) const;
 
   const unsigned char* begin_ = nullptr;
   const unsigned char* at_ = nullptr;
   const unsigned char* end_ = nullptr;
   int32_t records_ = 0;
+  PlainTables tables_ = {};
 };
 
 // The usual record seen ahead, for a program that wants no more of it:
