@@ -147,6 +147,8 @@ class Stream {
   // fit the room that put_raw fills directly, else by put_bytes, which
   // looks at a flush interval's clock once for all of them.
   void put_raw_bytes(const char* bytes, size_t count) {
+    // An empty piece may come as a null pointer, which memcpy must not see.
+    if (count == 0) return;
     if (length_ <= direct_limit_ && count <= direct_limit_ - length_) {
       memcpy(buffer_ + length_, bytes, count);
       length_ += count;
