@@ -680,12 +680,29 @@ bool RecordsAhead::see_any_record(RecordAhead& record) const {
 size_t RecordsAhead::other_word_form(const RecordAhead& record, char* form) const {
   const char* word = record.word();
   const size_t length = record.word_length;
-  if (record.ascii_word) {
-    for (size_t i = 0; i < length; ++i) form[i] = to_small(word[i]);
-    form[length] = '\0';
-    return length;
+  // A word of ASCII, or with letters of two bytes below U+0300 whose
+  // small letters are below it too, is mapped here character by
+  // character: NFC leaves such a form as it is (no byte of it begins a
+  // character from U+0300 on, where every mark and every character that
+  // NFC changes lies).  Any other word goes the whole way.  The walk
+  // gives only characters of one byte and whole sequences of two.
+  size_t n = 0;
+  for (size_t i = 0; i < length;) {
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (b < 0x80) {
+      form[n++] = to_small(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    const char32_t code =
+        static_cast<char32_t>(((b & 0x1F) << 6) | (static_cast<unsigned char>(word[i + 1]) & 0x3F));
+    const char32_t small = code < 0x300 ? unicode::to_lower(code) : code;
+    if (small >= 0x300) return put_matching_form(std::string_view(word, length), form);
+    n += static_cast<size_t>(unicode::encode(small, form + n));
+    i += 2;
   }
-  return put_matching_form(std::string_view(word, length), form);
+  form[n] = '\0';
+  return n;
 }
 
 CaseCode RecordsAhead::word_case(const RecordAhead& record) const {

@@ -276,6 +276,24 @@ TEST(NextWord, ReadsFromTheBufferWhatThePlainReadingGives) {
         }
 }
 
+// Every character of two bytes, in a word between letters of ASCII and
+// alone, at the start of a word and after its capital: the walk's form
+// of the word (small letters mapped character by character where NFC
+// has nothing to do) is the plain reading's.
+TEST(NextWord, EveryCharacterOfTwoBytesInAWordWalkedOver) {
+  use_alphabet("~'");
+  std::string text = "first\n";
+  for (char32_t code = 0x80; code < 0x800; ++code) {
+    char bytes[unicode::max_sequence];
+    const std::string c(bytes, static_cast<size_t>(unicode::encode(code, bytes)));
+    text += "a" + c + "B " + c + " " + c + "x\n\\lx Q" + c + c + ", ";
+  }
+  text += "last";
+  const int walked = two_byte_words_ahead;
+  expect_buffered_as_plain(text, "every character of two bytes");
+  EXPECT_GT(two_byte_words_ahead - walked, 1000);
+}
+
 TEST(NextWord, CutsTextsIntoRecords) {
   use_alphabet("~'");
   struct Case {
