@@ -12,10 +12,6 @@ uint32_t triple_code(const unsigned char* t) { return (t[0] * 256u + t[1]) * 256
 
 }  // namespace
 
-size_t ChangeIndex::triple_slot(uint32_t code) const {
-  return ((code + 1) * 2654435761u >> 8) & (triple_codes_.size() - 1);
-}
-
 ChangeIndex::ChangeIndex(const change_table& table) {
   // The texts first, then the changes that point into them.
   const char* end = table.text;
@@ -48,17 +44,12 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   }
   std::sort(triples.begin(), triples.end());
   triples.erase(std::unique(triples.begin(), triples.end()), triples.end());
-  size_t slots = 1;
-  while (slots < 2 * triples.size()) slots *= 2;
-  triple_codes_.assign(slots, 0);
-  triple_keys_.assign(slots, 0);
-  const size_t first_triple_key = kSingleKeys + kPlaces * pairs;
-  for (size_t t = 0; t < triples.size(); ++t) {
-    size_t slot = triple_slot(triples[t]);
-    while (triple_codes_[slot] != 0) slot = (slot + 1) & (slots - 1);
-    triple_codes_[slot] = triples[t] + 1;
-    triple_keys_[slot] = static_cast<uint32_t>(first_triple_key + t);
-    pair_ids[triples[t] >> 8] |= kLeadsTriple;
+  // A pair that begins a triple has a number too (its lists may be empty).
+  for (uint32_t t : triples) {
+    uint16_t& entry = pair_ids[t >> 8];
+    if ((entry & ~kLeadsTriple) == 0) entry = static_cast<uint16_t>(entry | ++pairs);
+    entry |= kLeadsTriple;
+    if (third_class_[t & 255] == 0) third_class_[t & 255] = static_cast<uint8_t>(triple_stride_++);
   }
   pair_table_.assign(256, 0);
   for (unsigned first = 0; first < 256; ++first) {
@@ -66,6 +57,18 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     if (std::all_of(row, row + 256, [](uint16_t entry) { return entry == 0; })) continue;
     pair_rows_[first] = static_cast<uint16_t>(pair_table_.size() / 256);
     pair_table_.insert(pair_table_.end(), row, row + 256);
+  }
+  const size_t first_triple_key = kSingleKeys + kPlaces * pairs;
+  triple_rows_.assign(pairs + 1, 0);
+  triple_table_.assign(triple_stride_, 0);
+  for (size_t t = 0; t < triples.size(); ++t) {
+    const unsigned id = pair_ids[triples[t] >> 8] & ~kLeadsTriple;
+    if (triple_rows_[id] == 0) {
+      triple_rows_[id] = static_cast<uint32_t>(triple_table_.size() / triple_stride_);
+      triple_table_.resize(triple_table_.size() + triple_stride_, 0);
+    }
+    triple_table_[triple_rows_[id] * triple_stride_ + third_class_[triples[t] & 255]] =
+        static_cast<uint32_t>(first_triple_key + t);
   }
   // The lists of the keys, each in file order.
   const size_t keys = first_triple_key + triples.size();
@@ -82,15 +85,6 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   for (unsigned c = 0; c < 256; ++c)
     if (starts_[single_key(kAnywhere, c) + 1] > starts_[single_key(kAnywhere, c)])
       single_anywhere_[c / 64] |= Bits{1} << (c % 64);
-}
-
-size_t ChangeIndex::triple_key(const unsigned char* w, uint16_t entry) const {
-  if (!(entry & kLeadsTriple)) return 0;
-  const uint32_t code = triple_code(w);
-  for (size_t slot = triple_slot(code);; slot = (slot + 1) & (triple_codes_.size() - 1)) {
-    if (triple_codes_[slot] == code + 1) return triple_keys_[slot];
-    if (triple_codes_[slot] == 0) return 0;
-  }
 }
 
 size_t ChangeIndex::key_of(const Change& c) const {
@@ -144,7 +138,10 @@ void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, 
 const char* ChangeIndex::apply(const char* word, char* result) const {
   const char* current = word;
   if (changes_.empty()) return current;
+  // Each change's form goes into the buffer the word is not in, result
+  // and scratch in turn; the last form is in result when the run ends.
   char scratch[kWordSize];
+  char* next = result;
   // A DRESKO table (5000 bytes, 3 at least a change) needs 27 words.
   Bits stack_bits[32];
   std::vector<Bits> heap_bits;
@@ -161,25 +158,26 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
       const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
       bits[w] &= bits[w] - 1;
       size_t new_length;
-      if (!apply_change(changes_[i], current, length, scratch, &new_length)) continue;
+      if (!apply_change(changes_[i], current, length, next, &new_length)) continue;
       // The word changed between a common beginning and a common end;
       // only the keys there can be new.  The changes the old keys let in
       // stay marked: one that no longer applies is tried and fails.
       const size_t shorter = std::min(length, new_length);
       size_t same_start = 0;
-      while (same_start < shorter && current[same_start] == scratch[same_start]) ++same_start;
+      while (same_start < shorter && current[same_start] == next[same_start]) ++same_start;
       size_t same_end = 0;
       while (same_end < shorter - same_start &&
-             current[length - 1 - same_end] == scratch[new_length - 1 - same_end])
+             current[length - 1 - same_end] == next[new_length - 1 - same_end])
         ++same_end;
-      memcpy(result, scratch, new_length + 1);
-      current = result;
+      current = next;
+      next = next == result ? scratch : result;
       length = new_length;
       add_keys(reinterpret_cast<const unsigned char*>(current), length, same_start,
                length - same_end, i + 1, bits);
     }
   }
-  return current;
+  if (current == scratch) memcpy(result, scratch, length + 1);
+  return current == word ? word : result;
 }
 
 }  // namespace syllable

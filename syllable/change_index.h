@@ -36,7 +36,7 @@ class ChangeIndex {
   explicit ChangeIndex(const change_table& table);
 
   // What apply_changes gives for word with the table: result (kWordSize
-  // bytes) when a change applied, else word itself.
+  // bytes, apart from word) when a change applied, else word itself.
   const char* apply(const char* word, char* result) const;
 
  private:
@@ -74,8 +74,10 @@ class ChangeIndex {
   // more is listed under its first three, which let in far fewer changes
   // than a pair: the key of the three at w, or 0 when no change has them;
   // entry is the pair entry of the first two.
-  size_t triple_key(const unsigned char* w, uint16_t entry) const;
-  size_t triple_slot(uint32_t code) const;
+  size_t triple_key(const unsigned char* w, uint16_t entry) const {
+    if (!(entry & kLeadsTriple)) return 0;
+    return triple_table_[triple_rows_[entry & ~kLeadsTriple] * triple_stride_ + third_class_[w[2]]];
+  }
   size_t key_of(const Change& change) const;
   // Marks the changes from `first` on that key lets in.
   void add_key(size_t key, size_t first, Bits* bits) const;
@@ -97,11 +99,14 @@ class ChangeIndex {
   // kPlaces per pair number.
   std::vector<uint32_t> starts_;
   std::vector<uint16_t> members_;
-  // The triples of the from-texts: an open hash table of 3 * 8-bit codes
-  // + 1 (0: empty) with their keys; the pair entries tell which pairs a
-  // triple begins with, so that most places of a word need no probe.
-  std::vector<uint32_t> triple_codes_;
-  std::vector<uint32_t> triple_keys_;
+  // The triples of the from-texts, by their first two characters' pair
+  // (which has a number when a triple begins with it, and then a row) and
+  // the class of their third (0: the third of no triple): the key, or 0.
+  // Row 0 is all zeros.
+  uint8_t third_class_[256] = {};
+  size_t triple_stride_ = 1;
+  std::vector<uint32_t> triple_rows_;   // per pair number
+  std::vector<uint32_t> triple_table_;
 };
 
 }  // namespace syllable

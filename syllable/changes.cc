@@ -134,16 +134,25 @@ class Form {
  public:
   explicit Form(char* buffer) : buffer_(buffer) {}
   void add(const char* text, size_t count) {
-    // The pieces are short and mostly ASCII, one character a byte.
-    unsigned char high = 0;
-    for (size_t i = 0; i < count; ++i) high |= static_cast<unsigned char>(text[i]);
-    const size_t characters =
-        high < 0x80 ? count : text::unicode::length_in_characters(std::string_view(text, count));
-    if (characters_ + characters > kWordCharacters || length_ + count > kWordSize - 1) {
+    if (length_ + count > kWordSize - 1) {
       too_long_ = true;
       return;
     }
-    memcpy(buffer_ + length_, text, count);
+    // The pieces are short and mostly ASCII, one character a byte: copied
+    // in a plain loop (a library call costs more here), their high bits
+    // gathered on the way.
+    unsigned char high = 0;
+    char* to = buffer_ + length_;
+    for (size_t i = 0; i < count; ++i) {
+      high |= static_cast<unsigned char>(text[i]);
+      to[i] = text[i];
+    }
+    const size_t characters =
+        high < 0x80 ? count : text::unicode::length_in_characters(std::string_view(text, count));
+    if (characters_ + characters > kWordCharacters) {
+      too_long_ = true;
+      return;
+    }
     length_ += count;
     characters_ += characters;
   }

@@ -79,15 +79,20 @@ dresko::VerdictCache& verdicts() {
   return cache;
 }
 
-int divides(dresko::VerdictCache& cache, const dresko::VerdictCache::Key& key,
-            const syllable::ChangeIndex& respelling) {
-  int verdict = cache.find(key);
-  if (verdict < 0) {
-    char respelt[syllable::kWordSize];
-    verdict = syllable::check_syllables(onc, respelling.apply(key.word, respelt));
-    cache.store(key, verdict);
-  }
+// A word the memory does not hold: respelt, checked and remembered.
+[[gnu::noinline]] int judge_new(dresko::VerdictCache& cache, const dresko::VerdictCache::Key& key,
+                                const syllable::ChangeIndex& respelling) {
+  char respelt[syllable::kWordSize];
+  const int verdict = syllable::check_syllables(onc, respelling.apply(key.word, respelt));
+  cache.store(key, verdict);
   return verdict;
+}
+
+// Inline: most words are found in the memory.
+inline int divides(dresko::VerdictCache& cache, const dresko::VerdictCache::Key& key,
+                   const syllable::ChangeIndex& respelling) {
+  const int verdict = cache.find(key);
+  return verdict >= 0 ? verdict : judge_new(cache, key, respelling);
 }
 
 // The marks of progress, one a word ("." divides, "-" not checked), go
@@ -206,12 +211,13 @@ struct FileCheck {
 // words_read counts the words of every file of the run.  Gives false
 // when the input could not be read to its end.  The records waiting in
 // the input's buffer (text::RecordsAhead) are judged where they wait,
-// without being read into a record, kSeenAhead of them seen before the
-// first of them is judged, so that the verdict's places of each are asked
-// for a few records before they are needed; nothing is read meanwhile,
-// so their bytes stay put.  The record that stops the walk is read by
-// next_word once the records before it are judged and taken.
-constexpr size_t kSeenAhead = 4;
+// without being read into a record, kSeenAhead at a time: all of them
+// are seen, and the verdict's places of each asked for, before the first
+// is judged, so that the memory is on its way meanwhile; nothing is read
+// during the walk, so their bytes stay put.  The record that stops the
+// walk is read by next_word once the records before it are judged and
+// taken.
+constexpr size_t kSeenAhead = 8;
 
 bool check_file(console::Stream* input, const char* input_name, console::Stream* report,
                 const char* report_name, text::MarkerList markers,
@@ -226,22 +232,12 @@ bool check_file(console::Stream* input, const char* input_name, console::Stream*
     text::RecordsAhead records(*input);
     const std::string_view waiting = input->waiting();
     const char* waiting_end = waiting.data() + waiting.size();
-    size_t first = 0;  // the oldest record seen and not judged
-    size_t count = 0;
-    bool walking = true;
-    for (;;) {
-      while (walking && count < kSeenAhead) {
-        SeenAhead& next = seen[(first + count) % kSeenAhead];
-        walking = records.next(next.record);
-        if (!walking) break;
-        see(records, waiting_end, cache, next);
-        ++count;
-      }
-      if (count == 0) break;
-      check.judge_seen(seen[first]);
-      first = (first + 1) % kSeenAhead;
-      --count;
-    }
+    size_t count;
+    do {
+      for (count = 0; count < kSeenAhead && records.next(seen[count].record); ++count)
+        see(records, waiting_end, cache, seen[count]);
+      for (size_t i = 0; i < count; ++i) check.judge_seen(seen[i]);
+    } while (count == kSeenAhead);
     records.take(*input, words_read);
     check.marks.flush();
     if (!text::next_word(*input, record, words_read)) break;

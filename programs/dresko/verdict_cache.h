@@ -23,10 +23,13 @@
 #define SUITE_PROGRAMS_DRESKO_VERDICT_CACHE_H_
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "common/text/image_hash.h"
 
 namespace dresko {
 
@@ -59,7 +62,32 @@ class VerdictCache {
   // The key is made in place (a Key copied right after its pieces were
   // stored would wait for them).
   static void key_of_ascii(const char* bytes, size_t length, size_t readable, char* small,
-                           bool* capitals, Key* key);
+                           bool* capitals, Key* key) {
+    // Eight bytes at a time where the first byte is the lowest; inline,
+    // as it is made for most words of a text.
+    if (length > kShortWord || readable < 16 || std::endian::native != std::endian::little) {
+      key_of_ascii_bytewise(bytes, length, small, capitals, key);
+      return;
+    }
+    uint64_t capital = 0;
+    const auto* from = reinterpret_cast<const uint8_t*>(bytes);
+    const uint64_t low = small_letters8(low_bytes(load8(from), length), &capital);
+    const uint64_t high =
+        length > 8 ? small_letters8(low_bytes(load8(from + 8), length - 8), &capital) : 0;
+    memcpy(small, &low, 8);
+    memcpy(small + 8, &high, 8);
+    small[length] = '\0';
+    *capitals = capital != 0;
+    // The image: the length, the verdict's zero, then the characters and
+    // zeros; hashed as it is made, not read back from memory.
+    const uint64_t first = length | (low << 16);
+    const uint64_t second = (low >> 48) | (high << 16);
+    key->word = small;
+    key->length = length;
+    key->hash = text::hash_of_halves(first, second);
+    memcpy(key->image, &first, 8);
+    memcpy(key->image + 8, &second, 8);
+  }
 
   // Whether a short place (or a short word's image) holds the word: its length and two overlapping
   // loads of its characters compared (the verdict, byte 1, left out).
@@ -150,6 +178,26 @@ class VerdictCache {
     return front_.get() + static_cast<size_t>(key.hash >> (32 - kFrontBits)) * (kShortWord + 2);
   }
   int find_behind_front(const Key& key) const;
+  static void key_of_ascii_bytewise(const char* bytes, size_t length, char* small,
+                                    bool* capitals, Key* key);
+  // Eight bytes of ASCII with their capitals made small, and in *capitals
+  // the high bit of each byte that was a capital (A-Z): each byte's seven
+  // bits compared with 'A' and 'Z' by an addition that cannot carry into
+  // the next byte.
+  static uint64_t small_letters8(uint64_t bytes, uint64_t* capitals) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    const uint64_t seven = bytes & ~kHigh;
+    const uint64_t from_a = seven + kOnes * (0x80 - 'A');
+    const uint64_t past_z = seven + kOnes * (0x80 - 'Z' - 1);
+    const uint64_t capital = from_a & ~past_z & ~bytes & kHigh;
+    *capitals |= capital;
+    return bytes | (capital >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+  }
+  // The low n bytes of a word (n at most 8).
+  static uint64_t low_bytes(uint64_t word, size_t n) {
+    return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1);
+  }
   static void remember(uint8_t* front, const Key& key, int verdict);
 
   Sets<kShortWord + 2> short_;
