@@ -26,6 +26,17 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     text = changes_.back().to + changes_.back().to_length + 1;
   }
 
+  for (const Change& c : changes_) {
+    const size_t shorter = std::min(static_cast<size_t>(c.from_length), c.to_length);
+    size_t head = 0;
+    while (head < shorter && head < 255 && c.from[head] == c.to[head]) ++head;
+    size_t tail = 0;
+    while (head + tail < shorter && tail < 255 &&
+           c.from[c.from_length - 1 - tail] == c.to[c.to_length - 1 - tail])
+      ++tail;
+    same_heads_.push_back(static_cast<uint8_t>(head));
+    same_tails_.push_back(static_cast<uint8_t>(tail));
+  }
   words_ = changes_.size() / 64 + 1;
   // Pairs and triples first: they decide the number of keys.
   std::vector<uint16_t> pair_ids(65536, 0);  // the entries, all pairs
@@ -96,13 +107,6 @@ size_t ChangeIndex::key_of(const Change& c) const {
   return pair_key(place, pair_of(from[at], from[at + 1]));
 }
 
-void ChangeIndex::add_key(size_t key, size_t first, Bits* bits) const {
-  for (uint32_t m = starts_[key]; m < starts_[key + 1]; ++m) {
-    const size_t i = members_[m];
-    if (i >= first) bits[i / 64] |= Bits{1} << (i % 64);
-  }
-}
-
 void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, size_t end,
                            size_t first, Bits* bits) const {
   if (length == 0) return;  // no change applies to the empty word
@@ -157,18 +161,16 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
     while (bits[w] != 0) {
       const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
       bits[w] &= bits[w] - 1;
-      size_t new_length;
-      if (!apply_change(changes_[i], current, length, next, &new_length)) continue;
-      // The word changed between a common beginning and a common end;
-      // only the keys there can be new.  The changes the old keys let in
-      // stay marked: one that no longer applies is tried and fails.
-      const size_t shorter = std::min(length, new_length);
-      size_t same_start = 0;
-      while (same_start < shorter && current[same_start] == next[same_start]) ++same_start;
-      size_t same_end = 0;
-      while (same_end < shorter - same_start &&
-             current[length - 1 - same_end] == next[new_length - 1 - same_end])
-        ++same_end;
+      Replaced replaced;
+      if (!apply_change(changes_[i], current, length, next, &replaced)) continue;
+      // The word changed between the part in front of the first
+      // replacement and the part after the last (and the characters the
+      // change's two texts share there); only the keys there can be new.
+      // The changes the old keys let in stay marked: one that no longer
+      // applies is tried and fails.
+      const size_t new_length = replaced.length;
+      const size_t same_start = replaced.first + same_heads_[i];
+      const size_t same_end = replaced.tail + same_tails_[i];
       current = next;
       next = next == result ? scratch : result;
       length = new_length;

@@ -80,13 +80,22 @@ class ChangeIndex {
   }
   size_t key_of(const Change& change) const;
   // Marks the changes from `first` on that key lets in.
-  void add_key(size_t key, size_t first, Bits* bits) const;
+  [[gnu::always_inline]] void add_key(size_t key, size_t first, Bits* bits) const {
+    for (uint32_t m = starts_[key]; m < starts_[key + 1]; ++m) {
+      const size_t i = members_[m];
+      if (i >= first) bits[i / 64] |= Bits{1} << (i % 64);
+    }
+  }
   // The same for the keys of the word w (length characters) that hold a
   // character from begin up to end, or stand next to that part.
   void add_keys(const unsigned char* w, size_t length, size_t begin, size_t end, size_t first,
                 Bits* bits) const;
 
   std::string texts_;            // the table's texts, as it holds them
+  // Per change: how many characters its from-text and to-text have in
+  // common at their beginnings and, after those, at their ends.
+  std::vector<uint8_t> same_heads_;
+  std::vector<uint8_t> same_tails_;
   std::vector<Change> changes_;  // pointing into texts_
   size_t words_;                 // Bits for all changes
   uint16_t pair_rows_[256] = {};

@@ -184,29 +184,33 @@ bool apply_change(const Change& c, const char* word, char* out) {
 }
 
 bool apply_change(const Change& c, const char* word, size_t word_length, char* out) {
-  size_t out_length;
-  return apply_change(c, word, word_length, out, &out_length);
+  Replaced replaced;
+  return apply_change(c, word, word_length, out, &replaced);
 }
 
 namespace {
 
-bool apply_into(const Change& c, const char* word, size_t word_length, Form& form);
+bool apply_into(const Change& c, const char* word, size_t word_length, Form& form,
+                Replaced* replaced);
 
 }  // namespace
 
 bool apply_change(const Change& c, const char* word, size_t word_length, char* out,
-                  size_t* out_length) {
+                  Replaced* replaced) {
   Form form(out);
-  if (!apply_into(c, word, word_length, form)) return false;
-  *out_length = form.length();
+  if (!apply_into(c, word, word_length, form, replaced)) return false;
+  replaced->length = form.length();
   return true;
 }
 
 namespace {
 
-bool apply_into(const Change& c, const char* word, size_t word_length, Form& form) {
+bool apply_into(const Change& c, const char* word, size_t word_length, Form& form,
+                Replaced* replaced) {
   if (c.from_length == 0) return false;  // an empty text is never looked for
   size_t n = static_cast<size_t>(c.from_length);
+  replaced->first = 0;
+  replaced->tail = 0;
   if (c.at_start && c.at_end) {
     if (word_length != n || !same_text(word, c.from, n)) return false;
     form.add(c.to, c.to_length);
@@ -219,6 +223,7 @@ bool apply_into(const Change& c, const char* word, size_t word_length, Form& for
       return false;
     form.add(c.to, c.to_length);
     form.add(word + n, word_length - n);
+    replaced->tail = word_length - n;
     return form.finish();
   }
   size_t at = 0;
@@ -235,9 +240,11 @@ bool apply_into(const Change& c, const char* word, size_t word_length, Form& for
       if (at + n == word_length) {
         form.add(word, at);
         form.add(c.to, c.to_length);
+        replaced->first = at;
         return form.finish();
       }
     } else {
+      if (!applied) replaced->first = at;
       form.add(word + copied, at - copied);
       form.add(c.to, c.to_length);
       copied = at + n;
@@ -247,6 +254,7 @@ bool apply_into(const Change& c, const char* word, size_t word_length, Form& for
   }
   if (!applied) return false;
   form.add(word + copied, word_length - copied);
+  replaced->tail = word_length - copied;
   return form.finish();
 }
 

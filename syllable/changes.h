@@ -55,9 +55,17 @@ Change change_at(const char* text);
 bool apply_change(const Change& change, const char* word, char* out);
 // The same for a word of word_length characters.
 bool apply_change(const Change& change, const char* word, size_t word_length, char* out);
-// The same, with the length of out's form in *out_length when it applied.
+// What a change that applied gave: the length of its form, and how much
+// of the word's beginning (first) and end (tail) it kept as they were,
+// in front of its first replacement and after its last.
+struct Replaced {
+  size_t length;
+  size_t first;
+  size_t tail;
+};
+// The same, with that in *replaced when it applied.
 bool apply_change(const Change& change, const char* word, size_t word_length, char* out,
-                  size_t* out_length);
+                  Replaced* replaced);
 
 // Applies the changes in file order to word.  Gives result (kWordSize
 // bytes) when a change applied, else word itself.  word is not changed.
