@@ -172,9 +172,10 @@ void Checker::check_chars(const unsigned char* bytes, size_t count) {
   // A block whose delimiters can only be single bytes is paired on its
   // own.  In a UTF-8 text the bytes that wait for the next block count
   // too: a mark among them may follow the block's last delimiter.
-  if (pair_blocks_ &&
-      (!utf8_ || (block_ascii_ && all_ascii(bytes + count, static_cast<size_t>(data_end_ - (bytes + count)))))) {
-    pair_block(bytes, count);
+  const bool ascii = !utf8_ || (block_ascii_ && all_ascii(bytes + count,
+                                                          static_cast<size_t>(data_end_ - (bytes + count))));
+  if (pair_blocks_ && (ascii || wide_.empty())) {
+    pair_block(bytes, count, !ascii);
     return;
   }
   // The column of bytes[i] is i - line_start while no line feed lies
@@ -552,5 +553,6 @@ void Checker::write_shown(bool windowed, const char* bytes, size_t count, long c
 void Checker::open_level(int opener, int closer) { check_pair(opener, closer); }
 void Checker::close_level() { close_pair(); }
 void Checker::settle_level(const unsigned char* last, long column) { settle_innermost(last, column); }
+bool Checker::attached() const { return continued(); }
 
 }  // namespace delchk

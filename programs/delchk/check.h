@@ -114,19 +114,25 @@ class Checker {
   // and gather put what the innermost level read into its context.
   void check_chars(const unsigned char* bytes, size_t count);
   // A block whose delimiters can only be single bytes (any block of an
-  // 8-bit text, one of plain ASCII in a UTF-8 text) is paired first
+  // 8-bit text; in a UTF-8 text one of plain ASCII, or any block when the
+  // lists hold no character of more than one byte) is paired first
   // without a branch per delimiter, on a stack of the block's own open
-  // delimiters (see check_block.cc); a stray closer and the close of a
-  // level opened before the block are taken as they come.  Then only the
-  // openers still open at the block's end become levels, and the levels
-  // that were innermost in the block read what they would have read.
-  void pair_block(const unsigned char* bytes, size_t count);
+  // delimiters (see check_block.cc); a stray closer, the close of a level
+  // opened before the block and, where marks may follow (marks_may_follow,
+  // a UTF-8 block beyond ASCII), a delimiter that a byte of 0xCC or above
+  // follows are taken as they come.  Then only the openers still open at
+  // the block's end become levels, and the levels that were innermost in
+  // the block read what they would have read.
+  void pair_block(const unsigned char* bytes, size_t count, bool marks_may_follow);
   size_t mark_block(const unsigned char* bytes, size_t count);
   // What pair_block found, made levels and contexts: open_count openers
   // of the block still open (at block_open_[2 ..]), the innermost open
   // level reading again from the block's byte reading_from.
+  // The line and its columns' counts as a block began.
   struct BlockStart {
     long line, line_start, line_extra, extra_end;
+    char pending[4];
+    int pending_length;
   };
   void open_block_levels(const unsigned char* bytes, size_t count, const BlockStart& start, size_t open_count,
                          size_t reading_from);
@@ -183,11 +189,12 @@ class Checker {
   void check_pair(int opener, int closer);
   void close_pair();
   void report_unmatched_left();
-  // check_pair, close_pair and settle_innermost out of line, for
-  // check_block.cc.
+  // check_pair, close_pair, settle_innermost and continued out of line,
+  // for check_block.cc.
   void open_level(int opener, int closer);
   void close_level();
   void settle_level(const unsigned char* last, long column);
+  bool attached() const;
   // Whether the innermost level still adds what it reads to its context.
   void note_innermost();
 

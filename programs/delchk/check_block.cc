@@ -16,6 +16,7 @@
 // Each byte of the block is so read again at most once.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "programs/delchk/check.h"
 
@@ -34,6 +35,15 @@ struct Pairing {
 
 constexpr uint64_t kPartnerMask = 0xFFFF;
 
+// The bits set, counted without a table or a call (std::popcount is a
+// call where the processor's instruction cannot be assumed).
+size_t count_bits(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<size_t>((x * 0x0101010101010101u) >> 56);
+}
+
 // Takes marks up to the next stray closer or close of a level opened
 // before the block (left at p.mark) or to the last.  Nothing here calls
 // out, so that all its state stays in registers, and nothing branches on
@@ -41,7 +51,13 @@ constexpr uint64_t kPartnerMask = 0xFFFF;
 // add to the depth and which value becomes the innermost partner.  (A
 // line feed is a branch of its own: seldom taken in a text of many
 // delimiters, mostly in one of few.)
-[[gnu::noinline]] void pair_marks(Pairing& p, const unsigned char* bytes, const ByteRoles& roles) {
+//
+// Where marks may follow (kMarksMayFollow), it also stops at a delimiter
+// that a byte of 0xCC or above follows, unless that is the mark at
+// checked: the character after it may attach to it (see attached).
+template <bool kMarksMayFollow>
+[[gnu::noinline]] void pair_marks(Pairing& p, const unsigned char* bytes, const ByteRoles& roles,
+                                  const uint32_t* checked) {
   const uint32_t* mark = p.mark;
   const uint32_t* const end = p.marks_end;
   uint64_t* const open = p.open;
@@ -55,6 +71,7 @@ constexpr uint64_t kPartnerMask = 0xFFFF;
       *feeds_end++ = i;
       continue;
     }
+    if (kMarksMayFollow && bytes[i + 1] >= 0xCC && mark != checked) break;
     // Not a stray closer, it closes the innermost pair or opens one.
     const uint64_t closes = c == top;
     if ((roles.closes_only[c] & (closes ^ 1)) | (closes & (depth == 0))) break;
@@ -91,22 +108,19 @@ size_t Checker::mark_block(const unsigned char* bytes, size_t count) {
     }
     uint32_t* const place = out + marked;
     const uint32_t base = static_cast<uint32_t>(at);
-    size_t found = 0;
-    for (int k = 0; k < 8; ++k) {
-      found += marks != 0;
+    marked += count_bits(marks);
+    const auto put = [&](size_t k) {
       place[k] = base + static_cast<uint32_t>(std::countr_zero(marks | kLast));
       marks &= marks - 1;
-    }
-    for (; marks != 0; ++found) {
-      place[found] = base + static_cast<uint32_t>(std::countr_zero(marks | kLast));
-      marks &= marks - 1;
-    }
-    marked += found;
+    };
+    put(0), put(1), put(2), put(3), put(4), put(5), put(6), put(7);
+    size_t k = 8;
+    while (marks != 0) put(k++);
   }
   return marked;
 }
 
-void Checker::pair_block(const unsigned char* bytes, size_t count) {
+void Checker::pair_block(const unsigned char* bytes, size_t count, bool marks_may_follow) {
   // Every byte may be a mark or open a pair: one place each, the partner
   // of the level opened before, the guard, and the places mark_block
   // writes past the last mark.
@@ -118,7 +132,8 @@ void Checker::pair_block(const unsigned char* bytes, size_t count) {
   const size_t marked = mark_block(bytes, count);
   uint64_t* const open = block_open_.data() + 1;
   uint32_t* const feeds = line_feeds_.data();
-  const BlockStart start{line_, -1 - column_, line_extra_, extra_end_};
+  BlockStart start{line_, -1 - column_, line_extra_, extra_end_, {}, pending_length_};
+  memcpy(start.pending, pending_, sizeof pending_);
   const auto outer_partner = [this] {
     return innermost_closer_ >= 0 && innermost_closer_ < kWideCodes && innermost_closer_ != '\n'
                ? static_cast<uint16_t>(innermost_closer_)
@@ -129,11 +144,25 @@ void Checker::pair_block(const unsigned char* bytes, size_t count) {
   Pairing p{block_marks_.data(), block_marks_.data() + marked, open, 0, feeds};
   size_t counted_feeds = 0;  // the line feeds line_ and the columns' counts have met
   size_t reading_from = 0;   // where the innermost level opened before reads again
+  const uint32_t* checked = nullptr;  // a mark found to be a delimiter after all
   for (;;) {
-    pair_marks(p, bytes, roles_);
+    if (marks_may_follow)
+      pair_marks<true>(p, bytes, roles_, checked);
+    else
+      pair_marks<false>(p, bytes, roles_, checked);
     if (p.mark == p.marks_end) break;
+    const uint32_t i = *p.mark;
+    if (marks_may_follow && bytes[i + 1] >= 0xCC && p.mark != checked) {
+      // The base of another character, or a delimiter after all.
+      here_ = bytes + i;
+      if (attached())
+        ++p.mark;
+      else
+        checked = p.mark;
+      continue;
+    }
     // A stray closer, or the partner of the innermost level opened before.
-    const uint32_t i = *p.mark++;
+    ++p.mark;
     const size_t feed_count = static_cast<size_t>(p.feeds_end - feeds);
     if (counted_feeds != feed_count) {
       line_ = start.line + static_cast<long>(feed_count);
@@ -164,6 +193,13 @@ void Checker::open_block_levels(const unsigned char* bytes, size_t count, const 
   const uint32_t* const feeds = line_feeds_.data();
   const size_t feed_count = line_feed_count_;
   long line_start = 0;
+  // The columns' counts go back to the block's first line, and from there
+  // on only forward: the places below come in order.
+  line_extra_ = start.line_extra;
+  extra_end_ = start.extra_end;
+  memcpy(pending_, start.pending, sizeof pending_);
+  pending_length_ = start.pending_length;
+  size_t counted_line = 0;  // the line of the block they count
   // line_ and the columns' counts for the line of the block's byte i (or
   // the block's end, past all its line feeds).
   const auto move_to = [&](size_t i) {
@@ -171,12 +207,13 @@ void Checker::open_block_levels(const unsigned char* bytes, size_t count, const 
         std::lower_bound(feeds, feeds + feed_count, static_cast<uint32_t>(i)) - feeds);
     line_ = start.line + static_cast<long>(feeds_before);
     line_start = feeds_before > 0 ? static_cast<long>(feeds[feeds_before - 1]) + 1 : start.line_start;
-    line_extra_ = feeds_before > 0 ? 0 : start.line_extra;
-    extra_end_ = feeds_before > 0 ? 0 : start.extra_end;
+    if (feeds_before != counted_line) {
+      line_extra_ = 0;
+      extra_end_ = 0;
+      pending_length_ = 0;
+      counted_line = feeds_before;
+    }
   };
-  // Any byte of the block ends a UTF-8 sequence begun before it: an ASCII
-  // byte ends it, and in an 8-bit text there are none.
-  pending_length_ = 0;
   size_t from = reading_from;
   for (size_t k = 1;; ++k) {
     const size_t to = k <= open_count ? static_cast<size_t>(opened[k] >> 32) : count;
@@ -207,6 +244,10 @@ void Checker::read_through(const unsigned char* bytes, size_t from, size_t to, l
     if (!innermost_appends_ && !first_at_ && run_length_ == 0) return;
     const unsigned char c = bytes[i];
     if (!stops_[c]) continue;
+    if (c != '\n' && utf8_ && bytes[i + 1] >= 0xCC) {
+      here_ = bytes + i;
+      if (attached()) continue;
+    }
     const long column = static_cast<long>(i) - line_start;
     if (c == '\n') {
       if (passed_.empty()) {
