@@ -156,6 +156,14 @@ class Stream {
     }
     put_bytes(bytes, count);
   }
+  // Room for count bytes straight in the buffer, where put_raw would put
+  // them directly: the place to write them, or nullptr when it would not;
+  // took_direct(n) then takes the first n of them (n <= count).
+  char* direct_room(size_t count) {
+    return length_ <= direct_limit_ && count <= direct_limit_ - length_ ? buffer_ + length_
+                                                                        : nullptr;
+  }
+  void took_direct(size_t count) { length_ += count; }
   void write_text(const char* text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

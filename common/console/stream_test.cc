@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace console {
@@ -186,6 +188,37 @@ TEST(RawWriting, PiecesGoOutAsTheirBytesOneByOne) {
     EXPECT_EQ(at_once.size(), one_by_one.size()) << "interval " << interval;
     EXPECT_TRUE(at_once == one_by_one) << "interval " << interval;
   }
+}
+
+// Bytes written into the direct room and taken come out as the same
+// bytes written raw; where put_raw would not write directly (a stream
+// with a flush interval) there is no room.
+TEST(RawWriting, TheDirectRoomTakesWhatIsWrittenThere) {
+  std::string direct, raw;
+  Stream a, b;
+  a.attach_memory_output(&direct);
+  b.attach_memory_output(&raw);
+  for (size_t n = 0; raw.size() < 200000; n = (n * 5 + 1) % 17) {
+    const std::string piece(n, static_cast<char>('a' + n));
+    b.put_raw_bytes(piece.data(), piece.size());
+    char* room = a.direct_room(16);
+    if (room == nullptr) {
+      a.flush();
+      room = a.direct_room(16);
+    }
+    ASSERT_NE(room, nullptr);
+    memcpy(room, "0123456789abcdef", 16);
+    memcpy(room, piece.data(), std::min<size_t>(n, 16));
+    a.took_direct(std::min<size_t>(n, 16));
+  }
+  a.flush();
+  b.flush();
+  EXPECT_TRUE(direct == raw);
+  Stream paced;
+  std::string unused;
+  paced.attach_memory_output(&unused);
+  paced.set_flush_interval(0);
+  EXPECT_EQ(paced.direct_room(1), nullptr);
 }
 
 TEST(OpenStream, RefusesDirectoriesMissingDevicesAndMissingFiles) {

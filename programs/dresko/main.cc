@@ -2,6 +2,7 @@
 // language's syllable structure and lists the words that do not fit.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "common/text/pool.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
+#include "programs/dresko/report_line.h"
 #include "programs/dresko/sizes.h"
 #include "programs/dresko/verdict_cache.h"
 #include "syllable/change_index.h"
@@ -159,6 +161,10 @@ struct FileCheck {
   const syllable::ChangeIndex& respelling;
   dresko::VerdictCache& cache;
   ProgressMarks marks;
+  // A report that takes the words' bytes as they are (a file of LF line
+  // ends): put_visible and text writing would write them unchanged.
+  const bool report_as_bytes = &report != &messages && !report.is_console() &&
+                               report.line_end() == console::LineEnd::lf;
   int32_t suspects = 0;
 
   // A word of a selected field, in small letters with its key: "." when
@@ -193,9 +199,24 @@ struct FileCheck {
       return;
     }
     if (fits(seen.key)) return;
-    list(seen.key, seen.capitals ? text::case_of(std::string_view(record.word(),
-                                                                  record.word_length))
-                                 : seen.case_code);
+    const text::CaseCode case_code =
+        seen.capitals ? text::case_of(std::string_view(record.word(), record.word_length))
+                      : seen.case_code;
+    if (record.ascii_word && seen.key.length <= dresko::VerdictCache::kShortWord &&
+        report_as_bytes) {
+      // A short word of ASCII goes into the report's buffer as sixteen
+      // bytes of its form (zeros after the word), its capitals put back
+      // there and a line feed after it.
+      if (char* room = report.direct_room(16)) {
+        if (suspects < INT32_MAX) ++suspects;
+        memcpy(room, seen.form, 16);
+        dresko::put_ascii_capitals(room, seen.key.length, case_code);
+        room[seen.key.length] = '\n';
+        report.took_direct(seen.key.length + 1);
+        return;
+      }
+    }
+    list(seen.key, case_code);
   }
 
   void judge_record(const text::WordRecord& record) {

@@ -66,7 +66,8 @@ void VerdictCache::key_of_ascii_bytewise(const char* bytes, size_t length, char*
     any = any || text::is_capital(bytes[i]);
     small[i] = text::to_small(bytes[i]);
   }
-  small[length] = '\0';
+  // Zeros after the word, as the eight-byte way leaves them.
+  memset(small + length, 0, length < 16 ? 17 - length : 1);
   *capitals = any;
   *key = key_of(small);
 }

@@ -56,8 +56,8 @@ class VerdictCache {
   // The key of a word of ASCII as it stands in a text, capitals and all,
   // with at least readable bytes there from its first on (readable >=
   // length): its small letters are written to small, which has room for
-  // length + 1 bytes and for 17 at least, and ended there with a NUL; the
-  // key's word is small.  *capitals tells whether the word had one.  A
+  // length + 1 bytes and for 17 at least, and ended there with a NUL (a
+  // short word with zeros up to its 17th byte); the key's word is small.  *capitals tells whether the word had one.  A
   // short word with 16 readable bytes is taken eight bytes at a time.
   // The key is made in place (a Key copied right after its pieces were
   // stored would wait for them).
