@@ -14,8 +14,8 @@
 // kLongResult bytes, lies in the place's slot of a second table, touched
 // only for such words.  A word found in either place of its line is
 // answered from there; any other goes to the matcher and takes the first
-// place, whose word moves to the second (the word of the second, met
-// less lately, is forgotten).
+// place, whose word moves to the second (the second's word, which came
+// to the line earlier, is forgotten).
 //
 // Invariant: a filled place holds the matcher's result for the word of
 // its image; its slot of the long results holds that result when the
