@@ -138,6 +138,42 @@ ChangeMatcher::ChangeMatcher(PoolAddress root) {
     for (size_t c = kCases; c < stride_; ++c) rows_[state * stride_ + c] *= static_cast<int32_t>(stride_);
 }
 
+ChangeMatcher::Longest ChangeMatcher::longest_at(const int32_t* rows, const unsigned char* at,
+                                                 size_t start_case) const {
+  Longest found{kNone, 0};
+  const int32_t* state = rows;
+  for (size_t walked = 0;;) {
+    const int32_t next = state[kCases + column_[at[walked]]];
+    if (next == 0) return found;  // also at the word's end: its 0 is in no key
+    state = rows + next;
+    ++walked;
+    const int32_t winner = state[start_case + (at[walked] == 0)];
+    if (winner == kNone) continue;
+    // A match never ends in front of a combining mark, which begins with
+    // a byte from 0xCC up: only there is the character looked at, on a
+    // walk of its own, so that this one calls nothing.
+    if (at[walked] >= 0xCC) return longest_before_marks(rows, at, start_case);
+    found = {winner, walked};
+  }
+}
+
+ChangeMatcher::Longest ChangeMatcher::longest_before_marks(const int32_t* rows,
+                                                           const unsigned char* at,
+                                                           size_t start_case) const {
+  Longest found{kNone, 0};
+  const int32_t* state = rows;
+  for (size_t walked = 0;;) {
+    const int32_t next = state[kCases + column_[at[walked]]];
+    if (next == 0) return found;
+    state = rows + next;
+    ++walked;
+    const int32_t winner = state[start_case + (at[walked] == 0)];
+    if (winner != kNone &&
+        !text::unicode::begins_with_combining(reinterpret_cast<const char*>(at + walked)))
+      found = {winner, walked};
+  }
+}
+
 const char* ChangeMatcher::change_word(const char* word, char* changed) const {
   // Unchanged characters are copied a run at a time, when a change
   // applies and at the end.  The new word only grows, so it fits its 99
@@ -157,34 +193,24 @@ const char* ChangeMatcher::change_word(const char* word, char* changed) const {
     length += count;
     return true;
   };
+  const int32_t* rows = rows_.data();
+  const uint8_t* reach = reach_.data();
+  const auto* begin = reinterpret_cast<const unsigned char*>(word);
   const char* at = word;
   while (*at != '\0') {
-    const bool at_word_start = at == word;
-    const uint8_t can_begin = at_word_start ? kBeginsFirst : kBeginsLater;
-    if (!(reach_[pair_at(reinterpret_cast<const unsigned char*>(at))] & can_begin)) {
+    const auto* here = reinterpret_cast<const unsigned char*>(at);
+    const bool at_word_start = here == begin;
+    if (!(reach[pair_at(here)] & (at_word_start ? kBeginsFirst : kBeginsLater))) {
       ++at;
       continue;
     }
-    // The longest key whose winner applies here.
-    size_t best_length = 0;
-    int32_t best = kNone;
-    const int32_t* state = row(0);
-    for (size_t walked = 0;;) {
-      const int32_t next = state[kCases + column_[static_cast<unsigned char>(at[walked])]];
-      if (next == 0) break;  // also at the word's end: its 0 is in no key
-      state = row(next);
-      ++walked;
-      const int32_t w = state[at_word_start * 2 + (at[walked] == '\0')];
-      // A match never ends in front of a combining mark.
-      if (w != kNone && !text::unicode::begins_with_combining(at + walked)) {
-        best = w;
-        best_length = walked;
-      }
-    }
-    if (best == kNone) {
+    const Longest found = longest_at(rows, here, at_word_start ? 2 : 0);
+    if (found.winner == kNone) {
       ++at;
       continue;
     }
+    const int32_t best = found.winner;
+    const size_t best_length = found.length;
     const std::string& replacement = replacements_[static_cast<size_t>(best)];
     if (!append(unchanged, static_cast<size_t>(at - unchanged)) ||
         !append(replacement.data(), replacement.size())) {

@@ -113,6 +113,17 @@ class ChangeMatcher {
            ((first & kBeginsWhole) && (last & kEndsWhole));
   }
   void mark_reach(const std::string& key, int match);
+  // The winner of the longest key that applies at `at` (kNone when
+  // none does) and how many bytes it takes; start_case is 2 at the
+  // word's start, else 0.
+  struct Longest {
+    int32_t winner;
+    size_t length;
+  };
+  Longest longest_at(const int32_t* rows, const unsigned char* at, size_t start_case) const;
+  // The same, looking at the character after each match.
+  Longest longest_before_marks(const int32_t* rows, const unsigned char* at,
+                               size_t start_case) const;
 
   uint8_t column_[256] = {};  // 0: the character is in no key
   size_t columns_ = 1;

@@ -69,6 +69,38 @@ TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGives) {
   }
 }
 
+// Combining marks after a match, as a UTF-8 text has them (U+0301 and
+// U+0327 after letters, a mark that begins a key or a word, a mark cut
+// from its first byte), in random tables of every kind.
+TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGivesBeforeMarks) {
+  std::mt19937 rng(1922);
+  const std::string pieces[] = {"a", "e", "c", "\xcc\x81", "\xcc\xa7", "\x81", "\xc3\xa9"};
+  auto random_marked = [&](size_t most) {
+    std::string text;
+    for (size_t i = 0, n = rng() % (most + 1); i < n; ++i) text += pieces[rng() % 7];
+    return text;
+  };
+  for (int round = 0; round < 300; ++round) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    std::string table;
+    for (int i = 0, n = 1 + static_cast<int>(rng() % 30); i < n; ++i) {
+      const std::string key = random_marked(3);
+      std::string value(1, " abc"[rng() % 4]);
+      value += random_text(rng, "xyz", 3);
+      const text::PoolAddress entry = text::trie_make_entry();
+      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
+      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
+      table += "'" + key + "' > '" + value + "'\n";
+    }
+    const ChangeMatcher matcher(root);
+    for (int w = 0; w < 100; ++w) {
+      expect_same(root, matcher, random_marked(8), table);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // A word that may_change passes over is one the matcher leaves as it is,
 // whatever the table's match characters (a table of one kind, or mixed
 // as the blanks around keys make it), for words of one byte up, words
