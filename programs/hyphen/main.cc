@@ -114,10 +114,11 @@ bool change_records_ahead(console::Stream& input, console::Stream& output,
     output.put_raw_bytes(with_capitals.data(), with_capitals.size());
     unwritten = record.after();
   }
+  if (!seen) return false;
   output.put_raw_bytes(unwritten, static_cast<size_t>(records.here() - unwritten));
   console::check_output(&output, "TXTOUT", output_name);
   records.take(input, words_read);
-  return seen;
+  return true;
 }
 
 // Changes the words of one input file into the output file.  Gives
