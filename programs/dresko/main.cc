@@ -132,6 +132,9 @@ struct SeenAhead {
   bool capitals = false;
   text::CaseCode case_code = text::CaseCode::lower;
   dresko::VerdictCache::Key key;
+  // The verdict when the word was in its front place, else -1 (a verdict
+  // once stored never changes, so it holds when the word is judged).
+  int verdict = -1;
 };
 
 // waiting_end: the end of the bytes waiting in the input's buffer.
@@ -149,7 +152,8 @@ void see(const text::RecordsAhead& records, const char* waiting_end,
     seen.capitals = false;
     seen.key = dresko::VerdictCache::key_of(seen.form);
   }
-  cache.prefetch(seen.key);
+  seen.verdict = cache.find_in_front(seen.key);
+  if (seen.verdict < 0) cache.prefetch_set(seen.key);
 }
 
 // What one input file gives: its suspects, and whether it was read to
@@ -169,8 +173,9 @@ struct FileCheck {
 
   // A word of a selected field, in small letters with its key: "." when
   // it divides.
-  bool fits(const dresko::VerdictCache::Key& key) {
-    if (!divides(cache, key, respelling)) return false;
+  bool fits(const dresko::VerdictCache::Key& key) { return fits(key, divides(cache, key, respelling)); }
+  bool fits(const dresko::VerdictCache::Key&, int verdict) {
+    if (!verdict) return false;
     marks.add('.');
     return true;
   }
@@ -198,7 +203,8 @@ struct FileCheck {
       marks.add('-');
       return;
     }
-    if (fits(seen.key)) return;
+    if (fits(seen.key, seen.verdict >= 0 ? seen.verdict : divides(cache, seen.key, respelling)))
+      return;
     const text::CaseCode case_code =
         seen.capitals ? text::case_of(std::string_view(record.word(), record.word_length))
                       : seen.case_code;

@@ -61,8 +61,9 @@ class VerdictCache {
   // short word with 16 readable bytes is taken eight bytes at a time.
   // The key is made in place (a Key copied right after its pieces were
   // stored would wait for them).
-  static void key_of_ascii(const char* bytes, size_t length, size_t readable, char* small,
-                           bool* capitals, Key* key) {
+  [[gnu::always_inline]] static void key_of_ascii(const char* bytes, size_t length,
+                                                 size_t readable, char* small,
+                                                 bool* capitals, Key* key) {
     // Eight bytes at a time where the first byte is the lowest; inline,
     // as it is made for most words of a text.
     if (length > kShortWord || readable < 16 || std::endian::native != std::endian::little) {
@@ -108,23 +109,25 @@ class VerdictCache {
   // in its front place first, here: the words a text repeats most are
   // found without a call.
   int find(const Key& key) const {
-    if (key.length <= kShortWord) {
-      const uint8_t* front = front_place(key);
-      if (front[1] != 0 && holds_short(front, key)) return front[1] - 1;
-    }
-    return find_behind_front(key);
+    const int verdict = find_in_front(key);
+    return verdict >= 0 ? verdict : find_behind_front(key);
   }
-  // Asks the processor to bring in the places where find will look first,
-  // so that a look-up made a little later does not wait for the memory.
-  // Always inline: a call of a function that only prefetches is taken by
-  // the compiler for one without effect, and left out.
-  [[gnu::always_inline]] void prefetch(const Key& key) const {
-    if (key.length <= kShortWord) {
-      __builtin_prefetch(front_place(key));
+  // The verdict when the word is in its front place (see below), else -1.
+  int find_in_front(const Key& key) const {
+    if (key.length > kShortWord) return -1;
+    const uint8_t* front = front_place(key);
+    return front[1] != 0 && holds_short(front, key) ? front[1] - 1 : -1;
+  }
+  // Asks the processor to bring in the set where find will look after
+  // the front place, so that a look-up made a little later does not wait
+  // for the memory.  Always inline: a call of a function that only
+  // prefetches is taken by the compiler for one without effect, and left
+  // out.
+  [[gnu::always_inline]] void prefetch_set(const Key& key) const {
+    if (key.length <= kShortWord)
       __builtin_prefetch(short_.first_place(key));
-    } else if (key.length <= kMiddleWord) {
+    else if (key.length <= kMiddleWord)
       __builtin_prefetch(middle_.first_place(key));
-    }
   }
   // Words longer than kLongestWord are not kept.
   void store(const Key& key, int verdict);
