@@ -55,6 +55,8 @@ class CharClasses {
       word_halts_[c] = !plain ? kLeave : ends_word_[c] ? kStop : kGoOn;
       begins_plain_word_[c] = plain && c != '\\' && starts_token_[c];
       name_halts_plain_[c] = c == '\\' ? kLeave : name_halts_[c];
+      stops_[c] = static_cast<uint16_t>((word_halts_[c] != kGoOn ? 1 : 0) |
+                                        (token_halts_[c] != kGoOn ? 0x100 : 0));
     }
     named_.clear();
     for (std::string_view rest = alphabetics; !rest.empty();) {
@@ -77,7 +79,7 @@ class CharClasses {
   bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
   // The tables a walk over the usual record looks at.
   PlainTables plain_tables() const {
-    return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_};
+    return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_, stops_};
   }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
@@ -108,6 +110,7 @@ class CharClasses {
   bool two_byte_letters_[0x800 - 0x80] = {};
   bool begins_plain_word_[256] = {};
   unsigned char name_halts_plain_[256] = {};
+  uint16_t stops_[256] = {};
   std::vector<char32_t> named_;  // the user's alphabetics beyond ASCII
 };
 

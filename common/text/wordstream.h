@@ -4,6 +4,7 @@
 #ifndef SUITE_COMMON_TEXT_WORDSTREAM_H_
 #define SUITE_COMMON_TEXT_WORDSTREAM_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -104,6 +105,9 @@ struct PlainTables {
   const unsigned char* token_halts;  // the text up to the next token start
   const unsigned char* word_halts;   // a word
   const bool* begins_word;           // a token start of ASCII but the backslash
+  // For eight bytes at once: bit 0 set where word_halts does not go on,
+  // bit 8 where token_halts does not.
+  const uint16_t* stops;
 };
 
 // Walks the records waiting in a stream's buffer one after another, none
@@ -175,11 +179,26 @@ class RecordsAhead {
     if (word == limit || !tables_.begins_word[*word]) return false;
     const unsigned char* const word_halts = tables_.word_halts;
     const unsigned char* after = word + 1;
-    while (after < limit && word_halts[*after] == kGoOn) ++after;
-    if (after == limit || word_halts[*after] != kStop) return false;
-    const unsigned char* next = after;
-    while (next < limit && token_halts[*next] == kGoOn) ++next;
-    if (next == limit || token_halts[*next] != kStop) return false;
+    const unsigned char* next;
+    // Where eight bytes follow the word's first, the ends of the word and
+    // of the record are found among them with no branch for each byte.
+    unsigned ends = 0;
+    if (limit - after >= 8) {
+      for (int i = 0; i < 8; ++i) ends |= static_cast<unsigned>(tables_.stops[after[i]]) << i;
+    }
+    const unsigned word_ends = ends & 0xFF;
+    const unsigned record_ends = (ends >> 8) & (0xFFu << (word_ends != 0 ? std::countr_zero(word_ends) : 8));
+    if (record_ends != 0) {
+      next = after + std::countr_zero(record_ends);
+      after += std::countr_zero(word_ends);
+      if (word_halts[*after] != kStop || token_halts[*next] != kStop) return false;
+    } else {
+      while (after < limit && word_halts[*after] == kGoOn) ++after;
+      if (after == limit || word_halts[*after] != kStop) return false;
+      next = after;
+      while (next < limit && token_halts[*next] == kGoOn) ++next;
+      if (next == limit || token_halts[*next] != kStop) return false;
+    }
     record.start = reinterpret_cast<const char*>(start);
     record.marker_length = static_cast<size_t>(word - start);
     record.in_force = 0;
