@@ -7,7 +7,14 @@
 namespace syllable {
 namespace {
 
-bool by_triple(const Change& c) { return !c.at_start && !c.at_end && c.from_length >= 3; }
+// A change whose from-text has three characters or more is listed under
+// three of them: its first three, or for one anchored at the end only its
+// last three.
+bool by_triple(const Change& c) { return !(c.at_start && c.at_end) && c.from_length >= 3; }
+const unsigned char* triple_of(const Change& c) {
+  const auto* from = reinterpret_cast<const unsigned char*>(c.from);
+  return c.at_end ? from + c.from_length - 3 : from;
+}
 uint32_t triple_code(const unsigned char* t) { return (t[0] * 256u + t[1]) * 256u + t[2]; }
 
 }  // namespace
@@ -45,7 +52,7 @@ ChangeIndex::ChangeIndex(const change_table& table) {
   for (const Change& c : changes_) {
     if (c.from_length < 2) continue;
     if (by_triple(c)) {
-      triples.push_back(triple_code(reinterpret_cast<const unsigned char*>(c.from)));
+      triples.push_back(triple_code(triple_of(c)));
       continue;
     }
     const auto* from = reinterpret_cast<const unsigned char*>(c.from);
@@ -79,10 +86,10 @@ ChangeIndex::ChangeIndex(const change_table& table) {
       triple_table_.resize(triple_table_.size() + triple_stride_, 0);
     }
     triple_table_[triple_rows_[id] * triple_stride_ + third_class_[triples[t] & 255]] =
-        static_cast<uint32_t>(first_triple_key + t);
+        static_cast<uint32_t>(first_triple_key + t * kPlaces);
   }
   // The lists of the keys, each in file order.
-  const size_t keys = first_triple_key + triples.size();
+  const size_t keys = first_triple_key + triples.size() * kPlaces;
   std::vector<uint32_t> counts(keys + 1, 0);
   for (const Change& c : changes_)
     if (c.from_length > 0) ++counts[key_of(c)];
@@ -101,7 +108,10 @@ ChangeIndex::ChangeIndex(const change_table& table) {
 size_t ChangeIndex::key_of(const Change& c) const {
   const Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
   const auto* from = reinterpret_cast<const unsigned char*>(c.from);
-  if (by_triple(c)) return triple_key(from, pair_entry(from[0], from[1]));
+  if (by_triple(c)) {
+    const unsigned char* t = triple_of(c);
+    return triple_key(t, pair_entry(t[0], t[1])) + place;
+  }
   if (c.from_length == 1) return single_key(place, from[0]);
   const int at = place == kAtEnd ? c.from_length - 2 : 0;
   return pair_key(place, pair_of(from[at], from[at + 1]));
@@ -129,6 +139,18 @@ void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, 
     if (entry == 0) continue;
     if (j >= pairs_from) add_key(key_of_entry(kAnywhere, entry), first, bits);
     if (j + 2 < length) add_key(triple_key(w + j, entry), first, bits);
+  }
+  // The triples at the start and the end, for the changes anchored there.
+  if (length >= 3) {
+    if (begin < 3) {
+      const size_t key = triple_key(w, pair_entry(w[0], w[1]));
+      if (key != 0) add_key(key + kAtStart, first, bits);
+    }
+    if (end + 2 >= length) {
+      const unsigned char* t = w + length - 3;
+      const size_t key = triple_key(t, pair_entry(t[0], t[1]));
+      if (key != 0) add_key(key + kAtEnd, first, bits);
+    }
   }
   if (begin == 0) add_key(single_key(kAtStart, w[0]), first, bits);
   if (end == length) add_key(single_key(kAtEnd, w[length - 1]), first, bits);

@@ -6,8 +6,9 @@
 // character and each pair of characters (the first one or two of a from-
 // text, or for a change anchored at the end its last one or two) and each
 // of these three places, the list of changes it lets in, in file order;
-// a change anywhere whose from-text is longer is listed under its first
-// three characters instead.
+// a change whose from-text is longer (one that must be the whole word
+// aside) is listed under three of its characters instead, its first
+// three, or for one anchored at the end its last three.
 // Respelling marks the changes that the word's characters and pairs let
 // in, as bits in file order, and tries those changes in order.  After a
 // change applies, the keys of the part of the word that changed (between
