@@ -136,12 +136,14 @@ class Checker {
   };
   void open_block_levels(const unsigned char* bytes, size_t count, const BlockStart& start, size_t open_count,
                          size_t reading_from);
-  // The innermost level is open through the bytes [from, to) of the
-  // block, which hold only pairs that close among them and stray closers
-  // (already reported): it reads them as check_delimiter and end_line
-  // would have made it read.  line_ is the line of from, which begins at
-  // the block's byte line_start.
-  void read_through(const unsigned char* bytes, size_t from, size_t to, long line_start);
+  // The innermost level is open from the block's byte at mark up to its
+  // byte to, which hold only pairs that close among them and stray
+  // closers (already reported): it reads them as check_delimiter and
+  // end_line would have made it read, looking only at the block's marks
+  // from mark on.  line_ is the line of that stretch's first byte, which
+  // begins at the block's byte line_start.
+  void read_through(const unsigned char* bytes, const uint32_t* mark, const uint32_t* marks_end, size_t to,
+                    long line_start);
   // The marks of a chunk of 64 bytes (bit i for byte i).
   uint64_t chunk_marks(const unsigned char* p) const {
     const auto eight = [this](const unsigned char* q) -> uint64_t {
@@ -317,6 +319,7 @@ class Checker {
   std::vector<uint64_t> block_open_;
   // Where the block's delimiters and line feeds stand, in order.
   std::vector<uint32_t> block_marks_;
+  size_t block_mark_count_ = 0;
   // Where the block's line feeds stand, in order.
   std::vector<uint32_t> line_feeds_;
   size_t line_feed_count_ = 0;

@@ -11,9 +11,9 @@
 // level opened before the block closes that level.  At the block's end
 // the openers still open become levels, each after the enclosing one has
 // read up to it, and the last reads to the block's end; reading again
-// passes over the pairs closed in between, so it costs only the bytes up
-// to where a level stops reading (its context full, or a line feed).
-// Each byte of the block is so read again at most once.
+// passes over the pairs closed in between, looking only at the block's
+// marks up to where a level stops reading (its context full, or a line
+// feed).  Each mark of the block is so looked at again at most once.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -106,6 +106,9 @@ size_t Checker::mark_block(const unsigned char* bytes, size_t count) {
     } else {
       for (size_t i = 0; i < chunk; ++i) marks |= static_cast<uint64_t>(stops_[bytes[at + i]]) << i;
     }
+    // Whole chunks without a mark are the rule in a text of few
+    // delimiters and short lines, and rare in one of many.
+    if (marks == 0) continue;
     uint32_t* const place = out + marked;
     const uint32_t base = static_cast<uint32_t>(at);
     marked += count_bits(marks);
@@ -130,6 +133,7 @@ void Checker::pair_block(const unsigned char* bytes, size_t count, bool marks_ma
     line_feeds_.resize(count + 1);
   }
   const size_t marked = mark_block(bytes, count);
+  block_mark_count_ = marked;
   uint64_t* const open = block_open_.data() + 1;
   uint32_t* const feeds = line_feeds_.data();
   BlockStart start{line_, -1 - column_, line_extra_, extra_end_, {}, pending_length_};
@@ -214,12 +218,16 @@ void Checker::open_block_levels(const unsigned char* bytes, size_t count, const 
       counted_line = feeds_before;
     }
   };
+  // The marks from where the innermost level reads again, in order.
+  const uint32_t* mark = block_marks_.data();
+  const uint32_t* const marks_end = mark + block_mark_count_;
   size_t from = reading_from;
   for (size_t k = 1;; ++k) {
     const size_t to = k <= open_count ? static_cast<size_t>(opened[k] >> 32) : count;
-    if (!levels_.empty()) {
+    if (!levels_.empty() && from < to) {
       move_to(from);
-      read_through(bytes, from, to, line_start);
+      mark = std::lower_bound(mark, marks_end, static_cast<uint32_t>(from));
+      read_through(bytes, mark, marks_end, to, line_start);
     }
     if (k > open_count) break;
     move_to(to);
@@ -236,14 +244,15 @@ void Checker::open_block_levels(const unsigned char* bytes, size_t count, const 
   if (utf8_) count_extra_up_to(bytes + count - 1, column_);
 }
 
-void Checker::read_through(const unsigned char* bytes, size_t from, size_t to, long line_start) {
+void Checker::read_through(const unsigned char* bytes, const uint32_t* mark, const uint32_t* marks_end,
+                           size_t to, long line_start) {
   passed_.clear();
-  for (size_t i = from; i < to; ++i) {
+  for (; mark != marks_end && *mark < to; ++mark) {
     // Once the level reads no more, its first characters are in place and
     // no run of its context can be shared, nothing it meets matters.
     if (!innermost_appends_ && !first_at_ && run_length_ == 0) return;
+    const size_t i = *mark;
     const unsigned char c = bytes[i];
-    if (!stops_[c]) continue;
     if (c != '\n' && utf8_ && bytes[i + 1] >= 0xCC) {
       here_ = bytes + i;
       if (attached()) continue;
