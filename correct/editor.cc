@@ -284,6 +284,7 @@ EditCommand edit_command(int key) {
 int suggestion_row() { return screen_layout().status_row + 3; }
 
 void edit_word(char* buffer, const std::vector<std::string>* suggestions) {
+  KeysHeld keys;
   Editor e;
   e.n = e.c = load(e.edit, buffer);
   std::string offer;

@@ -20,6 +20,8 @@ char g_reply[kReplySize];
 bool g_in_break = false;
 
 [[noreturn]] void start_break() {
+  // The break end finds the terminal as any other reader does.
+  if (Keyboard* keyboard = terminal_keyboard()) keyboard->hold(false);
   flush_screen();
   // The end may ask; a Ctrl-C typed at its questions is ignored.
   struct InBreak {
@@ -169,6 +171,14 @@ bool read_stream_line(console::Stream& stream, char* buffer, int size, bool* cut
 }  // namespace
 
 char* reply_buffer() { return g_reply; }
+
+KeysHeld::KeysHeld() {
+  if (Keyboard* keyboard = terminal_keyboard()) keyboard->hold(true);
+}
+
+KeysHeld::~KeysHeld() {
+  if (Keyboard* keyboard = terminal_keyboard()) keyboard->hold(false);
+}
 
 
 int read_key() {

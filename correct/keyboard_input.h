@@ -41,6 +41,17 @@ void read_reply(char* buffer, int size);
 // (so does a run without a console).
 int ask_number(int low, int high);
 
+// For its lifetime the keyboard is ready for keys and stays so between
+// them (Keyboard::hold), from before anything of a screen that reads key
+// after key is drawn; a break end lets it go first.
+class KeysHeld {
+ public:
+  KeysHeld();
+  ~KeysHeld();
+  KeysHeld(const KeysHeld&) = delete;
+  KeysHeld& operator=(const KeysHeld&) = delete;
+};
+
 }  // namespace correct
 
 #endif  // SUITE_CORRECT_KEYBOARD_INPUT_H_

@@ -152,9 +152,18 @@ int TerminalKeyboard::read_code() {
   if (decoder_.has_pending()) return decoder_.next_code();
   prepare();
   int code = decoder_.next_code();
-  if (raw_) platform::raw_keys_off();
-  raw_ = false;
+  if (!held_ready_) hold(false);
   return code;
+}
+
+void TerminalKeyboard::hold(bool on) {
+  held_ready_ = on;
+  if (on) {
+    prepare();
+  } else {
+    if (raw_) platform::raw_keys_off();
+    raw_ = false;
+  }
 }
 
 int TerminalKeyboard::next_byte(int timeout_ms) {

@@ -41,6 +41,12 @@ class Keyboard {
   // Called before the screen is brought up to date for a read, so that
   // keys typed as soon as the screen shows are taken as keys.
   virtual void prepare() {}
+  // While held, the keyboard stays ready between keys too: a screen that
+  // is redrawn after every key may be shown (by the message stream's
+  // timed flush) before the next read readies it, and a key typed then
+  // would meet the terminal's line mode, which takes CTRL/U and DELETE
+  // for itself and echoes the rest.
+  virtual void hold(bool on) { (void)on; }
 };
 
 // Where the decoder takes its bytes from.
@@ -90,18 +96,20 @@ class KeyDecoder {
 // The keyboard of the terminal behind a handle: for each key the
 // terminal is put into single-key mode (no echo, no line editing, Ctrl-C
 // as a key), from prepare() or the start of the read, and back into its
-// own modes once the key is read, so that other readers of the console
-// find it as they expect.
+// own modes once the key is read (unless it is held), so that other
+// readers of the console find it as they expect.
 class TerminalKeyboard : public Keyboard, private ByteSource {
  public:
   explicit TerminalKeyboard(int handle) : handle_(handle), decoder_(this) {}
   int read_code() override;
   void prepare() override;
+  void hold(bool on) override;
 
  private:
   int next_byte(int timeout_ms) override;
   int handle_;
   bool raw_ = false;
+  bool held_ready_ = false;
   KeyDecoder decoder_;
 };
 

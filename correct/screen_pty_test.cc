@@ -158,6 +158,35 @@ TEST(ScreenOnATerminal, TheWordEditorTakesTheKeysOfBothSizesAndEveryArrowForm) {
   }
 }
 
+// Keys typed as soon as the editor shows, on a run so slow that the
+// screen is out before the read that follows it: none is taken by the
+// terminal's line mode (which would eat CTRL/U and DELETE and echo the
+// rest).
+TEST(ScreenOnATerminal, KeysTypedAsTheEditorShowsAreTakenAsKeysOnASlowRun) {
+  struct Case {
+    std::string keys;
+    std::string result;
+  } cases[] = {
+      {"\x15the\r", "the"},
+      {"\x7f\x7fx\r", "kinex"},
+      {"\x15", ""},  // RETURN typed later, once CTRL/U has been read
+  };
+  for (const Case& c : cases) {
+    Probe probe(kSmall.columns, kSmall.rows, {"late-edit", "kinela"});
+    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(probe.wait_row(kSmall.status_row + 2, "kinela")) << probe.screen().dump();
+    probe.type(c.keys);
+    if (c.keys.back() != '\r') {
+      ASSERT_TRUE(probe.wait_row(kSmall.status_row + 2, "")) << probe.screen().dump();
+      probe.type("\r");
+    }
+    EXPECT_EQ(probe.session().wait_exit(), 0);
+    EXPECT_EQ(probe.result(), "ansi [" + c.result + "]")
+        << "keys " << testing::PrintToString(c.keys) << "\n" << probe.screen().dump();
+    EXPECT_EQ(probe.screen().row_text(kSmall.status_row + 2), c.result) << probe.screen().dump();
+  }
+}
+
 TEST(ScreenOnATerminal, ALoneEscIsAKeyOfItsOwn) {
   for (const Size& size : {kSmall, kLarge}) {
     Probe probe(size.columns, size.rows, {"edit", "kinela"});

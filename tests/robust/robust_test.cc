@@ -148,7 +148,10 @@ class CorrectionRun {
     return true;
   }
   bool at_suspect_word() {
-    return open_text() && session_.wait_for("WORD EDIT: ", 20000) && session_.wait_for(c_.suspect, 20000);
+    // The word as the editor shows it, under its heading: the text line
+    // above shows it already.
+    if (!open_text() || !session_.wait_for("WORD EDIT: ", 20000)) return false;
+    return session_.wait_for(c_.suspect, 20000, session_.output().find("WORD EDIT: "));
   }
 
   PtySession& session() { return session_; }

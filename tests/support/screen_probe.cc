@@ -5,6 +5,8 @@
 // result.
 //
 //   screen_probe RESULT edit WORD     the word editor on WORD
+//   screen_probe RESULT late-edit WORD  the same, each byte drawn shown at
+//                                     once and every read readied late
 //   screen_probe RESULT ask LOW HIGH  ask_number
 //   screen_probe RESULT reply         read_reply after a question
 //   screen_probe RESULT setup-reply   a line of the standard input first
@@ -16,10 +18,12 @@
 //
 // A Ctrl-C writes "break" as the result.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "common/console/console.h"
 #include "common/console/program_end.h"
@@ -46,6 +50,22 @@ void on_break() {
   console::end_program(0);
 }
 
+// A run slowed down after it has drawn: each read readies the keyboard
+// only a while after the screen has shown.
+class LateKeyboard : public correct::Keyboard {
+ public:
+  explicit LateKeyboard(correct::Keyboard* keyboard) : keyboard_(keyboard) {}
+  int read_code() override { return keyboard_->read_code(); }
+  void prepare() override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keyboard_->prepare();
+  }
+  void hold(bool on) override { keyboard_->hold(on); }
+
+ private:
+  correct::Keyboard* keyboard_;
+};
+
 void show_status() {
   using namespace correct;
   int row = screen_layout().status_row;
@@ -68,6 +88,14 @@ int run(int argc, char** argv) {
   }
   console::install_break_end(on_break);
   identify_terminal();
+  LateKeyboard late(terminal_keyboard());
+  if (command == "late-edit") {
+    // As when the message stream's timed flush falls due while the
+    // editor draws.
+    console::message_stream().set_flush_interval(0);
+    use_terminal(term_kind(), nullptr, &late);
+    command = "edit";
+  }
   draw_status_header();
   show_status();
   std::string result = term_kind() == TermKind::bios ? "bios " : "ansi ";
