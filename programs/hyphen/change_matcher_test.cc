@@ -10,6 +10,7 @@
 #include "common/text/pairs.h"
 #include "common/text/trie.h"
 #include "programs/hyphen/change_table.h"
+#include "programs/hyphen/change_test_support.h"
 #include "programs/hyphen/change_word.h"
 #include "tests/support/text/test_streams.h"
 
@@ -31,14 +32,19 @@ class ChangeMatcherTest : public ::testing::Test {
     const std::string got = shown(word.c_str(), matcher.change_word(word.c_str(), by_matcher));
     ASSERT_EQ(got, want) << "word '" << word << "' table:\n" << table;
   }
+  // A fresh pool's trie, holding the table (pair-file lines) as HYPHEN
+  // loads it for the match type.
+  static text::PoolAddress loaded(const std::string& table, int type) {
+    text::setup_alloc(60000, 0);
+    const text::PoolAddress root = text::trie_make_node();
+    console::Stream file;
+    file.attach_memory_input(table);
+    load_change_table(file, root, text::kDefaultTrieLevels, type);
+    file.detach();
+    return root;
+  }
   text::MessageCapture quiet_messages_;  // the loaders' notices
 };
-
-std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
-  std::string text(rng() % (most + 1), ' ');
-  for (char& c : text) c = letters[rng() % strlen(letters)];
-  return text;
-}
 
 // Random tables filed straight into the trie, so that any match character
 // and replacement occur (the loader refuses replacements over 39
@@ -56,10 +62,7 @@ TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGives) {
       const std::string key = random_text(rng, "abcab", 4);
       std::string value(1, " abcx"[rng() % 5]);  // x: a value no match accepts
       value += random_text(rng, "xyz", rng() % 20 == 0 ? 60 : 3);
-      const text::PoolAddress entry = text::trie_make_entry();
-      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
-      text::trie_insert(key.c_str(), entry, root, levels);
-      table += "'" + key + "' > '" + value + "'\n";
+      file_change(root, key, value, levels, table);
     }
     const ChangeMatcher matcher(root);
     for (int w = 0; w < 100; ++w) {
@@ -88,10 +91,7 @@ TEST_F(ChangeMatcherTest, GivesWhatTheTrieWalkGivesBeforeMarks) {
       const std::string key = random_marked(3);
       std::string value(1, " abc"[rng() % 4]);
       value += random_text(rng, "xyz", 3);
-      const text::PoolAddress entry = text::trie_make_entry();
-      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
-      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
-      table += "'" + key + "' > '" + value + "'\n";
+      file_change(root, key, value, text::kDefaultTrieLevels, table);
     }
     const ChangeMatcher matcher(root);
     for (int w = 0; w < 100; ++w) {
@@ -119,11 +119,8 @@ TEST_F(ChangeMatcherTest, MayChangePassesOverOnlyUnchangedWords) {
       const std::string key = random_text(rng, "abcdefgh\xcc\x81", 3);
       std::string value(1, kinds[rng() % strlen(kinds)]);
       value += random_text(rng, "xyz", 3);
-      const text::PoolAddress entry = text::trie_make_entry();
-      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
-      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
+      file_change(root, key, value, text::kDefaultTrieLevels, table);
       keys.push_back(key);
-      table += "'" + key + "' > '" + value + "'\n";
     }
     const ChangeMatcher matcher(root);
     for (int w = 0; w < 200; ++w) {
@@ -160,12 +157,7 @@ TEST_F(ChangeMatcherTest, MayChangeLooksWhereTheChangeIsBound) {
       {0, "\" ab \" \"c\"\n\"q \" \"r\"", {"ab", "q", "aq", "abab"}, {"aba", "qa", "b"}},
   };
   for (const Case& c : cases) {
-    text::setup_alloc(60000, 0);
-    const text::PoolAddress root = text::trie_make_node();
-    console::Stream file;
-    file.attach_memory_input(c.table);
-    load_change_table(file, root, text::kDefaultTrieLevels, c.type);
-    file.detach();
+    const text::PoolAddress root = loaded(c.table, c.type);
     const ChangeMatcher matcher(root);
     for (const std::string& word : c.looked_at)
       EXPECT_TRUE(matcher.may_change(word.c_str(), word.size()))
@@ -198,12 +190,7 @@ TEST_F(ChangeMatcherTest, LoadedTables) {
       {0, "\"a\" \"" + std::string(39, 'x') + "\"", {std::string(3, 'a'), "a"}},
   };
   for (const Case& c : cases) {
-    text::setup_alloc(60000, 0);
-    const text::PoolAddress root = text::trie_make_node();
-    console::Stream file;
-    file.attach_memory_input(c.table);
-    load_change_table(file, root, text::kDefaultTrieLevels, c.type);
-    file.detach();
+    const text::PoolAddress root = loaded(c.table, c.type);
     const ChangeMatcher matcher(root);
     for (const std::string& word : c.words) expect_same(root, matcher, word, c.table);
   }

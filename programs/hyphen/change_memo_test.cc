@@ -7,17 +7,12 @@
 
 #include "common/text/pool.h"
 #include "common/text/trie.h"
+#include "programs/hyphen/change_test_support.h"
 #include "programs/hyphen/change_word.h"
 #include "tests/support/text/test_streams.h"
 
 namespace hyphen {
 namespace {
-
-std::string random_text(std::mt19937& rng, const char* letters, size_t most) {
-  std::string text(rng() % (most + 1), ' ');
-  for (char& c : text) c = letters[rng() % strlen(letters)];
-  return text;
-}
 
 // The memory answers every word as the matcher does, on words repeated
 // often and seldom, short and long, whose results are short, at the
@@ -33,10 +28,7 @@ TEST(ChangeMemo, GivesWhatTheMatcherGives) {
       const std::string key = random_text(rng, "abcab", 3);
       std::string value(1, " abc"[rng() % 4]);
       value += random_text(rng, "xyz", rng() % 4 == 0 ? 39 : 3);
-      const text::PoolAddress entry = text::trie_make_entry();
-      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
-      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
-      table += "'" + key + "' > '" + value + "'\n";
+      file_change(root, key, value, text::kDefaultTrieLevels, table);
     }
     const ChangeMatcher matcher(root);
     ChangeMemo memo(matcher);
@@ -80,10 +72,7 @@ TEST(ChangeMemo, AboutItsLimits) {
         {"q", " " + std::string(1 + rng() % 5, 'Q')}, {"r", " "}, {"s", "b"}, {"tt", "aT"},
         {"u", "a" + std::string(1 + rng() % 2, 'U')}};
     for (const auto& [key, value] : changes) {
-      const text::PoolAddress entry = text::trie_make_entry();
-      text::set_entry_value(entry, text::pool_copy_text(value.c_str()));
-      text::trie_insert(key.c_str(), entry, root, text::kDefaultTrieLevels);
-      table += "'" + key + "' > '" + value + "'\n";
+      file_change(root, key, value, text::kDefaultTrieLevels, table);
     }
     const ChangeMatcher matcher(root);
     ChangeMemo memo(matcher);
