@@ -65,6 +65,7 @@ class CharClasses {
       rest.remove_prefix(static_cast<size_t>(d.length));
     }
     for (char32_t code = 0x80; code < 0x800; ++code) two_byte_letters_[code - 0x80] = is_letter(code);
+    build_block_classes();
   }
   // What a byte waiting in the buffer does to a run taken at once: it
   // goes on, stops it (a plain byte that ends the run), or is left to
@@ -79,7 +80,8 @@ class CharClasses {
   bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
   // The tables a walk over the usual record looks at.
   PlainTables plain_tables() const {
-    return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_, stops_};
+    return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_, stops_,
+            blocks_allowed_ ? block_classes_ : nullptr};
   }
   // c is a byte, or kEnd, which belongs to no set.
   bool starts_token(int c) const { return starts_token_[c & 0xFF]; }
@@ -100,8 +102,23 @@ class CharClasses {
       if (c == code) return true;
     return false;
   }
+  // A block reads a word as a run of letters and a token start as a
+  // letter or a backslash: the alphabet must say the same of every plain
+  // byte for that.
+  void build_block_classes() {
+    blocks_allowed_ = word_halts_['\\'] == kStop;
+    for (int c = 0; c < 256; ++c) {
+      const bool plain = c != 0 && c != 26 && c < 0x80;
+      const bool letter = plain && c != '\\' && word_halts_[c] == kGoOn;
+      if (plain && c != '\\' && letter != starts_token_[c]) blocks_allowed_ = false;
+      block_classes_[c] = letter ? PlainTables::kLetter : plain && c != '\\' ? 0
+                                                                          : PlainTables::kSpecial;
+    }
+  }
   bool built_ = false;
   unsigned generation_ = 0;
+  bool blocks_allowed_ = false;
+  unsigned char block_classes_[256] = {};
   bool starts_token_[256] = {};
   bool ends_word_[256] = {};
   unsigned char name_halts_[256] = {};
@@ -719,6 +736,106 @@ void RecordsAhead::take(Stream& in, int32_t& words_read) {
   begin_ = at_;
   words_read = records_ > INT32_MAX - words_read ? INT32_MAX : words_read + records_;
   records_ = 0;
+}
+
+namespace {
+
+// The bits from bit `from` up (none from 64 on).
+uint64_t bits_from(int from) { return from >= 64 ? 0 : ~uint64_t{0} << from; }
+
+constexpr uint64_t kLowBitOfEachByte = 0x0101010101010101u;
+
+// The low bits of the eight bytes of bytes (each byte 0 or 1), byte j
+// giving bit j: the product puts byte j's bit at bit 56 + j and every
+// other product of the two at a place of its own, so nothing carries.
+uint64_t gathered_bits(uint64_t bytes) { return (bytes * 0x0102040810204080u) >> 56; }
+
+// The marker name whose backslash is byte at of block, up to the blank,
+// tab or line end that ends it: its end, or 0 when the name is not of
+// the kind a block holds (a backslash, NUL, Ctrl-Z or a sequence of more
+// than two bytes in it, or no end within the block).
+int block_name_end(const unsigned char* block, int at, const unsigned char* classes) {
+  int j = at + 1;
+  while (j < 64 && !ends_marker_name(block[j])) {
+    if (classes[block[j]] & PlainTables::kSpecial) {
+      if (two_byte_char(block + j, block + 64) == 0) return 0;
+      j += 2;
+      continue;
+    }
+    ++j;
+  }
+  return j < 64 ? j : 0;
+}
+
+}  // namespace
+
+bool RecordsAhead::next_block(RecordsBlock& block) {
+  const unsigned char* const classes_of = tables_.block_classes;
+  if (classes_of == nullptr || end_ - at_ < 65) return false;
+  const unsigned char* const b = at_;
+  // Eight bytes' classes side by side in a word, then each class's bits
+  // gathered into eight bits of its mask by one multiplication.
+  uint64_t letters = 0;
+  uint64_t specials = 0;
+  for (int k = 0; k < 64; k += 8) {
+    uint64_t eight = 0;
+    for (int j = 0; j < 8; ++j) eight |= uint64_t{classes_of[b[k + j]]} << (8 * j);
+    letters |= gathered_bits(eight & kLowBitOfEachByte) << k;
+    specials |= gathered_bits((eight >> 1) & kLowBitOfEachByte) << k;
+  }
+  // The bytes that are not plain, in order: a marker's name (its letters
+  // are no word), a character of two bytes; anything else ends what the
+  // block can hold before it.
+  int limit = 64;
+  uint64_t backslashes = 0;
+  uint64_t two_byte = 0;
+  for (uint64_t pending = specials; pending != 0;) {
+    const int i = std::countr_zero(pending);
+    if (b[i] == '\\') {
+      const int name_end = block_name_end(b, i, classes_of);
+      if (name_end == 0) {
+        limit = i;
+        break;
+      }
+      backslashes |= uint64_t{1} << i;
+      letters &= ~(bits_from(i + 1) & ~bits_from(name_end));
+      pending &= bits_from(name_end);
+      continue;
+    }
+    const char32_t code = two_byte_char(b + i, b + 64);
+    if (code == 0) {
+      limit = i;
+      break;
+    }
+    if (classes.two_byte_letter(code)) {
+      letters |= uint64_t{3} << i;
+      two_byte |= uint64_t{3} << i;
+    }
+    pending &= bits_from(i + 2);
+  }
+  const uint64_t below = ~bits_from(limit);
+  letters &= below;
+  const uint64_t tokens = letters | backslashes;
+  if ((tokens & 1) == 0) return false;
+  // A record ends where the first token after its word begins: from the
+  // byte after each word's last letter, the carry of an addition runs
+  // over the bytes that begin no token up to that token.
+  const uint64_t after_words = (letters & ~(letters >> 1)) << 1;
+  const uint64_t not_tokens = ~tokens;
+  const uint64_t next_starts =
+      (((not_tokens + (after_words & not_tokens)) | after_words) & tokens) & below;
+  if (next_starts == 0) return false;
+  const int length = 63 - std::countl_zero(next_starts);
+  const uint64_t seen = ~bits_from(length);
+  block.start = reinterpret_cast<const char*>(b);
+  block.length = static_cast<size_t>(length);
+  block.records = std::popcount(next_starts);
+  block.letters = letters & seen;
+  block.word_starts = letters & ~(letters << 1) & seen;
+  block.two_byte = two_byte & seen;
+  at_ += length;
+  records_ += block.records;
+  return true;
 }
 
 bool word_ahead(Stream& in, WordAhead& ahead) {

@@ -108,6 +108,28 @@ struct PlainTables {
   // For eight bytes at once: bit 0 set where word_halts does not go on,
   // bit 8 where token_halts does not.
   const uint16_t* stops;
+  // For a block of bytes at once (RecordsAhead::next_block): kLetter for
+  // a plain letter, kSpecial for a backslash, NUL, Ctrl-Z or a byte
+  // beyond ASCII; null when the alphabet does not allow blocks (a
+  // backslash among its letters, or a plain byte that goes on in a word
+  // but starts no token, or the other way round).
+  static constexpr unsigned char kLetter = 1, kSpecial = 2;
+  const unsigned char* block_classes;
+};
+
+// Records seen 64 bytes at a time where they wait (RecordsAhead::
+// next_block): whole records of one word each, with at most one marker
+// name before the word (any number of markers may stand before it) and
+// characters of one or two bytes, lying within the 64 bytes from start.
+// Bit i of a mask tells of the byte start[i]; no mask has a bit at or
+// past length.  A word is a run of letters bits from a word_starts bit.
+struct RecordsBlock {
+  const char* start = nullptr;  // the first record's first byte
+  size_t length = 0;            // the bytes of the records seen, below 64
+  int records = 0;
+  uint64_t letters = 0;         // the bytes of the words
+  uint64_t word_starts = 0;     // the first byte of each word
+  uint64_t two_byte = 0;        // the bytes of letters of two bytes
 };
 
 // Walks the records waiting in a stream's buffer one after another, none
@@ -128,6 +150,12 @@ class RecordsAhead {
     ++records_;
     return true;
   }
+  // True, with block filled, when at least one record waits here of
+  // the kind RecordsBlock holds, read 64 bytes at once; the walk goes on
+  // past them, each counted as next counts a record.  False leaves the
+  // walk where it is.  Needs 65 bytes waiting (a pair of bytes at each
+  // place can be read).  The records are those next gives, one by one.
+  bool next_block(RecordsBlock& block);
   // The first byte of the records not yet walked over.
   const char* here() const { return reinterpret_cast<const char*>(at_); }
   // The word's matching form, as next_word makes record.word, into form

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -170,17 +172,68 @@ std::string in_force_text(const WordRecord& plain) {
          (high < 0x80 ? " ascii" : "");
 }
 
+int records_seen_in_blocks = 0;
+int two_byte_words_in_blocks = 0;
+
+// The records of a block, each held to the next record of the plain
+// reading: its word lies where the block's next word does, as read, and
+// the records' bytes add up to the block's.
+void expect_block_as_plain(const RecordsBlock& block, TestStream& plain_in, WordRecord& plain,
+                           int32_t& plain_count, const std::string& what) {
+  const std::string bytes(block.start, block.length);
+  ASSERT_GT(block.records, 0) << what;
+  uint64_t starts = block.word_starts;
+  size_t at = 0;
+  for (int i = 0; i < block.records; ++i) {
+    ASSERT_EQ(next_word_plain(plain_in, plain, plain_count), 1) << what;
+    const std::string record = std::string(plain.marker ? plain.marker : "") + plain.as_read +
+                               std::string(plain.after, static_cast<size_t>(plain.after_length));
+    const std::string context = what + " block '" + show(bytes) + "' record " +
+                                std::to_string(i + 1) + ", read as " + record_text(plain);
+    ASSERT_NE(starts, 0u) << context;
+    const int start = std::countr_zero(starts);
+    starts &= starts - 1;
+    const int length = std::countr_one(block.letters >> start);
+    const uint64_t word_bits = (~uint64_t{0} >> (64 - length)) << start;
+    EXPECT_EQ(bytes.substr(at, record.size()), record) << context;
+    EXPECT_EQ(static_cast<size_t>(start), at + (plain.marker ? strlen(plain.marker) : 0))
+        << context;
+    EXPECT_EQ(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length)),
+              plain.as_read) << context;
+    const bool ascii = (block.two_byte & word_bits) == 0;
+    const std::string as_read = plain.as_read;
+    EXPECT_EQ(ascii, std::all_of(as_read.begin(), as_read.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << context;
+    if (!ascii) ++two_byte_words_in_blocks;
+    at += record.size();
+  }
+  EXPECT_EQ(starts, 0u) << what;
+  EXPECT_EQ(at, block.length) << what << " block '" << show(bytes) << "'";
+  records_seen_in_blocks += block.records;
+}
+
 // Walks the records waiting in fast_in, each held to the next record of
 // the plain reading, then takes them; gives how many there were.
+// blocks: records are seen a block at a time where they can be.
 int walk_records_ahead(TestStream& fast_in, TestStream& plain_in, WordRecord& plain,
-                       int32_t& fast_count, int32_t& plain_count, const std::string& what) {
+                       int32_t& fast_count, int32_t& plain_count, const std::string& what,
+                       bool blocks) {
   // The usual record word_ahead sees is the first of the walk.
   WordAhead word;
   const bool word_seen = word_ahead(fast_in, word);
   RecordsAhead records(fast_in);
   RecordAhead r;
+  RecordsBlock block;
   int seen = 0;
-  while (records.next(r)) {
+  for (;;) {
+    if (blocks && seen > 0 && records.next_block(block)) {
+      expect_block_as_plain(block, plain_in, plain, plain_count, what);
+      EXPECT_EQ(records.here(), block.start + block.length) << what;
+      seen += block.records;
+      continue;
+    }
+    if (!records.next(r)) break;
     if (seen++ == 0 && word_seen) {
       ++records_seen_ahead;
       EXPECT_TRUE(r.marker_length == 0 && r.ascii_word && r.start == word.word &&
@@ -212,7 +265,7 @@ void expect_buffered_as_plain(const std::string& input, const std::string& what)
   for (int n = 1;; ++n) {
     // Every other time, the records waiting are walked over and taken.
     if (n % 2 == 0 && walk_records_ahead(fast_in, plain_in, plain, fast_count, plain_count,
-                                         what + " record " + std::to_string(n)) > 0) {
+                                         what + " record " + std::to_string(n), n % 4 == 0) > 0) {
       ASSERT_EQ(fast_count, plain_count) << what << " record " << n;
       continue;
     }
@@ -260,6 +313,8 @@ TEST(NextWord, ReadsFromTheBufferWhatThePlainReadingGives) {
   EXPECT_GT(records_seen_ahead, 500);
   EXPECT_GT(marked_records_ahead, 500);
   EXPECT_GT(two_byte_words_ahead, 500);
+  EXPECT_GT(records_seen_in_blocks, 500);
+  EXPECT_GT(two_byte_words_in_blocks, 200);
   // Records at the capacity, one character either side, with and without
   // markers and letters of two bytes.  The first record of a stream
   // fills its buffer, so it is always read the plain way.

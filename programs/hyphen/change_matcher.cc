@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/text/ascii.h"
 #include "common/text/trie.h"
 #include "common/text/unicode.h"
 #include "programs/hyphen/change_table.h"
@@ -88,6 +89,15 @@ ChangeMatcher::ChangeMatcher(PoolAddress root) {
   std::string path;
   collect(root, path, entries);
   for (const Entry& e : entries) mark_reach(e.key, e.match);
+  for (unsigned a = 0; a < 256; ++a)
+    for (unsigned b = 0; b < 256; ++b) {
+      const auto small_a = static_cast<unsigned char>(text::to_small(static_cast<char>(a)));
+      const auto small_b = static_cast<unsigned char>(text::to_small(static_cast<char>(b)));
+      const uint8_t kinds = reach_[pair(small_a, small_b)] | reach_[pair(small_a, 0)];
+      const size_t at = pair(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+      reach_as_read_[at] = kinds;
+      if (kinds & kBeginsAnywhere) anywhere_ = true;
+    }
 
   for (const Entry& e : entries)
     for (unsigned char c : e.key)

@@ -68,6 +68,33 @@ class ChangeMatcher {
     return n > 0 && may_change(w, n, kinds);
   }
 
+  // For the words of a text as they stand, capitals and all, whose
+  // terminator is the byte after them in the text (no letter): bit i
+  // set where a change applying anywhere may begin at bytes[i] (64
+  // places; 65 bytes are read).  Nothing when the table has no such
+  // change.
+  uint64_t anywhere_mask(const char* bytes) const {
+    if (!anywhere_) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+      mask |= uint64_t{static_cast<uint8_t>(reach_as_read_[pair_at(b + i)] & kBeginsAnywhere)} << i;
+    }
+    return mask;
+  }
+  // may_change for a word of ASCII as it stands in a text (length bytes
+  // from word, at least one, and the byte after it), told by
+  // anywhere_mask whether a change applying anywhere may begin in it:
+  // false only where may_change on its small letters is false.
+  bool may_change_as_read(const char* word, size_t length, bool anywhere) const {
+    if (anywhere) return true;
+    const auto* w = reinterpret_cast<const unsigned char*>(word);
+    const uint8_t first = reach_as_read_[pair_at(w)];
+    const uint8_t last = reach_as_read_[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
+    return (first & kBeginsAtStart) || (last & kEndsAtEnd) ||
+           ((first & kBeginsWhole) && (last & kEndsWhole));
+  }
+
  private:
   static constexpr int32_t kNone = -1;
 
@@ -131,6 +158,12 @@ class ChangeMatcher {
   std::vector<int32_t> rows_;
   std::vector<std::string> replacements_;
   std::vector<uint8_t> reach_ = std::vector<uint8_t>(size_t{1} << 16, 0);  // by pair()
+  // reach_ for the pairs of a text as read: a pair of ASCII capitals as
+  // their small letters, and every pair as its first byte followed by a
+  // terminator too (what follows a word in a text stands where its
+  // terminator stood).
+  std::vector<uint8_t> reach_as_read_ = std::vector<uint8_t>(size_t{1} << 16, 0);
+  bool anywhere_ = false;  // the table has a change applying anywhere
 };
 
 }  // namespace hyphen

@@ -83,6 +83,10 @@ const char* ChangeMemo::change_word(const char* word, size_t length, char* chang
   return look_up(word, length, changed);
 }
 
+const char* ChangeMemo::change_candidate(const char* word, size_t length, char* changed) {
+  return look_up(word, length, changed);
+}
+
 const char* ChangeMemo::remember(size_t at, uint64_t low, uint64_t high, const char* word,
                                  char* changed) {
   const char* result = matcher_.change_word(word, changed);

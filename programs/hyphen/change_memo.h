@@ -39,6 +39,7 @@ class ChangeMemo {
   static constexpr size_t kLongResult = 47;
 
   explicit ChangeMemo(const ChangeMatcher& matcher);
+  const ChangeMatcher& matcher() const { return matcher_; }
 
   // What matcher.change_word gives: changed (kChangedWordSize bytes)
   // holding the new word, or word itself.
@@ -46,6 +47,9 @@ class ChangeMemo {
   // The same for a word whose length the caller knows: word holds length
   // bytes followed by a zero.
   const char* change_word(const char* word, size_t length, char* changed);
+  // The same for a word of at least one byte that the caller knows may
+  // change (ChangeMatcher::may_change_as_read): looked up at once.
+  const char* change_candidate(const char* word, size_t length, char* changed);
 
  private:
   struct alignas(32) Place {

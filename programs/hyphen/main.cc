@@ -19,6 +19,7 @@
 #include "common/text/trie.h"
 #include "common/text/txtout.h"
 #include "common/text/wordstream.h"
+#include "programs/hyphen/change_ahead.h"
 #include "programs/hyphen/change_matcher.h"
 #include "programs/hyphen/change_memo.h"
 #include "programs/hyphen/change_table.h"
@@ -84,43 +85,6 @@ void load_change_table(text::PoolAddress root, int trie_levels, int match_type) 
   console::close_stream(table);
 }
 
-// Writes the records waiting in the input's buffer (text::RecordsAhead)
-// as TXTOUT would write them, without reading each into a record: the
-// bytes of the records whose words stay as they are go out together,
-// where they wait, up to a word that changes, which goes out with its
-// capitals put back.  False when the next record is of another kind,
-// which next_word reads.
-bool change_records_ahead(console::Stream& input, console::Stream& output,
-                          const char* output_name, text::MarkerList markers,
-                          hyphen::ChangeMemo& changes, int32_t& words_read, int32_t& altered) {
-  text::RecordsAhead records(input);
-  text::RecordAhead record;
-  const char* unwritten = records.here();
-  char form[text::record_bytes];
-  char changed[hyphen::kChangedWordSize];
-  bool seen = false;
-  while (records.next(record)) {
-    seen = true;
-    if (markers != 0 && !text::field_selected_by_marker(markers, record.marker_in_force()))
-      continue;
-    const size_t length = records.word_form(record, form);
-    const char* result = changes.change_word(form, length, changed);
-    if (result == form) continue;
-    if (altered < INT32_MAX) ++altered;
-    // A change that gives the word back as it was leaves it as read.
-    if (strcmp(result, form) == 0) continue;
-    output.put_raw_bytes(unwritten, static_cast<size_t>(record.word() - unwritten));
-    const std::string with_capitals = text::with_capitals(result, records.word_case(record));
-    output.put_raw_bytes(with_capitals.data(), with_capitals.size());
-    unwritten = record.after();
-  }
-  if (!seen) return false;
-  output.put_raw_bytes(unwritten, static_cast<size_t>(records.here() - unwritten));
-  console::check_output(&output, "TXTOUT", output_name);
-  records.take(input, words_read);
-  return true;
-}
-
 // Changes the words of one input file into the output file.  Gives
 // false when the input could not be read to its end: the output is then
 // not written.
@@ -144,9 +108,11 @@ bool change_file(console::Stream* input, const char* input_name, text::MarkerLis
   // On the terminal every piece is shown in visible form by TXTOUT.
   const bool ahead = !output->is_console();
   for (;;) {
-    if (ahead && change_records_ahead(*input, *output, output_name, markers, changes, words_read,
-                                      altered))
+    if (ahead &&
+        hyphen::change_records_ahead(*input, *output, markers, changes, words_read, altered)) {
+      console::check_output(output, "TXTOUT", output_name);
       continue;
+    }
     if (!text::next_word(*input, record, words_read)) break;
     if (text::field_selected_without_pool_copy(markers, record)) {
       const char* result = changes.change_word(record.word, changed);
