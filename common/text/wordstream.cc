@@ -106,7 +106,7 @@ class CharClasses {
   // letter or a backslash: the alphabet must say the same of every plain
   // byte for that.
   void build_block_classes() {
-    blocks_allowed_ = word_halts_['\\'] == kStop;
+    blocks_allowed_ = word_halts_[int{'\\'}] == kStop;
     for (int c = 0; c < 256; ++c) {
       const bool plain = c != 0 && c != 26 && c < 0x80;
       const bool letter = plain && c != '\\' && word_halts_[c] == kGoOn;

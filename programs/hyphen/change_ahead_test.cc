@@ -97,7 +97,7 @@ TEST(ChangeRecordsAhead, InBlocksAsOneByOne) {
   }
   text::MessageCapture quiet;
   std::mt19937 rng(2612);
-  const char* key_letters[] = {"abnge", "rge\xc3\xa9", "n\xc5\x8b" "a"};
+  const char* key_letters[] = {"abnge", "rge\xc3\xa9", ("n\xc5\x8b" "a")};
   for (int round = 0; round < 24; ++round) {
     text::setup_alloc(60000, 0);
     const text::PoolAddress root = text::trie_make_node();
