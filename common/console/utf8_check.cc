@@ -41,8 +41,13 @@ void Utf8Check::feed(const char* bytes, size_t count) {
       // Most texts are mostly ASCII: eight bytes at a time.
       while (i + 8 <= count && ascii_block(bytes + i)) i += 8;
       if (i >= count) break;
-      // A whole two-byte sequence, the most common, at once.
+      // ASCII beside the sequences of a block, and a whole two-byte
+      // sequence, the most common, at once.
       const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b < 0x80) {
+        ++i;
+        continue;
+      }
       if (b >= 0xC2 && b <= 0xDF && i + 1 < count &&
           (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
         i += 2;

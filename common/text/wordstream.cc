@@ -7,6 +7,7 @@
 
 #include "common/text/alphabet.h"
 #include "common/text/ascii.h"
+#include "common/text/byte_masks.h"
 #include "common/text/unicode.h"
 
 namespace text {
@@ -743,12 +744,6 @@ namespace {
 // The bits from bit `from` up (none from 64 on).
 uint64_t bits_from(int from) { return from >= 64 ? 0 : ~uint64_t{0} << from; }
 
-constexpr uint64_t kLowBitOfEachByte = 0x0101010101010101u;
-
-// The low bits of the eight bytes of bytes (each byte 0 or 1), byte j
-// giving bit j: the product puts byte j's bit at bit 56 + j and every
-// other product of the two at a place of its own, so nothing carries.
-uint64_t gathered_bits(uint64_t bytes) { return (bytes * 0x0102040810204080u) >> 56; }
 
 // The marker name whose backslash is byte at of block, up to the blank,
 // tab or line end that ends it: its end, or 0 when the name is not of
@@ -773,13 +768,11 @@ bool RecordsAhead::next_block(RecordsBlock& block) {
   const unsigned char* const classes_of = tables_.block_classes;
   if (classes_of == nullptr || end_ - at_ < 65) return false;
   const unsigned char* const b = at_;
-  // Eight bytes' classes side by side in a word, then each class's bits
-  // gathered into eight bits of its mask by one multiplication.
+  // Both classes from one look-up of each byte.
   uint64_t letters = 0;
   uint64_t specials = 0;
   for (int k = 0; k < 64; k += 8) {
-    uint64_t eight = 0;
-    for (int j = 0; j < 8; ++j) eight |= uint64_t{classes_of[b[k + j]]} << (8 * j);
+    const uint64_t eight = eight_classes(b + k, classes_of);
     letters |= gathered_bits(eight & kLowBitOfEachByte) << k;
     specials |= gathered_bits((eight >> 1) & kLowBitOfEachByte) << k;
   }

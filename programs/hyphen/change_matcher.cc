@@ -97,6 +97,7 @@ ChangeMatcher::ChangeMatcher(PoolAddress root) {
       const size_t at = pair(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
       reach_as_read_[at] = kinds;
       if (kinds & kBeginsAnywhere) anywhere_ = true;
+      if (kinds & ~kBeginsAnywhere) bound_ = true;
     }
 
   for (const Entry& e : entries)

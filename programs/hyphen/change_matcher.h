@@ -88,6 +88,7 @@ class ChangeMatcher {
   // false only where may_change on its small letters is false.
   bool may_change_as_read(const char* word, size_t length, bool anywhere) const {
     if (anywhere) return true;
+    if (!bound_) return false;
     const auto* w = reinterpret_cast<const unsigned char*>(word);
     const uint8_t first = reach_as_read_[pair_at(w)];
     const uint8_t last = reach_as_read_[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
@@ -164,6 +165,7 @@ class ChangeMatcher {
   // terminator stood).
   std::vector<uint8_t> reach_as_read_ = std::vector<uint8_t>(size_t{1} << 16, 0);
   bool anywhere_ = false;  // the table has a change applying anywhere
+  bool bound_ = false;     // and one bound to the word's start, end or whole
 };
 
 }  // namespace hyphen
