@@ -35,10 +35,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-16}
 runs=${RUNS:-7}
+note() { echo "run_peers: $*" >&2; }
+[[ $megabytes =~ ^[1-9][0-9]*$ ]] || { note "MEGABYTES is a whole number, 1 or more"; exit 2; }
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { note "RUNS is a whole number of rounds, 1 or more"; exit 2; }
+# Times and ratios with a decimal point, whatever the user's locale.
+export LC_NUMERIC=C
 only=" ${ONLY:-dresko hyphen delchk fields xargs} "
 wanted() { [[ $only == *" $1 "* ]]; }
 rotokas=${ROTOKAS:-/work/shared/data/rotokas.dic}
-note() { echo "run_peers: $*" >&2; }
 
 note "installing the peers where missing"
 scripts/deps aspell aspell-en hunspell hunspell-en-us icu-devtools sed perl
@@ -92,41 +96,83 @@ describe() {
 }
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f MB", b / 1e6 }'; }
 
-# pair LABEL PEER NOTE A B: times the commands A (the suite) and B (the
-# peer) alternately and prints the row.  A NOTE that begins with "!" is a
-# command run after the rounds, whose output is the note (a comparison of
-# the outputs of the last round).
+# measure COMMAND: runs it in this shell and sets user, system and wall
+# (seconds, to the millisecond) and status.  Bash's time keyword adds up
+# the rusage of every process the command started and waited for, so user
+# and system are the CPU time of the whole command (the shell's forks of a
+# millisecond or so included); each command here runs on one processor.
+measure() {
+  local TIMEFORMAT='%3U %3S %3R'
+  if { time eval "$1" 2>&3; } 3>&2 2>"$work/round.time"; then status=0; else status=$?; fi
+  read -r user system wall <"$work/round.time"
+}
+
+# pair LABEL PEER NOTE A B [wall]: times the commands A (the suite) and B
+# (the peer) alternately and prints the row.  A NOTE that begins with "!"
+# is a command run after the rounds, whose output is the note (a
+# comparison of the outputs of the last round).  The figure is the ratio
+# of CPU times, peer over suite; with "wall" it is the ratio of wall times
+# (A and B do the same work, spread differently over the processors).
 pair() {
-  local label=$1 peer=$2 remark=$3 a=$4 b=$5 lines="" i t0 t1 t2 ta tb
+  local label=$1 peer=$2 remark=$3 a=$4 b=$5 figure=${6:-cpu} lines="" i
+  local user system wall status ua sa wa qa ub sb wb qb
   for ((i = 0; i < runs; i++)); do
     if ((i % 2 == 0)); then
-      t0=$EPOCHREALTIME; eval "$a"; t1=$EPOCHREALTIME; eval "$b"; t2=$EPOCHREALTIME
-      ta=$(awk -v x="$t0" -v y="$t1" 'BEGIN { print y - x }')
-      tb=$(awk -v x="$t1" -v y="$t2" 'BEGIN { print y - x }')
+      measure "$a"; ua=$user sa=$system wa=$wall qa=$status
+      measure "$b"; ub=$user sb=$system wb=$wall qb=$status
     else
-      t0=$EPOCHREALTIME; eval "$b"; t1=$EPOCHREALTIME; eval "$a"; t2=$EPOCHREALTIME
-      tb=$(awk -v x="$t0" -v y="$t1" 'BEGIN { print y - x }')
-      ta=$(awk -v x="$t1" -v y="$t2" 'BEGIN { print y - x }')
+      measure "$b"; ub=$user sb=$system wb=$wall qb=$status
+      measure "$a"; ua=$user sa=$system wa=$wall qa=$status
     fi
-    lines+="$ta $tb"$'\n'
+    lines+="$ua $sa $wa $qa $ub $sb $wb $qb"$'\n'
   done
-  if [ "${remark:0:1}" = "!" ]; then remark=$(eval "${remark:1}"); fi
-  printf '%s' "$lines" | awk -v label="$label" -v peer="$peer" -v remark="$remark" '
+  if printf '%s' "$lines" | awk '$4 || $8 { failed = 1 } END { exit !failed }'; then
+    remark=""  # the outputs of a failed round are not compared: the row names the failure
+  elif [ "${remark:0:1}" = "!" ]; then
+    remark=$(eval "${remark:1}")
+  fi
+  printf '%s' "$lines" | awk -v label="$label" -v peer="$peer" -v remark="$remark" \
+    -v figure="$figure" -v runs="$runs" '
     function median(v, n,   s, i, j, t) {
       for (i = 1; i <= n; i++) s[i] = v[i]
       for (i = 2; i <= n; i++) for (j = i; j > 1 && s[j - 1] > s[j]; j--) { t = s[j]; s[j] = s[j - 1]; s[j - 1] = t }
       return n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
     }
-    { a[NR] = $1; b[NR] = $2; r[NR] = $2 / $1
-      if (NR == 1 || r[NR] < lo) lo = r[NR]
-      if (NR == 1 || r[NR] > hi) hi = r[NR] }
-    END { printf "| %s | %s | %.3f s | %.3f s | %.2f (%.2f to %.2f) | %s |\n",
-                 label, peer, median(a, NR), median(b, NR), median(r, NR), lo, hi, remark }'
+    function low(v, n,   i, m) { m = v[1]; for (i = 2; i <= n; i++) if (v[i] < m) m = v[i]; return m }
+    function high(v, n,   i, m) { m = v[1]; for (i = 2; i <= n; i++) if (v[i] > m) m = v[i]; return m }
+    # A time under the millisecond of resolution counts as one.
+    function floor_ms(t) { return t < 0.001 ? 0.001 : t }
+    function spread(v, n) { return sprintf("%.2f (%.2f to %.2f)", median(v, n), low(v, n), high(v, n)) }
+    function failures(side, k, code) {
+      return sprintf("the %s failed (exit status %d) in %d of %d rounds", side, code, k, runs)
+    }
+    { ca[NR] = $1 + $2; cb[NR] = $5 + $6
+      rc[NR] = floor_ms(cb[NR]) / floor_ms(ca[NR]); rw[NR] = floor_ms($7) / floor_ms($3)
+      if ($4) { fa++; codea = $4 }
+      if ($8) { fb++; codeb = $8 } }
+    END {
+      cpu = spread(rc, NR)
+      walls = figure == "wall" ? spread(rw, NR) : sprintf("%.2f", median(rw, NR))
+      if (figure == "wall") remark = remark "; the figure is the wall ratio (the CPU time is the same work)"
+      if (fa || fb) {
+        cpu = "-"; walls = "-"
+        remark = fa ? failures("suite", fa, codea) : ""
+        if (fb) remark = remark (fa ? "; " : "") failures("peer", fb, codeb)
+      }
+      printf "| %s | %s | %.3f s | %.3f s | %s | %s | %s |\n",
+             label, peer, median(ca, NR), median(cb, NR), cpu, walls, remark }'
 }
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 header() {
   echo
-  echo "| $1 | peer | suite | peer | ratio: median (min to max) | outputs |"
-  echo "|---|---|---|---|---|---|"
+  echo "Load average before the table: $(loadavg)."
+  echo
+  echo "| $1 | peer | suite CPU | peer CPU | CPU ratio: median (min to max) | wall ratio: median | outputs |"
+  echo "|---|---|---|---|---|---|---|"
+}
+footer() {
+  echo
+  echo "Load average after the table: $(loadavg)."
 }
 same() { cmp -s "$1" "$2" && echo "the same" || echo "${3:-different}"; }
 # Outputs of hyphen and a peer: the same, or different and why.
@@ -180,6 +226,7 @@ head -c $((cut_mb * 1000000)) text.txt >cut.txt
 pair "bench dictionary, first $cut_mb MB" "\`hunspell -d en_US -l\`" \
   "different work: an English dictionary with affixes" \
   "run_dresko sample.onc '' '' cut.txt" "hunspell -d en_US -l cut.txt >hunspell.out"
+footer
 echo
 echo "aspell and hunspell look each word up in an English word list (hunspell"
 echo "with affix rules); dresko divides each word into syllables by the"
@@ -198,6 +245,7 @@ for t in "${texts[@]}"; do
   done
 done
 # uconv, the slowest peer, on the texts of small letters and the UTF-8 one.
+# shellcheck disable=SC2034  # read by the commands that pair evaluates
 rules=$(cat changes200.icu)
 for t in text distinct utf8; do
   pair "$(describe "$t"), 200 changes" "\`uconv -x\`, the same rules" "!hyphen_same uconv.out $t" \
@@ -209,6 +257,7 @@ for n in 50 200; do
     "!cmp -s hyphen.out sed.out && echo the same || echo 'different: sed runs the changes one after another'" \
     "run_hyphen changes$n.chg '' text.txt" "LC_ALL=C sed -f changes$n.sed text.txt >sed.out"
 done
+footer
 echo
 echo "perl and uconv apply the longest change at each place and never change a"
 echo "replacement again, as hyphen does; on texts with capitals hyphen matches"
@@ -242,6 +291,7 @@ for t in nested "${texts[@]}"; do
   pair "${label% (*}" "\`LC_ALL=C wc -w\`" "different work" \
     "run_delchk $file" "LC_ALL=C wc -w <$file >/dev/null"
 done
+footer
 echo
 echo "The C byte loop only counts line ends and delimiter bytes, the C pairing"
 echo "loop pairs the delimiters too (a stack of their partners, nothing else),"
@@ -259,6 +309,7 @@ pair "dresko, bench dictionary" "dresko with a field file of one marker" \
 pair "hyphen, bench dictionary, 200 changes" "hyphen with a field file of one marker" \
   "!same many.out hyphen.out 'different outputs'" \
   "run_hyphen changes200.chg many.fields text.txt many.out" "run_hyphen changes200.chg one.fields text.txt"
+footer
 fi
 
 if wanted xargs; then
@@ -280,8 +331,9 @@ export bin
 pair "dresko, xargs -P 8" "one file after another" \
   "!eight_same" \
   "printf '%s\n' file?.txt | xargs -P 8 -I{} bash -c 'one_dresko {}'" \
-  "for f in file?.txt; do one_dresko \$f; done"
+  "for f in file?.txt; do one_dresko \$f; done" wall
+footer
 fi
 
 echo
-echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; $(date -u +%Y-%m-%d); texts of $megabytes MB; $runs rounds a figure."
+echo "Machine: $(nproc) processors, $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'); load average $load_before at the start, $(loadavg) at the end; $(date -u +%Y-%m-%d); texts of $megabytes MB; $runs rounds a figure."
