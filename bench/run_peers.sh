@@ -3,10 +3,22 @@
 # on the same generated texts, and prints one table row per figure.
 #
 # Each figure is a pair of commands run alternately (A B, then B A, and so
-# on) RUNS times (default 7); the row gives the median time of each and
-# the median, smallest and largest of the per-round ratios B / A, so that
-# a machine that is busy for a moment spoils one round, not the figure.
-# Above 1: the suite (A) is faster.
+# on) RUNS times (default 7).  Every run is measured twice: its CPU time
+# (user and system time of the command and of all it starts, as bash's
+# time keyword adds them up) and its wall time.  The row gives the median
+# CPU time of each, the median, smallest and largest of the per-round
+# ratios of CPU times B / A, and the median of the per-round ratios of
+# wall times; above 1 the suite (A) is faster.  The CPU ratio is the
+# figure: every command here runs on one processor, and a wait for a
+# processor on this shared machine (or for the disk) lengthens the wall
+# time, not the CPU time.  The wall ratio stays beside it, since the
+# suite puts its outputs in place durably (fsync): wall time, no CPU
+# time.  The eight-files row is about wall time (the same work, spread
+# over eight processors or not), so there the wall ratio is the figure.
+# The host of this virtual machine still slows its processors at times,
+# which no time measured inside can remove: the spread shows it.  The
+# load average is printed before and after each table; a command that
+# fails is named in its row, which then has no ratio.
 #
 #   dresko   against aspell list and hunspell -l, and with change tables
 #            of 4, 50 and 420 changes against itself without one
@@ -26,11 +38,13 @@
 # milliseconds: loading, the report put in place durably) would otherwise
 # weigh on a check that takes tens of them; hunspell, 1.3 s a megabyte,
 # reads the first 4 MB.  Installs its peers from Debian's packages when
-# they are missing.  Takes about six minutes at 16 MB (more on a
+# they are missing.  Takes about eight minutes at 16 MB (more on a
 # busy machine).  Not a test: nothing here fails on a figure.
 # Run by hand from anywhere: bench/run_peers.sh [MEGABYTES]
 # ONLY (default: all) names the tables to print, any of dresko hyphen
 # delchk fields xargs, e.g. ONLY="dresko hyphen" bench/run_peers.sh 32
+# RUNS (default 7) is the rounds a figure, e.g. RUNS=15 for a steadier
+# median.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-16}
