@@ -5,6 +5,7 @@
 // follows a Ctrl-Z; an old 8-bit text as the text layer reads it, its
 // line ends written as its first one.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/text/alphabet.h"
@@ -107,6 +108,36 @@ bool same_as_ahead(const text::RecordsAhead& records, const text::RecordAhead& r
          std::string(r.marker_in_force()) == in_force && plain.pieces_as_read;
 }
 
+// The records of a block against the records the plain reading makes of
+// the same bytes: one word each, lying where the block's next word does,
+// as read, whose letters of two bytes the block knows, and the records'
+// bytes the block's own.
+bool same_as_block(const text::RecordsBlock& block, fuzz::MemoryInput& plain_in,
+                   text::WordRecord& plain, int32_t& plain_words_read) {
+  uint64_t starts = block.word_starts;
+  size_t at = 0;
+  for (int i = 0; i < block.records; ++i) {
+    if (!text::next_word_plain(plain_in, plain, plain_words_read) || starts == 0) return false;
+    const std::string marker = plain.marker ? plain.marker : "";
+    const std::string word = plain.as_read;
+    const std::string after(plain.after, static_cast<size_t>(plain.after_length));
+    const int start = std::countr_zero(starts);
+    starts &= starts - 1;
+    const int length = std::countr_one(block.letters >> start);
+    const bool two_byte = ((block.two_byte >> start) & (~uint64_t{0} >> (64 - length))) != 0;
+    const bool high = std::any_of(word.begin(), word.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (static_cast<size_t>(start) != at + marker.size() ||
+        std::string(block.start + start, static_cast<size_t>(length)) != word ||
+        two_byte != high ||
+        std::string(block.start + at, marker.size() + word.size() + after.size()) !=
+            marker + word + after)
+      return false;
+    at += marker.size() + word.size() + after.size();
+  }
+  return starts == 0 && at == block.length && block.length < 64;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -150,17 +181,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t words_read = 0;
     int32_t plain_words_read = 0;
     size_t records = 0;
-    bool walk = false;
+    int turn = 0;
     for (;;) {
       // Every other time, the records waiting in the buffer are walked
       // over, each held to the plain reading, selected by its marker in
-      // force and written from where it waits, as a program does.
-      walk = !walk;
+      // force and written from where it waits, as a program does; every
+      // fourth time seen a block at a time where they can be.
+      const bool walk = turn % 2 == 0;
+      const bool blocks = turn % 4 == 0;
+      ++turn;
       if (walk) {
         text::RecordsAhead ahead(in);
         text::RecordAhead r;
+        text::RecordsBlock block;
         bool seen = false;
-        while (ahead.next(r)) {
+        for (;;) {
+          if (blocks && ahead.next_block(block)) {
+            seen = true;
+            records += static_cast<size_t>(block.records);
+            if (records > input.size()) fuzz::finding("more records than bytes of input");
+            if (!same_as_block(block, plain_in, plain_record, plain_words_read))
+              fuzz::finding("records seen in a block differ from the plain reading",
+                            std::string(block.start, block.length));
+            text::put_text_bytes(out, block.start, block.length);
+            continue;
+          }
+          if (!ahead.next(r)) break;
           seen = true;
           if (++records > input.size()) fuzz::finding("more records than bytes of input");
           if (!text::next_word_plain(plain_in, plain_record, plain_words_read))
