@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+
+#include "syllable/ascii_change.h"
 
 namespace syllable {
 namespace {
 
-// A change whose from-text has three characters or more is listed under
-// three of them: its first three, or for one anchored at the end only its
-// last three.
-bool by_triple(const Change& c) { return !(c.at_start && c.at_end) && c.from_length >= 3; }
-const unsigned char* triple_of(const Change& c) {
-  const auto* from = reinterpret_cast<const unsigned char*>(c.from);
-  return c.at_end ? from + c.from_length - 3 : from;
+// Texts of up to this many bytes have lengths, places and states that an
+// Entry and a State hold.
+constexpr size_t kMostTextBytes = 65535;
+
+bool is_ascii(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
-uint32_t triple_code(const unsigned char* t) { return (t[0] * 256u + t[1]) * 256u + t[2]; }
 
 }  // namespace
 
@@ -26,13 +29,20 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     end += strlen(end) + 1;
     end += strlen(end) + 1;
   }
-  texts_.assign(table.text ? table.text : "", static_cast<size_t>(end - table.text));
+  const size_t bytes = static_cast<size_t>(end - table.text);
+  texts_.assign(table.text ? table.text : "", bytes);
+  texts_.append(kAsciiPad, '\0');  // read past the last to-text the ASCII way
   const char* text = texts_.data();
   for (int i = 0; i < table.count; ++i) {
     changes_.push_back(change_at(text));
     text = changes_.back().to + changes_.back().to_length + 1;
   }
-
+  words_ = changes_.size() / 64 + 1;
+  if (bytes > kMostTextBytes) {
+    // Only a table made by hand, bigger than any file loads, gets here.
+    plain_ = change_table{texts_.data(), table.count, table.used};
+    return;
+  }
   for (const Change& c : changes_) {
     const size_t shorter = std::min(static_cast<size_t>(c.from_length), c.to_length);
     size_t head = 0;
@@ -41,133 +51,170 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     while (head + tail < shorter && tail < 255 &&
            c.from[c.from_length - 1 - tail] == c.to[c.to_length - 1 - tail])
       ++tail;
-    same_heads_.push_back(static_cast<uint8_t>(head));
-    same_tails_.push_back(static_cast<uint8_t>(tail));
+    const size_t from_length = static_cast<size_t>(c.from_length);
+    const bool ascii = from_length > 0 && is_ascii(c.from, from_length) &&
+                       is_ascii(c.to, c.to_length);
+    entries_.push_back(Entry{static_cast<uint32_t>(c.from - texts_.data()),
+                             static_cast<uint32_t>(c.to - texts_.data()),
+                             static_cast<uint16_t>(from_length),
+                             static_cast<uint16_t>(c.to_length), static_cast<uint8_t>(head),
+                             static_cast<uint8_t>(tail),
+                             static_cast<uint8_t>((c.at_start ? kAtStart : 0) |
+                                                  (c.at_end ? kAtEnd : 0) |
+                                                  (ascii ? kAscii : 0))});
   }
-  words_ = changes_.size() / 64 + 1;
-  // Pairs and triples first: they decide the number of keys.
-  std::vector<uint16_t> pair_ids(65536, 0);  // the entries, all pairs
-  std::vector<uint32_t> triples;
-  size_t pairs = 0;
-  for (const Change& c : changes_) {
-    if (c.from_length < 2) continue;
-    if (by_triple(c)) {
-      triples.push_back(triple_code(triple_of(c)));
-      continue;
-    }
-    const auto* from = reinterpret_cast<const unsigned char*>(c.from);
-    const int at = c.at_end && !c.at_start ? c.from_length - 2 : 0;
-    uint16_t& entry = pair_ids[pair_of(from[at], from[at + 1])];
-    if ((entry & ~kLeadsTriple) == 0) entry = static_cast<uint16_t>(entry | ++pairs);
-  }
-  std::sort(triples.begin(), triples.end());
-  triples.erase(std::unique(triples.begin(), triples.end()), triples.end());
-  // A pair that begins a triple has a number too (its lists may be empty).
-  for (uint32_t t : triples) {
-    uint16_t& entry = pair_ids[t >> 8];
-    if ((entry & ~kLeadsTriple) == 0) entry = static_cast<uint16_t>(entry | ++pairs);
-    entry |= kLeadsTriple;
-    if (third_class_[t & 255] == 0) third_class_[t & 255] = static_cast<uint8_t>(triple_stride_++);
-  }
-  pair_table_.assign(256, 0);
-  for (unsigned first = 0; first < 256; ++first) {
-    const auto row = pair_ids.begin() + first * 256;
-    if (std::all_of(row, row + 256, [](uint16_t entry) { return entry == 0; })) continue;
-    pair_rows_[first] = static_cast<uint16_t>(pair_table_.size() / 256);
-    pair_table_.insert(pair_table_.end(), row, row + 256);
-  }
-  const size_t first_triple_key = kSingleKeys + kPlaces * pairs;
-  triple_rows_.assign(pairs + 1, 0);
-  triple_table_.assign(triple_stride_, 0);
-  for (size_t t = 0; t < triples.size(); ++t) {
-    const unsigned id = pair_ids[triples[t] >> 8] & ~kLeadsTriple;
-    if (triple_rows_[id] == 0) {
-      triple_rows_[id] = static_cast<uint32_t>(triple_table_.size() / triple_stride_);
-      triple_table_.resize(triple_table_.size() + triple_stride_, 0);
-    }
-    triple_table_[triple_rows_[id] * triple_stride_ + third_class_[triples[t] & 255]] =
-        static_cast<uint32_t>(first_triple_key + t * kPlaces);
-  }
-  // The lists of the keys, each in file order.
-  const size_t keys = first_triple_key + triples.size() * kPlaces;
-  std::vector<uint32_t> counts(keys + 1, 0);
-  for (const Change& c : changes_)
-    if (c.from_length > 0) ++counts[key_of(c)];
-  starts_.assign(keys + 1, 0);
-  for (size_t k = 0; k < keys; ++k) starts_[k + 1] = starts_[k] + counts[k];
-  members_.resize(starts_[keys]);
-  std::vector<uint32_t> filled(starts_.begin(), starts_.end() - 1);
-  for (size_t i = 0; i < changes_.size(); ++i)
-    if (changes_[i].from_length > 0)  // an empty from-text never applies
-      members_[filled[key_of(changes_[i])]++] = static_cast<uint16_t>(i);
-  for (unsigned c = 0; c < 256; ++c)
-    if (starts_[single_key(kAnywhere, c) + 1] > starts_[single_key(kAnywhere, c)])
-      single_anywhere_[c / 64] |= Bits{1} << (c % 64);
+  build_automaton();
 }
 
-size_t ChangeIndex::key_of(const Change& c) const {
-  const Place place = c.at_start ? kAtStart : c.at_end ? kAtEnd : kAnywhere;
-  const auto* from = reinterpret_cast<const unsigned char*>(c.from);
-  if (by_triple(c)) {
-    const unsigned char* t = triple_of(c);
-    return triple_key(t, pair_entry(t[0], t[1])) + place;
+void ChangeIndex::build_automaton() {
+  // Each from-text as the walk meets it: an edge mark for each anchor.
+  // An empty from-text never applies and is left out.
+  std::vector<std::vector<uint16_t>> texts(changes_.size());
+  for (size_t i = 0; i < changes_.size(); ++i) {
+    const Change& c = changes_[i];
+    if (c.from_length == 0) continue;
+    std::vector<uint16_t>& symbols = texts[i];
+    if (c.at_start) symbols.push_back(kEdge);
+    for (int j = 0; j < c.from_length; ++j) {
+      uint16_t& symbol = class_of_[static_cast<unsigned char>(c.from[j])];
+      if (symbol == 0) symbol = static_cast<uint16_t>(classes_++);
+      symbols.push_back(symbol);
+    }
+    if (c.at_end) symbols.push_back(kEdge);
   }
-  if (c.from_length == 1) return single_key(place, from[0]);
-  const int at = place == kAtEnd ? c.from_length - 2 : 0;
-  return pair_key(place, pair_of(from[at], from[at + 1]));
+  // The tree of the from-texts: a state per beginning of one (0: the
+  // empty beginning, where the walk starts), child 0 for none.
+  std::vector<State> child(classes_, 0);
+  std::vector<std::vector<uint16_t>> own(1);  // the changes that end at each state
+  for (size_t i = 0; i < changes_.size(); ++i) {
+    if (texts[i].empty()) continue;
+    size_t s = 0;
+    for (uint16_t symbol : texts[i]) {
+      if (child[s * classes_ + symbol] == 0) {
+        child[s * classes_ + symbol] = static_cast<State>(own.size());
+        own.emplace_back();
+        child.resize(own.size() * classes_, 0);
+      }
+      s = child[s * classes_ + symbol];
+    }
+    own[s].push_back(static_cast<uint16_t>(i));
+  }
+  // Breadth first, each state's fallback (the state of the longest end
+  // of what it read that begins a from-text) is complete before it: a
+  // step with no child goes where the fallback's step goes, and a state
+  // ends the from-texts that its fallback ends too.
+  const size_t states = own.size();
+  std::vector<State> next(states * classes_, 0);
+  std::vector<State> fallback(states, 0);
+  std::vector<State> order;
+  order.reserve(states);
+  for (size_t symbol = 0; symbol < classes_; ++symbol)
+    if (State t = child[symbol]) {
+      next[symbol] = t;
+      order.push_back(t);
+    }
+  for (size_t at = 0; at < order.size(); ++at) {
+    const State s = order[at];
+    const size_t row = s * classes_;
+    for (size_t symbol = 0; symbol < classes_; ++symbol) {
+      const State t = child[row + symbol];
+      const State by_fallback = next[fallback[s] * classes_ + symbol];
+      if (t == 0) {
+        next[row + symbol] = by_fallback;
+        continue;
+      }
+      next[row + symbol] = t;
+      fallback[t] = by_fallback;
+      order.push_back(t);
+    }
+  }
+  std::vector<std::vector<uint16_t>> ends(states);
+  for (State s : order) {
+    const std::vector<uint16_t>& inherited = ends[fallback[s]];
+    std::merge(own[s].begin(), own[s].end(), inherited.begin(), inherited.end(),
+               std::back_inserter(ends[s]));
+  }
+  // Numbered anew, the states where from-texts end first; rows of a
+  // power of two, found by a shift.
+  std::vector<State> number(states);
+  State numbered = 0;
+  for (size_t s = 0; s < states; ++s)
+    if (!ends[s].empty()) number[s] = numbered++;
+  ending_states_ = numbered;
+  for (size_t s = 0; s < states; ++s)
+    if (ends[s].empty()) number[s] = numbered++;
+  start_ = number[0];
+  while ((size_t{1} << row_shift_) < classes_) ++row_shift_;
+  next_.assign(states << row_shift_, 0);
+  for (size_t s = 0; s < states; ++s)
+    for (size_t symbol = 0; symbol < classes_; ++symbol)
+      next_[(static_cast<size_t>(number[s]) << row_shift_) + symbol] =
+          number[next[s * classes_ + symbol]];
+  out_starts_.assign(ending_states_ + 1u, 0);
+  std::vector<const std::vector<uint16_t>*> ends_of(ending_states_);
+  for (size_t s = 0; s < states; ++s)
+    if (!ends[s].empty()) ends_of[number[s]] = &ends[s];
+  for (size_t s = 0; s < ending_states_; ++s) {
+    out_starts_[s + 1] = out_starts_[s] + static_cast<uint32_t>(ends_of[s]->size());
+    outs_.insert(outs_.end(), ends_of[s]->begin(), ends_of[s]->end());
+  }
 }
 
-void ChangeIndex::add_keys(const unsigned char* w, size_t length, size_t begin, size_t end,
-                           size_t first, Bits* bits) const {
-  if (length == 0) return;  // no change applies to the empty word
-  // Each character that a change anywhere has alone, once.
-  Bits unseen[4] = {single_anywhere_[0], single_anywhere_[1], single_anywhere_[2],
-                    single_anywhere_[3]};
-  for (size_t i = begin; i < end; ++i) {
-    const unsigned char c = w[i];
-    const Bits bit = Bits{1} << (c % 64);
-    if (!(unseen[c / 64] & bit)) continue;
-    unseen[c / 64] &= ~bit;
-    add_key(single_key(kAnywhere, c), first, bits);
+bool ChangeIndex::walk(const char* w, size_t length, State* states, Bits* bits) const {
+  State s = step(start_, kEdge);
+  states[0] = start_;
+  states[1] = s;
+  mark(s, 0, bits);
+  unsigned char high = 0;
+  for (size_t j = 0; j < length; ++j) {
+    high |= static_cast<unsigned char>(w[j]);
+    s = step(s, symbol_of(w[j]));
+    states[j + 2] = s;
+    mark(s, 0, bits);
   }
-  // The pairs and triples that hold a character of the part, and those
-  // on its edges: a triple at j begins with the pair at j.
-  const size_t pairs_from = begin > 0 ? begin - 1 : 0;
-  const size_t triples_from = begin > 1 ? begin - 2 : 0;
-  for (size_t j = triples_from; j <= end && j + 1 < length; ++j) {
-    const uint16_t entry = pair_entry(w[j], w[j + 1]);
-    if (entry == 0) continue;
-    if (j >= pairs_from) add_key(key_of_entry(kAnywhere, entry), first, bits);
-    if (j + 2 < length) add_key(triple_key(w + j, entry), first, bits);
+  s = step(s, kEdge);
+  states[length + 2] = s;
+  mark(s, 0, bits);
+  return high < 0x80;
+}
+
+inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_length,
+                                    size_t same_start, size_t same_end, size_t first,
+                                    State* states, Bits* bits) const {
+  // The old walk's states after the bytes kept at the end (and after the
+  // edge mark) move to where those bytes stand now.
+  const size_t changed_end = length - same_end;
+  if (length < old_length) {
+    for (size_t k = 0; k <= same_end; ++k)
+      states[changed_end + 2 + k] = states[old_length - same_end + 2 + k];
+  } else if (length > old_length) {
+    for (size_t k = same_end + 1; k-- > 0;)
+      states[changed_end + 2 + k] = states[old_length - same_end + 2 + k];
   }
-  // The triples at the start and the end, for the changes anchored there.
-  if (length >= 3) {
-    if (begin < 3) {
-      const size_t key = triple_key(w, pair_entry(w[0], w[1]));
-      if (key != 0) add_key(key + kAtStart, first, bits);
-    }
-    if (end + 2 >= length) {
-      const unsigned char* t = w + length - 3;
-      const size_t key = triple_key(t, pair_entry(t[0], t[1]));
-      if (key != 0) add_key(key + kAtEnd, first, bits);
-    }
+  State s = states[same_start + 1];
+  size_t k = same_start + 2;
+  for (; k <= changed_end + 1; ++k) {
+    s = step(s, symbol_of(w[k - 2]));
+    states[k] = s;
+    mark(s, first, bits);
   }
-  if (begin == 0) add_key(single_key(kAtStart, w[0]), first, bits);
-  if (end == length) add_key(single_key(kAtEnd, w[length - 1]), first, bits);
-  if (length >= 2) {
-    if (begin < 2) add_key(pair_key(kAtStart, pair_of(w[0], w[1])), first, bits);
-    if (end + 1 >= length)
-      add_key(pair_key(kAtEnd, pair_of(w[length - 2], w[length - 1])), first, bits);
+  // Past the part that changed, the same state as the old walk's at the
+  // same byte: all the rest is as the old walk found it.
+  for (; k <= length + 1; ++k) {
+    s = step(s, symbol_of(w[k - 2]));
+    if (states[k] == s) return;
+    states[k] = s;
+    mark(s, first, bits);
   }
+  s = step(s, kEdge);
+  if (states[k] == s) return;
+  states[k] = s;
+  mark(s, first, bits);
 }
 
 const char* ChangeIndex::apply(const char* word, char* result) const {
-  const char* current = word;
-  if (changes_.empty()) return current;
-  // Each change's form goes into the buffer the word is not in, result
-  // and scratch in turn; the last form is in result when the run ends.
-  char scratch[kWordSize];
-  char* next = result;
+  if (changes_.empty()) return word;
+  if (next_.empty()) return apply_changes(word, result, plain_);
   // A DRESKO table (5000 bytes, 3 at least a change) needs 27 words.
   Bits stack_bits[32];
   std::vector<Bits> heap_bits;
@@ -177,31 +224,64 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
     bits = heap_bits.data();
   }
   memset(bits, 0, words_ * sizeof(Bits));
-  size_t length = strlen(current);
-  add_keys(reinterpret_cast<const unsigned char*>(current), length, 0, length, 0, bits);
+  size_t length = strlen(word);
+  // The walk's states: for the word and every form (kWordSize - 1 bytes
+  // at most), an edge mark on each side and the start.
+  State stack_states[kWordSize + 3];
+  std::vector<State> heap_states;
+  State* states = stack_states;
+  if (length > kWordSize) {
+    heap_states.resize(length + 3);
+    states = heap_states.data();
+  }
+  // While the word and the changes applied are all ASCII, a change is
+  // applied the ASCII way, to a copy of the word with zeros after it.
+  bool ascii = walk(word, length, states, bits) && length <= kWordCharacters;
+  Bits any = 0;
+  for (size_t w = 0; w < words_; ++w) any |= bits[w];
+  if (any == 0) return word;
+  // Each change's form goes into the buffer the word is not in, result
+  // and scratch in turn; the last form is in result when the run ends.
+  char scratch[kWordSize];
+  const char* current = word;
+  if (ascii) {
+    memcpy(scratch, word, length);
+    memset(scratch + length, 0, kAsciiPad);
+    current = scratch;
+  }
+  char* next = result;
+  bool changed = false;
   for (size_t w = 0; w < words_; ++w) {
     while (bits[w] != 0) {
       const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
       bits[w] &= bits[w] - 1;
+      const Entry& e = entries_[i];
       Replaced replaced;
-      if (!apply_change(changes_[i], current, length, next, &replaced)) continue;
+      if (ascii && (e.kind & kAscii)) {
+        const Change c{texts_.data() + e.from, e.from_length, texts_.data() + e.to, e.to_length,
+                       (e.kind & kAtStart) != 0, (e.kind & kAtEnd) != 0};
+        if (!apply_ascii_change(c, current, length, next, &replaced)) continue;
+      } else {
+        if (!apply_change(changes_[i], current, length, next, &replaced)) continue;
+        ascii = false;  // the word may no longer be ASCII
+      }
       // The word changed between the part in front of the first
       // replacement and the part after the last (and the characters the
-      // change's two texts share there); only the keys there can be new.
-      // The changes the old keys let in stay marked: one that no longer
-      // applies is tried and fails.
-      const size_t new_length = replaced.length;
-      const size_t same_start = replaced.first + same_heads_[i];
-      const size_t same_end = replaced.tail + same_tails_[i];
+      // change's two texts share there).  The changes the old walk
+      // marked stay marked: one that no longer applies is tried and
+      // fails.
+      const size_t old_length = length;
+      changed = true;
       current = next;
       next = next == result ? scratch : result;
-      length = new_length;
-      add_keys(reinterpret_cast<const unsigned char*>(current), length, same_start,
-               length - same_end, i + 1, bits);
+      length = replaced.length;
+      walk_again(current, length, old_length, replaced.first + e.same_head,
+                 replaced.tail + e.same_tail, i + 1, states, bits);
     }
   }
+  if (!changed) return word;
   if (current == scratch) memcpy(result, scratch, length + 1);
-  return current == word ? word : result;
+  return result;
 }
 
 }  // namespace syllable

@@ -2,22 +2,22 @@
 //
 // A change can only apply to a word that holds its from-text; one
 // anchored at the start only to a word that begins with it, one anchored
-// at the end only to a word that ends with it.  The index keeps, for each
-// character and each pair of characters (the first one or two of a from-
-// text, or for a change anchored at the end its last one or two) and each
-// of these three places, the list of changes it lets in, in file order;
-// a change whose from-text is longer (one that must be the whole word
-// aside) is listed under three of its characters instead, its first
-// three, or for one anchored at the end its last three.
-// Respelling marks the changes that the word's characters and pairs let
-// in, as bits in file order, and tries those changes in order.  After a
-// change applies, the keys of the part of the word that changed (between
-// the beginning and the end it shares with the word before) mark the
-// changes after it that they let in.  A change marked that no longer
-// applies is tried and fails; the changes never marked cannot apply, so
-// the result is
-// always that of apply_changes, also in the corner cases (a result too
-// long, an empty from-text).
+// at the end only to a word that ends with it.  The index reads the word
+// framed by an edge mark on each side through one automaton of all the
+// from-texts (the edge mark standing for the anchor blanks), a step per
+// byte, and marks the changes whose from-text (with its edge marks) ends
+// at each step, as bits in file order; the changes are then tried in that
+// order.  The automaton's state after each step is kept.  After a change
+// applies, the word is the same as before up to where it changed (less
+// what the change's two texts share at their beginnings), so the walk
+// goes on from the state kept there through the part that changed, and
+// on until its state is again the one kept for the same place of the old
+// word: from there on the walk would meet what it met before.  The
+// changes after the one applied that the new steps find are marked.  A
+// change marked that no longer applies is tried and fails; a change never
+// marked cannot apply, so the result is always that of apply_changes, also
+// in the corner cases (a result too long, an empty from-text, a match
+// cut short by a combining mark).
 //
 // The index keeps its own copy of the changes, so it does not depend on
 // where the table lies once it is built.
@@ -40,83 +40,76 @@ class ChangeIndex {
   // bytes, apart from word) when a change applied, else word itself.
   const char* apply(const char* word, char* result) const;
 
- private:
-  // Where a change's characters must stand: anywhere in the word, at its
-  // start, at its end; a key for one character or for a pair.
-  enum Place { kAnywhere, kAtStart, kAtEnd, kPlaces };
-  using Bits = uint64_t;
-  static constexpr size_t kSingleKeys = kPlaces * 256;
+  // The automaton's number of states, for the tests (0 for a table whose
+  // texts take more than the 65,535 bytes load_changes allows them: its
+  // words are respelt by apply_changes).
+  size_t states() const { return next_.size() >> row_shift_; }
 
-  static unsigned pair_of(unsigned char first, unsigned char second) {
-    return first * 256u + second;
+ private:
+  using Bits = uint64_t;
+  // A table's texts of up to 65,535 bytes need fewer states than this
+  // holds.
+  using State = uint16_t;
+  // Bytes are read as classes: 0 for a byte of no from-text, kEdge for
+  // the edge mark, then one per byte that a from-text holds.
+  static constexpr uint16_t kEdge = 1;
+  // What a respelling needs of a change, in one place: where its texts
+  // begin in texts_, their lengths, how many characters its from-text and
+  // to-text have in common at their beginnings and, after those, at
+  // their ends, and its kind.
+  struct Entry {
+    uint32_t from, to;
+    uint16_t from_length, to_length;
+    uint8_t same_head, same_tail;
+    uint8_t kind;  // kAtStart, kAtEnd, kAscii
+  };
+  static constexpr uint8_t kAtStart = 1, kAtEnd = 2, kAscii = 4;
+
+  void build_automaton();
+  State step(State state, uint16_t symbol) const {
+    return next_[(static_cast<size_t>(state) << row_shift_) + symbol];
   }
-  static size_t single_key(Place place, unsigned char c) { return place * 256u + c; }
-  // A pair's entry: 0 when no change has that pair, else 1 + its number;
-  // kLeadsTriple added when a triple of a change begins with it.
-  static constexpr uint16_t kLeadsTriple = 0x8000;
-  // The key of a pair entry's pair; when no change has that pair, key 0
-  // (the NUL character anywhere), whose list is empty, since no text
-  // holds a NUL.
-  static size_t key_of_entry(Place place, uint16_t entry) {
-    const unsigned id = entry & ~kLeadsTriple;
-    return id == 0 ? 0 : kSingleKeys + (id - 1u) * kPlaces + place;
-  }
-  // A pair's entry from a row per first character that begins a pair of
-  // a change (row 0: none, all zeros), so that the rows a text meets stay
-  // in the nearest cache.
-  uint16_t pair_entry(unsigned char first, unsigned char second) const {
-    return pair_table_[pair_rows_[first] * 256u + second];
-  }
-  size_t pair_key(Place place, unsigned pair) const {
-    return key_of_entry(place, pair_entry(static_cast<unsigned char>(pair >> 8),
-                                          static_cast<unsigned char>(pair)));
-  }
-  // A change anywhere in the word whose from-text has three characters or
-  // more is listed under its first three, which let in far fewer changes
-  // than a pair: the key of the three at w, or 0 when no change has them;
-  // entry is the pair entry of the first two.
-  size_t triple_key(const unsigned char* w, uint16_t entry) const {
-    if (!(entry & kLeadsTriple)) return 0;
-    return triple_table_[triple_rows_[entry & ~kLeadsTriple] * triple_stride_ + third_class_[w[2]]];
-  }
-  size_t key_of(const Change& change) const;
-  // Marks the changes from `first` on that key lets in.
-  [[gnu::always_inline]] void add_key(size_t key, size_t first, Bits* bits) const {
-    for (uint32_t m = starts_[key]; m < starts_[key + 1]; ++m) {
-      const size_t i = members_[m];
+  uint16_t symbol_of(char c) const { return class_of_[static_cast<unsigned char>(c)]; }
+  // Marks the changes from `first` on whose from-text ends where the walk
+  // reached state.
+  [[gnu::always_inline]] void mark(State state, size_t first, Bits* bits) const {
+    if (state >= ending_states_) return;
+    const uint16_t* outs = outs_.data();
+    for (uint32_t m = out_starts_[state], end = out_starts_[state + 1]; m < end; ++m) {
+      const size_t i = outs[m];
       if (i >= first) bits[i / 64] |= Bits{1} << (i % 64);
     }
   }
-  // The same for the keys of the word w (length characters) that hold a
-  // character from begin up to end, or stand next to that part.
-  void add_keys(const unsigned char* w, size_t length, size_t begin, size_t end, size_t first,
-                Bits* bits) const;
+  // The whole walk over the word w of length bytes: states[k] after k
+  // steps (the edge mark in front, the bytes, the edge mark after).
+  // Whether the word is all ASCII.
+  bool walk(const char* w, size_t length, State* states, Bits* bits) const;
+  // The walk again after a change made w (now length bytes, was
+  // old_length) out of the old word, keeping its first `same_start` and
+  // last `same_end` bytes; states holds the old walk and is made that of
+  // w.  Marks the changes from `first` on.
+  [[gnu::always_inline]] void walk_again(const char* w, size_t length, size_t old_length,
+                                         size_t same_start, size_t same_end, size_t first,
+                                         State* states, Bits* bits) const;
 
   std::string texts_;            // the table's texts, as it holds them
-  // Per change: how many characters its from-text and to-text have in
-  // common at their beginnings and, after those, at their ends.
-  std::vector<uint8_t> same_heads_;
-  std::vector<uint8_t> same_tails_;
+  change_table plain_;           // over texts_, when there is no automaton
   std::vector<Change> changes_;  // pointing into texts_
+  std::vector<Entry> entries_;   // the same, one a change
   size_t words_;                 // Bits for all changes
-  uint16_t pair_rows_[256] = {};
-  std::vector<uint16_t> pair_table_;
-  // Per character, whether a change anywhere in the word has it alone as
-  // its from-text (most characters have none).
-  Bits single_anywhere_[4] = {0, 0, 0, 0};
-  // The changes of key k, in file order: members_[starts_[k]] up to
-  // members_[starts_[k + 1]].  Keys: kSingleKeys single characters, then
-  // kPlaces per pair number.
-  std::vector<uint32_t> starts_;
-  std::vector<uint16_t> members_;
-  // The triples of the from-texts, by their first two characters' pair
-  // (which has a number when a triple begins with it, and then a row) and
-  // the class of their third (0: the third of no triple): the key, or 0.
-  // Row 0 is all zeros.
-  uint8_t third_class_[256] = {};
-  size_t triple_stride_ = 1;
-  std::vector<uint32_t> triple_rows_;   // per pair number
-  std::vector<uint32_t> triple_table_;
+  uint16_t class_of_[256] = {};
+  size_t classes_ = 2;
+  // The automaton: the walk starts at start_; next_ gives the state
+  // after each class of byte, a row of 2^row_shift_ a state.  The states
+  // below ending_states_ are those where from-texts end (with their edge
+  // marks: the walk has just read them): for state s the changes
+  // outs_[out_starts_[s]] up to outs_[out_starts_[s + 1]], in file order.
+  State start_ = 0;
+  unsigned row_shift_ = 1;
+  std::vector<State> next_;
+  State ending_states_ = 0;
+  std::vector<uint32_t> out_starts_;
+  std::vector<uint16_t> outs_;
 };
 
 }  // namespace syllable

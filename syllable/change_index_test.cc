@@ -76,6 +76,61 @@ TEST(ChangeIndex, GivesWhatThePlainRespellingGives) {
   }
 }
 
+// Text of up to most pieces: ASCII letters, a letter of two bytes, a
+// combining mark (after which no match may end).
+std::string random_pieces(std::mt19937& rng, size_t most) {
+  static const char* const kPieces[] = {"a", "b", "a", "\xc3\xa9", "\xcc\x81", "ab"};
+  std::string text;
+  for (size_t n = rng() % (most + 1); n > 0; --n) text += kPieces[rng() % 6];
+  return text;
+}
+
+// Tables and words that mix ASCII with other characters, so that a word
+// goes from the ASCII way of applying changes to the general one, with
+// from-texts long enough to span the ASCII way's blocks of eight places.
+TEST(ChangeIndex, GivesWhatThePlainRespellingGivesBeyondAscii) {
+  std::mt19937 rng(1987);
+  for (int changes : {1, 5, 40, 200}) {
+    for (int round = 0; round < 30; ++round) {
+      std::string file;
+      for (int i = 0; i < changes; ++i) {
+        std::string from = rng() % 3 == 0 ? random_pieces(rng, 4) : random_text(rng, "ab", 10);
+        if (rng() % 5 == 0) from.insert(0, 1, ' ');
+        if (rng() % 5 == 0) from += ' ';
+        const std::string to = rng() % 4 == 0 ? random_pieces(rng, 3) : random_text(rng, "abx", 4);
+        file += "\"" + from + "\" \"" + to + "\"\n";
+      }
+      Table loaded = load(file);
+      ChangeIndex index(loaded.table);
+      for (int w = 0; w < 100; ++w) {
+        const std::string word =
+            w % 2 == 0 ? random_text(rng, "aab", w % 10 == 0 ? 99 : 24) : random_pieces(rng, 12);
+        expect_same(loaded.table, index, word, file);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// A table bigger than any file loads (made by hand): respelt all the
+// same, by the plain way.
+TEST(ChangeIndex, TableOfMoreThan65535Bytes) {
+  std::string texts;
+  uint16_t count = 0;
+  for (; texts.size() < 70000; ++count) {
+    const std::string from = count % 2 ? "ab" : std::string(200, 'q');
+    texts += from + '\0' + (count % 3 ? "b" : "ba") + '\0';
+  }
+  change_table table;
+  table.text = texts.data();
+  table.count = count;
+  table.used = 65535;
+  ChangeIndex index(table);
+  EXPECT_EQ(index.states(), 0u);
+  for (const char* word : {"ab", "aab", "xyz", "abab", ""})
+    expect_same(table, index, word, "(a table of " + std::to_string(count) + " changes)");
+}
+
 TEST(ChangeIndex, SampleTableAndCorners) {
   struct Case {
     std::string file;
