@@ -18,10 +18,12 @@ inline uint64_t gathered_bits(uint64_t bytes) { return (bytes * 0x01020408102040
 
 // The classes of bytes[8 * k] to bytes[8 * k + 7] side by side, byte j
 // of the result the class of bytes[8 * k + j].
+// Written out: a loop is not unrolled at every optimisation level.
 inline uint64_t eight_classes(const unsigned char* bytes, const unsigned char* classes) {
-  uint64_t eight = 0;
-  for (int j = 0; j < 8; ++j) eight |= uint64_t{classes[bytes[j]]} << (8 * j);
-  return eight;
+  return uint64_t{classes[bytes[0]]} | uint64_t{classes[bytes[1]]} << 8 |
+         uint64_t{classes[bytes[2]]} << 16 | uint64_t{classes[bytes[3]]} << 24 |
+         uint64_t{classes[bytes[4]]} << 32 | uint64_t{classes[bytes[5]]} << 40 |
+         uint64_t{classes[bytes[6]]} << 48 | uint64_t{classes[bytes[7]]} << 56;
 }
 
 // Bit i set where the class of bytes[i] (64 bytes) has bit `bit`.
