@@ -66,6 +66,8 @@ class CharClasses {
       rest.remove_prefix(static_cast<size_t>(d.length));
     }
     for (char32_t code = 0x80; code < 0x800; ++code) two_byte_letters_[code - 0x80] = is_letter(code);
+    for (char32_t code = 0x80; code < 0x300; ++code)
+      small_below_marks_[code - 0x80] = unicode::to_lower(code);
     build_block_classes();
   }
   // What a byte waiting in the buffer does to a run taken at once: it
@@ -79,6 +81,8 @@ class CharClasses {
   // Whether the character of a two-byte UTF-8 sequence (U+0080 to
   // U+07FF) is a letter, as is_letter says.
   bool two_byte_letter(char32_t code) const { return two_byte_letters_[code - 0x80]; }
+  // Unicode's small letter of a character from U+0080 to U+02FF.
+  char32_t small_below_marks(char32_t code) const { return small_below_marks_[code - 0x80]; }
   // The tables a walk over the usual record looks at.
   PlainTables plain_tables() const {
     return {name_halts_plain_, token_halts_, word_halts_, begins_plain_word_, stops_,
@@ -126,6 +130,7 @@ class CharClasses {
   unsigned char token_halts_[256] = {};
   unsigned char word_halts_[256] = {};
   bool two_byte_letters_[0x800 - 0x80] = {};
+  char32_t small_below_marks_[0x300 - 0x80] = {};
   bool begins_plain_word_[256] = {};
   unsigned char name_halts_plain_[256] = {};
   uint16_t stops_[256] = {};
@@ -717,7 +722,7 @@ size_t RecordsAhead::other_word_form(const RecordAhead& record, char* form) cons
     }
     const char32_t code =
         static_cast<char32_t>(((b & 0x1F) << 6) | (static_cast<unsigned char>(word[i + 1]) & 0x3F));
-    const char32_t small = code < 0x300 ? unicode::to_lower(code) : code;
+    const char32_t small = code < 0x300 ? classes.small_below_marks(code) : code;
     if (small >= 0x300) return put_matching_form(std::string_view(word, length), form);
     n += static_cast<size_t>(unicode::encode(small, form + n));
     i += 2;
