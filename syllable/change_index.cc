@@ -38,6 +38,7 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     text = changes_.back().to + changes_.back().to_length + 1;
   }
   words_ = changes_.size() / 64 + 1;
+  while ((size_t{64} << group_shift_) < words_) ++group_shift_;
   if (bytes > kMostTextBytes) {
     // Only a table made by hand, bigger than any file loads, gets here.
     plain_ = change_table{texts_.data(), table.count, table.used};
@@ -54,14 +55,23 @@ ChangeIndex::ChangeIndex(const change_table& table) {
     const size_t from_length = static_cast<size_t>(c.from_length);
     const bool ascii = from_length > 0 && is_ascii(c.from, from_length) &&
                        is_ascii(c.to, c.to_length);
-    entries_.push_back(Entry{static_cast<uint32_t>(c.from - texts_.data()),
-                             static_cast<uint32_t>(c.to - texts_.data()),
-                             static_cast<uint16_t>(from_length),
-                             static_cast<uint16_t>(c.to_length), static_cast<uint8_t>(head),
-                             static_cast<uint8_t>(tail),
-                             static_cast<uint8_t>((c.at_start ? kAtStart : 0) |
-                                                  (c.at_end ? kAtEnd : 0) |
-                                                  (ascii ? kAscii : 0))});
+    Entry e{static_cast<uint32_t>(c.from - texts_.data()),
+            static_cast<uint32_t>(c.to - texts_.data()),
+            static_cast<uint16_t>(from_length),
+            static_cast<uint16_t>(c.to_length),
+            static_cast<uint8_t>(head),
+            static_cast<uint8_t>(tail),
+            static_cast<uint8_t>((c.at_start ? kAtStart : 0) | (c.at_end ? kAtEnd : 0) |
+                                 (ascii ? kAscii : 0)),
+            {}};
+    if (from_length + c.to_length + kAsciiPad <= sizeof e.texts) {
+      memcpy(e.texts, c.from, from_length);
+      memcpy(e.texts + from_length, c.to, c.to_length);
+      e.from = 0;
+      e.to = static_cast<uint32_t>(from_length);
+      e.kind |= kInline;
+    }
+    entries_.push_back(e);
   }
   build_automaton();
 }
@@ -160,27 +170,27 @@ void ChangeIndex::build_automaton() {
   }
 }
 
-bool ChangeIndex::walk(const char* w, size_t length, State* states, Bits* bits) const {
+bool ChangeIndex::walk(const char* w, size_t length, State* states, Marks& marks) const {
   State s = step(start_, kEdge);
   states[0] = start_;
   states[1] = s;
-  mark(s, 0, bits);
+  mark(s, 0, marks);
   unsigned char high = 0;
   for (size_t j = 0; j < length; ++j) {
     high |= static_cast<unsigned char>(w[j]);
     s = step(s, symbol_of(w[j]));
     states[j + 2] = s;
-    mark(s, 0, bits);
+    mark(s, 0, marks);
   }
   s = step(s, kEdge);
   states[length + 2] = s;
-  mark(s, 0, bits);
+  mark(s, 0, marks);
   return high < 0x80;
 }
 
 inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_length,
                                     size_t same_start, size_t same_end, size_t first,
-                                    State* states, Bits* bits) const {
+                                    State* states, Marks& marks) const {
   // The old walk's states after the bytes kept at the end (and after the
   // edge mark) move to where those bytes stand now.
   const size_t changed_end = length - same_end;
@@ -196,7 +206,7 @@ inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_len
   for (; k <= changed_end + 1; ++k) {
     s = step(s, symbol_of(w[k - 2]));
     states[k] = s;
-    mark(s, first, bits);
+    mark(s, first, marks);
   }
   // Past the part that changed, the same state as the old walk's at the
   // same byte: all the rest is as the old walk found it.
@@ -204,26 +214,26 @@ inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_len
     s = step(s, symbol_of(w[k - 2]));
     if (states[k] == s) return;
     states[k] = s;
-    mark(s, first, bits);
+    mark(s, first, marks);
   }
   s = step(s, kEdge);
   if (states[k] == s) return;
   states[k] = s;
-  mark(s, first, bits);
+  mark(s, first, marks);
 }
 
 const char* ChangeIndex::apply(const char* word, char* result) const {
   if (changes_.empty()) return word;
   if (next_.empty()) return apply_changes(word, result, plain_);
   // A DRESKO table (5000 bytes, 3 at least a change) needs 27 words.
-  Bits stack_bits[32];
+  constexpr size_t kStackWords = 32;
+  Bits stack_bits[kStackWords] = {};
   std::vector<Bits> heap_bits;
-  Bits* bits = stack_bits;
-  if (words_ > 32) {
+  Marks marks{stack_bits, 0};
+  if (words_ > kStackWords) {
     heap_bits.resize(words_);
-    bits = heap_bits.data();
+    marks.words = heap_bits.data();
   }
-  memset(bits, 0, words_ * sizeof(Bits));
   size_t length = strlen(word);
   // The walk's states: for the word and every form (kWordSize - 1 bytes
   // at most), an edge mark on each side and the start.
@@ -236,10 +246,8 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
   }
   // While the word and the changes applied are all ASCII, a change is
   // applied the ASCII way, to a copy of the word with zeros after it.
-  bool ascii = walk(word, length, states, bits) && length <= kWordCharacters;
-  Bits any = 0;
-  for (size_t w = 0; w < words_; ++w) any |= bits[w];
-  if (any == 0) return word;
+  bool ascii = walk(word, length, states, marks) && length <= kWordCharacters;
+  if (marks.groups == 0) return word;
   // Each change's form goes into the buffer the word is not in, result
   // and scratch in turn; the last form is in result when the run ends.
   char scratch[kWordSize];
@@ -251,33 +259,40 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
   }
   char* next = result;
   bool changed = false;
-  for (size_t w = 0; w < words_; ++w) {
-    while (bits[w] != 0) {
-      const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits[w]));
-      bits[w] &= bits[w] - 1;
-      const Entry& e = entries_[i];
-      Replaced replaced;
-      if (ascii && (e.kind & kAscii)) {
-        const Change c{texts_.data() + e.from, e.from_length, texts_.data() + e.to, e.to_length,
-                       (e.kind & kAtStart) != 0, (e.kind & kAtEnd) != 0};
-        if (!apply_ascii_change(c, current, length, next, &replaced)) continue;
-      } else {
-        if (!apply_change(changes_[i], current, length, next, &replaced)) continue;
-        ascii = false;  // the word may no longer be ASCII
-      }
-      // The word changed between the part in front of the first
-      // replacement and the part after the last (and the characters the
-      // change's two texts share there).  The changes the old walk
-      // marked stay marked: one that no longer applies is tried and
-      // fails.
-      const size_t old_length = length;
-      changed = true;
-      current = next;
-      next = next == result ? scratch : result;
-      length = replaced.length;
-      walk_again(current, length, old_length, replaced.first + e.same_head,
-                 replaced.tail + e.same_tail, i + 1, states, bits);
+  // The marked changes in file order: a change marks only those after it.
+  while (marks.groups != 0) {
+    const size_t group = static_cast<size_t>(std::countr_zero(marks.groups));
+    size_t w = group << group_shift_;
+    const size_t group_end = std::min(words_, (group + 1) << group_shift_);
+    while (w < group_end && marks.words[w] == 0) ++w;
+    if (w == group_end) {
+      marks.groups &= marks.groups - 1;
+      continue;
     }
+    const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(marks.words[w]));
+    marks.words[w] &= marks.words[w] - 1;
+    const Entry& e = entries_[i];
+    Replaced replaced;
+    if (ascii && (e.kind & kAscii)) {
+      const char* texts = e.kind & kInline ? e.texts : texts_.data();
+      const Change c{texts + e.from, e.from_length, texts + e.to, e.to_length,
+                     (e.kind & kAtStart) != 0, (e.kind & kAtEnd) != 0};
+      if (!apply_ascii_change(c, current, length, next, &replaced)) continue;
+    } else {
+      if (!apply_change(changes_[i], current, length, next, &replaced)) continue;
+      ascii = false;  // the word may no longer be ASCII
+    }
+    // The word changed between the part in front of the first
+    // replacement and the part after the last (and the characters the
+    // change's two texts share there).  The changes the old walk marked
+    // stay marked: one that no longer applies is tried and fails.
+    const size_t old_length = length;
+    changed = true;
+    current = next;
+    next = next == result ? scratch : result;
+    length = replaced.length;
+    walk_again(current, length, old_length, replaced.first + e.same_head,
+               replaced.tail + e.same_tail, i + 1, states, marks);
   }
   if (!changed) return word;
   if (current == scratch) memcpy(result, scratch, length + 1);

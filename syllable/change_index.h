@@ -53,50 +53,64 @@ class ChangeIndex {
   // Bytes are read as classes: 0 for a byte of no from-text, kEdge for
   // the edge mark, then one per byte that a from-text holds.
   static constexpr uint16_t kEdge = 1;
-  // What a respelling needs of a change, in one place: where its texts
-  // begin in texts_, their lengths, how many characters its from-text and
-  // to-text have in common at their beginnings and, after those, at
-  // their ends, and its kind.
-  struct Entry {
+  // What a respelling needs of a change, on one cache line: where its
+  // texts begin (in the entry's own bytes when they fit there, with the
+  // bytes the ASCII way reads past the to-text, else in texts_), their
+  // lengths, how many characters its from-text and to-text have in
+  // common at their beginnings and, after those, at their ends, and its
+  // kind.
+  struct alignas(32) Entry {
     uint32_t from, to;
     uint16_t from_length, to_length;
     uint8_t same_head, same_tail;
-    uint8_t kind;  // kAtStart, kAtEnd, kAscii
+    uint8_t kind;  // kAtStart, kAtEnd, kAscii, kInline
+    char texts[17];
   };
-  static constexpr uint8_t kAtStart = 1, kAtEnd = 2, kAscii = 4;
+  static constexpr uint8_t kAtStart = 1, kAtEnd = 2, kAscii = 4, kInline = 8;
 
   void build_automaton();
   State step(State state, uint16_t symbol) const {
     return next_[(static_cast<size_t>(state) << row_shift_) + symbol];
   }
   uint16_t symbol_of(char c) const { return class_of_[static_cast<unsigned char>(c)]; }
+  // The changes marked to be tried: a bit a change in words, and a bit
+  // in groups for each group of 2^group_shift_ words that may have one.
+  struct Marks {
+    Bits* words;
+    Bits groups;
+  };
   // Marks the changes from `first` on whose from-text ends where the walk
-  // reached state.
-  [[gnu::always_inline]] void mark(State state, size_t first, Bits* bits) const {
+  // reached state, and asks for their entries, which are read once the
+  // walk is done.
+  [[gnu::always_inline]] void mark(State state, size_t first, Marks& marks) const {
     if (state >= ending_states_) return;
     const uint16_t* outs = outs_.data();
     for (uint32_t m = out_starts_[state], end = out_starts_[state + 1]; m < end; ++m) {
       const size_t i = outs[m];
-      if (i >= first) bits[i / 64] |= Bits{1} << (i % 64);
+      if (i < first) continue;
+      marks.words[i / 64] |= Bits{1} << (i % 64);
+      marks.groups |= Bits{1} << ((i / 64) >> group_shift_);
+      __builtin_prefetch(entries_.data() + i);
     }
   }
   // The whole walk over the word w of length bytes: states[k] after k
   // steps (the edge mark in front, the bytes, the edge mark after).
   // Whether the word is all ASCII.
-  bool walk(const char* w, size_t length, State* states, Bits* bits) const;
+  bool walk(const char* w, size_t length, State* states, Marks& marks) const;
   // The walk again after a change made w (now length bytes, was
   // old_length) out of the old word, keeping its first `same_start` and
   // last `same_end` bytes; states holds the old walk and is made that of
   // w.  Marks the changes from `first` on.
   [[gnu::always_inline]] void walk_again(const char* w, size_t length, size_t old_length,
                                          size_t same_start, size_t same_end, size_t first,
-                                         State* states, Bits* bits) const;
+                                         State* states, Marks& marks) const;
 
   std::string texts_;            // the table's texts, as it holds them
   change_table plain_;           // over texts_, when there is no automaton
   std::vector<Change> changes_;  // pointing into texts_
   std::vector<Entry> entries_;   // the same, one a change
   size_t words_;                 // Bits for all changes
+  unsigned group_shift_ = 0;     // 64 groups hold them all
   uint16_t class_of_[256] = {};
   size_t classes_ = 2;
   // The automaton: the walk starts at start_; next_ gives the state

@@ -112,6 +112,29 @@ TEST(ChangeIndex, GivesWhatThePlainRespellingGivesBeyondAscii) {
   }
 }
 
+// More changes than any file of DRESKO's size holds (made by hand), so
+// that the marks to try take more than one word of each group.
+TEST(ChangeIndex, TableOfThousandsOfChanges) {
+  std::mt19937 rng(5000);
+  std::string texts;
+  const uint16_t count = 5000;
+  for (int i = 0; i < count; ++i) {
+    std::string from = random_text(rng, "ab", 3);
+    if (rng() % 5 == 0) from.insert(0, 1, ' ');
+    texts += from + '\0' + random_text(rng, "abc", 2) + '\0';
+  }
+  change_table table;
+  table.text = texts.data();
+  table.count = count;
+  table.used = static_cast<uint16_t>(texts.size());
+  ChangeIndex index(table);
+  EXPECT_GT(index.states(), 0u);
+  for (int w = 0; w < 300; ++w) {
+    expect_same(table, index, random_text(rng, "abc", 12), "(5000 random changes)");
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A table bigger than any file loads (made by hand): respelt all the
 // same, by the plain way.
 TEST(ChangeIndex, TableOfMoreThan65535Bytes) {
