@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "common/text/ascii.h"
 #include "common/text/pairs.h"
 #include "common/text/pool.h"
 #include "common/text/trie.h"
@@ -129,6 +130,27 @@ std::vector<std::string> words_for(const std::vector<Change>& changes, const std
   return fit;
 }
 
+// The test a block of a text makes of a word of ASCII as it stands
+// there: with capitals (each letter of the word's small ones), and
+// followed by bytes that are no letter, 64 bytes in all.  Only a word
+// in small letters is the matching form of a word of a text.
+bool may_change_as_read(const hyphen::ChangeMatcher& matcher, const std::string& word) {
+  if (word.empty() || word.size() > 60) return true;
+  for (char c : word)
+    if (static_cast<unsigned char>(c) >= 0x80 || text::is_capital(c)) return true;
+  for (int shape = 0; shape < 3; ++shape) {
+    std::string text = word;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (shape == 2 || (shape == 1 && i == 0)) text[i] = text::to_capital(text[i]);
+    text.append(65 - text.size(), " ,\n\xc2"[shape]);
+    const uint64_t anywhere = matcher.anywhere_mask(text.data());
+    const uint64_t bits = ~uint64_t{0} >> (64 - word.size());
+    if (!matcher.may_change_as_read(text.data(), word.size(), (anywhere & bits) != 0))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -192,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::finding("the flat table changed the word otherwise than the trie", word);
     if (flat != word.c_str() && !matcher.may_change(word.c_str(), word.size()))
       fuzz::finding("a word the table changes was passed over as unchangeable", word);
+    if (flat != word.c_str() && !may_change_as_read(matcher, word))
+      fuzz::finding("a word the table changes was passed over as it stands in a text", word);
     for (int again = 0; again < 2; ++again) {
       char memo_buffer[hyphen::kChangedWordSize];
       const char* remembered = memo.change_word(word.c_str(), word.size(), memo_buffer);
