@@ -191,8 +191,11 @@ bool ChangeIndex::walk(const char* w, size_t length, State* states, Marks& marks
 inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_length,
                                     size_t same_start, size_t same_end, size_t first,
                                     State* states, Marks& marks) const {
-  // The old walk's states after the bytes kept at the end (and after the
-  // edge mark) move to where those bytes stand now.
+  // The places of the part that changed are gone; the old walk's states
+  // after the bytes kept at the end (and after the edge mark) move to
+  // where those bytes stand now.
+  for (size_t k = same_start + 2; k < old_length - same_end + 2; ++k)
+    unmark(states[k], first, marks);
   const size_t changed_end = length - same_end;
   if (length < old_length) {
     for (size_t k = 0; k <= same_end; ++k)
@@ -213,11 +216,13 @@ inline void ChangeIndex::walk_again(const char* w, size_t length, size_t old_len
   for (; k <= length + 1; ++k) {
     s = step(s, symbol_of(w[k - 2]));
     if (states[k] == s) return;
+    unmark(states[k], first, marks);
     states[k] = s;
     mark(s, first, marks);
   }
   s = step(s, kEdge);
   if (states[k] == s) return;
+  unmark(states[k], first, marks);
   states[k] = s;
   mark(s, first, marks);
 }
@@ -228,11 +233,15 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
   // A DRESKO table (5000 bytes, 3 at least a change) needs 27 words.
   constexpr size_t kStackWords = 32;
   Bits stack_bits[kStackWords] = {};
+  uint16_t stack_places[kStackWords * 64];  // set as a change is marked
   std::vector<Bits> heap_bits;
-  Marks marks{stack_bits, 0};
+  std::vector<uint16_t> heap_places;
+  Marks marks{stack_bits, 0, stack_places};
   if (words_ > kStackWords) {
     heap_bits.resize(words_);
+    heap_places.resize(words_ * 64);
     marks.words = heap_bits.data();
+    marks.places = heap_places.data();
   }
   size_t length = strlen(word);
   // The walk's states: for the word and every form (kWordSize - 1 bytes
@@ -271,6 +280,7 @@ const char* ChangeIndex::apply(const char* word, char* result) const {
     }
     const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(marks.words[w]));
     marks.words[w] &= marks.words[w] - 1;
+    if (marks.places[i] == 0) continue;
     const Entry& e = entries_[i];
     Replaced replaced;
     if (ascii && (e.kind & kAscii)) {

@@ -74,10 +74,14 @@ class ChangeIndex {
   }
   uint16_t symbol_of(char c) const { return class_of_[static_cast<unsigned char>(c)]; }
   // The changes marked to be tried: a bit a change in words, and a bit
-  // in groups for each group of 2^group_shift_ words that may have one.
+  // in groups for each group of 2^group_shift_ words that may have one;
+  // for each change marked, at how many places of the word its from-text
+  // (edge marks and all) ends now: one whose places the changes before it
+  // have all undone is not tried.
   struct Marks {
     Bits* words;
     Bits groups;
+    uint16_t* places;
   };
   // Marks the changes from `first` on whose from-text ends where the walk
   // reached state, and asks for their entries, which are read once the
@@ -88,10 +92,26 @@ class ChangeIndex {
     for (uint32_t m = out_starts_[state], end = out_starts_[state + 1]; m < end; ++m) {
       const size_t i = outs[m];
       if (i < first) continue;
-      marks.words[i / 64] |= Bits{1} << (i % 64);
+      Bits& word = marks.words[i / 64];
+      const Bits bit = Bits{1} << (i % 64);
+      if (word & bit) {
+        ++marks.places[i];
+        continue;
+      }
+      word |= bit;
+      marks.places[i] = 1;
       marks.groups |= Bits{1} << ((i / 64) >> group_shift_);
       __builtin_prefetch(entries_.data() + i);
     }
+  }
+  // A place where the walk reached state is gone from the word: the
+  // changes from `first` on that end there (all marked) end at one place
+  // fewer.
+  [[gnu::always_inline]] void unmark(State state, size_t first, Marks& marks) const {
+    if (state >= ending_states_) return;
+    const uint16_t* outs = outs_.data();
+    for (uint32_t m = out_starts_[state], end = out_starts_[state + 1]; m < end; ++m)
+      if (outs[m] >= first) --marks.places[outs[m]];
   }
   // The whole walk over the word w of length bytes: states[k] after k
   // steps (the edge mark in front, the bytes, the edge mark after).
