@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/text/alphabet.h"
@@ -51,25 +52,6 @@ Words read_words(const char* name) {
   return words;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// A sum of the results, so that no lookup is left out, and the same for
-// the same answers.
-struct Tally {
-  unsigned long changed = 0;
-  unsigned long bytes = 0;
-  void add(const char* word, const char* result) {
-    if (result == word) return;
-    ++changed;
-    for (const char* c = result; *c; ++c) bytes = bytes * 31 + static_cast<unsigned char>(*c);
-  }
-  bool operator==(const Tally&) const = default;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,13 +77,13 @@ int main(int argc, char** argv) {
   const hyphen::ChangeMatcher matcher(root);
 
   std::vector<double> memo_ns, matcher_ns, ratios;
-  Tally memo_tally, matcher_tally;
+  bench::Tally memo_tally, matcher_tally;
   const double n = static_cast<double>(words.starts.size());
   for (int round = 0; round < rounds; ++round) {
     double t[2];
     for (int k = 0; k < 2; ++k) {
       const bool memo_turn = (k == 0) == (round % 2 == 0);
-      Tally tally;
+      bench::Tally tally;
       char changed[hyphen::kChangedWordSize];
       const Clock::time_point start = Clock::now();
       if (memo_turn) {
@@ -127,8 +109,9 @@ int main(int argc, char** argv) {
   }
   printf("%d changes, %.0f words (%lu changed): memo %.1f ns a word, matcher %.1f ns a word,"
          " ratio %.2f (%.2f to %.2f)%s\n",
-         static_cast<int>(changes), n, memo_tally.changed, median(memo_ns), median(matcher_ns),
-         median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+         static_cast<int>(changes), n, memo_tally.changed, bench::median(memo_ns),
+         bench::median(matcher_ns),
+         bench::median(ratios), *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()),
          memo_tally == matcher_tally ? "" : " (the two gave different words!)");
   return memo_tally == matcher_tally ? 0 : 1;

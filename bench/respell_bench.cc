@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/console/program_end.h"
 #include "common/console/stream.h"
 #include "common/console/ufopen.h"
@@ -42,25 +43,6 @@ std::vector<std::string> distinct_words(const char* name) {
   return words;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// A sum of the results, so that no respelling is left out, and the same
-// for the same words.
-struct Tally {
-  unsigned long changed = 0;
-  unsigned long bytes = 0;
-  void add(const char* word, const char* result) {
-    if (result == word) return;
-    ++changed;
-    for (const char* c = result; *c; ++c) bytes = bytes * 31 + static_cast<unsigned char>(*c);
-  }
-  bool operator==(const Tally&) const = default;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,13 +65,13 @@ int main(int argc, char** argv) {
   const syllable::ChangeIndex index(table);
 
   std::vector<double> index_ns, plain_ns, ratios;
-  Tally index_tally, plain_tally;
+  bench::Tally index_tally, plain_tally;
   const double n = static_cast<double>(words.size());
   for (int round = 0; round < rounds; ++round) {
     double t[2];
     for (int k = 0; k < 2; ++k) {
       const bool index_turn = (k == 0) == (round % 2 == 0);
-      Tally tally;
+      bench::Tally tally;
       char respelt[syllable::kWordSize];
       const Clock::time_point start = Clock::now();
       for (const std::string& word : words) {
@@ -107,8 +89,9 @@ int main(int argc, char** argv) {
   }
   printf("%d changes, %.0f distinct words (%lu respelt): index %.1f ns a word, plain %.1f ns a"
          " word, ratio %.2f (%.2f to %.2f)%s\n",
-         static_cast<int>(table.count), n, index_tally.changed, median(index_ns),
-         median(plain_ns), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+         static_cast<int>(table.count), n, index_tally.changed, bench::median(index_ns),
+         bench::median(plain_ns), bench::median(ratios),
+         *std::min_element(ratios.begin(), ratios.end()),
          *std::max_element(ratios.begin(), ratios.end()),
          index_tally == plain_tally ? "" : " (the two gave different words!)");
   return index_tally == plain_tally ? 0 : 1;
