@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/text/txtout.h"
+#include "common/text/letter_case.h"
 #include "common/text/wordstream.h"
 #include "programs/hyphen/change_word.h"
 
@@ -29,7 +29,8 @@ struct Writer {
   }
 };
 
-// candidate: the word has a byte at least and may change.
+// candidate: the word has a byte at least and is known to be one that
+// may change (a word of ASCII that may_change_as_read let through).
 void change_word_ahead(const text::RecordsAhead& records, const text::RecordAhead& record,
                        ChangeMemo& changes, Writer& writer, int32_t& altered,
                        bool candidate = false) {
@@ -60,12 +61,10 @@ void change_block(const text::RecordsBlock& block, const text::RecordsAhead& rec
     word.start = block.start + start;
     word.word_length = static_cast<size_t>(length);
     word.ascii_word = (block.two_byte & bits) == 0;
-    if (!word.ascii_word) {
-      change_word_ahead(records, word, changes, writer, altered);
+    if (word.ascii_word &&
+        !matcher.may_change_as_read(word.start, word.word_length, (anywhere & bits) != 0))
       continue;
-    }
-    if (matcher.may_change_as_read(word.start, word.word_length, (anywhere & bits) != 0))
-      change_word_ahead(records, word, changes, writer, altered, true);
+    change_word_ahead(records, word, changes, writer, altered, word.ascii_word);
   }
 }
 

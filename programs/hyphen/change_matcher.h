@@ -88,12 +88,9 @@ class ChangeMatcher {
   // false only where may_change on its small letters is false.
   bool may_change_as_read(const char* word, size_t length, bool anywhere) const {
     if (anywhere) return true;
-    if (!bound_) return false;
-    const auto* w = reinterpret_cast<const unsigned char*>(word);
-    const uint8_t first = reach_as_read_[pair_at(w)];
-    const uint8_t last = reach_as_read_[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
-    return (first & kBeginsAtStart) || (last & kEndsAtEnd) ||
-           ((first & kBeginsWhole) && (last & kEndsWhole));
+    return bound_ &&
+           bound_change_may_apply(reach_as_read_.data(), reinterpret_cast<const unsigned char*>(word),
+                                  length);
   }
 
  private:
@@ -135,8 +132,14 @@ class ChangeMatcher {
   // begins, the others where they are bound.
   bool may_change(const unsigned char* w, size_t length, uint8_t kinds) const {
     if (kinds & kBeginsAnywhere) return true;
-    const uint8_t first = reach_[pair_at(w)];
-    const uint8_t last = reach_[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
+    return bound_change_may_apply(reach_.data(), w, length);
+  }
+  // Whether a change bound to the word's start, end or whole may apply,
+  // by the kinds in reach of the word's first and last pairs.
+  static bool bound_change_may_apply(const uint8_t* reach, const unsigned char* w,
+                                     size_t length) {
+    const uint8_t first = reach[pair_at(w)];
+    const uint8_t last = reach[length >= 2 ? pair_at(w + length - 2) : pair(0, w[0])];
     return (first & kBeginsAtStart) || (last & kEndsAtEnd) ||
            ((first & kBeginsWhole) && (last & kEndsWhole));
   }

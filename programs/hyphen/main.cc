@@ -2,8 +2,6 @@
 // format texts and writes the changed texts.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "common/console/command_line.h"
 #include "common/console/console.h"
@@ -12,9 +10,7 @@
 #include "common/console/ufopen.h"
 #include "common/console/visible_text.h"
 #include "common/text/alphabet.h"
-#include "common/text/ascii.h"
 #include "common/text/fields.h"
-#include "common/text/pairs.h"
 #include "common/text/pool.h"
 #include "common/text/trie.h"
 #include "common/text/txtout.h"
